@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running FCP Collatix need,
+# and only those that are missing. Safe to run any number of times.
+set -euo pipefail
+
+packages=(
+    g++
+    cmake
+    ninja-build
+    make
+    pkg-config
+    qt6-base-dev
+    qt6-base-dev-tools
+    qt6-declarative-dev
+    qt6-qpa-plugins
+    qml6-module-qtquick
+    qml6-module-qtquick-controls
+    qml6-module-qtquick-dialogs
+    qml6-module-qtquick-layouts
+    qml6-module-qtquick-templates
+    qml6-module-qtquick-window
+    qml6-module-qtqml-workerscript
+    qml6-module-qttest
+    libpugixml-dev
+    libbenchmark-dev
+    ffmpeg
+    dbus-daemon
+    unzip
+    zip
+    fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

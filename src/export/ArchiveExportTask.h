@@ -1,0 +1,18 @@
+#pragma once
+
+#include "export/ArchiveExportContext.h"
+
+#include <QString>
+
+namespace collatix {
+
+// An archive task: the same contract as ExportTask over an ArchiveExportContext.
+class ArchiveExportTask {
+public:
+    virtual ~ArchiveExportTask() = default;
+    virtual QString taskName() const = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void run(const ArchiveExportContext& context) = 0;
+};
+
+} // namespace collatix

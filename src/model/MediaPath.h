@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace collatix {
+
+// Conversions between the src URL text of FCPXML media and file paths.
+namespace MediaPath {
+
+// "file://" and a "localhost" host removed, then percent escapes decoded (kept as they
+// are when they are not valid escapes of UTF-8 bytes).
+QString path(const QString& src);
+// An absolute, percent-encoded "file://" URL text for a path.
+QString src(const QString& path);
+
+// The regular file (or link to one) that a src stands for, when it is a local file:
+// a file URL with an empty or "localhost" host, or a path relative to documentFolder.
+// Any other scheme, a remote host, a folder, a FIFO, a device or a socket gives none:
+// such a source is unavailable to the archive.
+std::optional<QString> localFile(const QString& src, const QString& documentFolder);
+
+// True when src names a file URL with a host other than empty or "localhost".
+bool hasRemoteHost(const QString& src);
+
+} // namespace MediaPath
+
+} // namespace collatix
