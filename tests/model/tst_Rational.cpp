@@ -43,7 +43,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, Rational(1).flooredToFrame(Rational(-1, 30)));
         const Rational huge(std::numeric_limits<qint64>::max(), 1);
         QVERIFY_THROWS_EXCEPTION(Error, huge.multiply(huge));
-        QVERIFY_THROWS_EXCEPTION(Error, Rational(std::numeric_limits<qint64>::max(), 7).fcpxmlString());
+        QVERIFY_THROWS_EXCEPTION(Error, Rational(std::numeric_limits<qint64>::max(), 11).fcpxmlString());
     }
 
     void parse_data() {
