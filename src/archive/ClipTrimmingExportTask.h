@@ -193,6 +193,14 @@ public:
     static void rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor);
 
     // ---- Trim run (ClipTrimmingExportTask_Run.cpp) ----
+
+    // Copies the source of a failed cut whole into Media (an existing file there is only
+    // validated), registers it and points the asset at it. Logs the outcome; false when
+    // neither copy nor validation succeeded.
+    static bool fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context, MediaNameAllocator& names);
+    // Throws when the archive bundle would be the bundle the source document lies in:
+    // the run would write into the user's own bundle and replace its document.
+    static void refuseSourceBundle(const ArchiveExportContext& context);
 };
 
 } // namespace collatix
