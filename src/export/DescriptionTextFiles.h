@@ -25,8 +25,10 @@ struct DescriptionTextFiles {
                                              const std::vector<ChapterMarker>& markers,
                                              const QStringList& descriptions, const QString& base);
 
-    // "HH:MM:SS name" for one marker.
+    // "HH:MM:SS name" for one marker, and its "HH:MM:SS" alone: whole seconds
+    // truncated toward zero, each part "%02d" with its own sign, hours uncapped.
     static QString chapterLine(const ChapterMarker& marker);
+    static QString chapterTime(const Fraction& time);
     // The path of file n (1 or 2) for a base.
     static QString filePath(const QString& base, int n);
     // A run's base: the output folder joined with its output name less ".txt".
@@ -34,6 +36,8 @@ struct DescriptionTextFiles {
     // A description for the log: its first 50 characters as the user sees them, then
     // "'" and "..." when it is longer.
     static QString previewQuoted(const QString& description);
+    // The file names of written paths, joined with " & ".
+    static QString joinedFileNames(const QStringList& paths);
 };
 
 } // namespace collatix
