@@ -13,11 +13,11 @@ using namespace collatix;
 namespace {
 
 // "numerator/denominator name" per marker.
-std::vector<ChapterMarker> markers(const QStringList& specs) {
+std::vector<ChapterMarker> markers(const QStringList& entries) {
     std::vector<ChapterMarker> out;
-    for (const QString& spec : specs) {
-        const qsizetype blank = spec.indexOf(u' ');
-        out.push_back({spec.mid(blank + 1), *Fraction::parse(spec.left(blank))});
+    for (const QString& entry : entries) {
+        const qsizetype blank = entry.indexOf(u' ');
+        out.push_back({entry.mid(blank + 1), *Fraction::parse(entry.left(blank))});
     }
     return out;
 }

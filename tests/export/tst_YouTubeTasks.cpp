@@ -19,9 +19,9 @@ namespace {
 // Chapter markers on the primary storyline at the given seconds.
 XmlDocumentRef timeline(const QStringList& markers) {
     QString spine;
-    for (const QString& spec : markers) {
-        const qsizetype blank = spec.indexOf(u' ');
-        spine += QStringLiteral("<chapter-marker start=\"%1s\" value=\"%2\"/>").arg(spec.left(blank), spec.mid(blank + 1));
+    for (const QString& entry : markers) {
+        const qsizetype blank = entry.indexOf(u' ');
+        spine += QStringLiteral("<chapter-marker start=\"%1s\" value=\"%2\"/>").arg(entry.left(blank), entry.mid(blank + 1));
     }
     return FCPXMLIO::parse(("<fcpxml version=\"1.11\"><library><event name=\"E\"><project name=\"P\"><sequence><spine>" +
                             spine + "</spine></sequence></project></event></library></fcpxml>")
