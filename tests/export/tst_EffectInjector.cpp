@@ -20,7 +20,8 @@ using Kind = EffectReference::SourceType;
 const QString warmSrc = QStringLiteral("file:///home/u/Movies/Effects.localized/Warm%20Look.moef");
 
 EffectReference effect(const QString& name, const QString& uid, std::optional<QString> src = std::nullopt) {
-    return {name, uid, std::move(src), src ? Kind::motionTemplate : Kind::fxPlug};
+    const Kind kind = src ? Kind::motionTemplate : Kind::fxPlug;
+    return {name, uid, std::move(src), kind};
 }
 
 RoleEffectMapping mapping(std::initializer_list<std::pair<QString, EffectReference>> entries) {
@@ -106,8 +107,7 @@ private slots:
             << document(base, R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="A"/><filter-video ref="r9" name="B"/><marker/><metadata/></asset-clip>)"
                               R"(<asset-clip ref="r2" role="X.X-1"><conform-rate/><filter-audio/><filter-audio/></asset-clip>)"
                               R"(<asset-clip ref="r2" videoRole="X"><marker/></asset-clip>)")
-            << QVariant::fromValue(mapping({{"X", effect("Warm", "~/Effects.localized/Warm Look.moef", warmSrc)}}))
-                   .value<RoleEffectMapping>()
+            << mapping({{"X", effect("Warm", "~/Effects.localized/Warm Look.moef", warmSrc)}})
             << document(base + warm,
                         R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="A"/><filter-video ref="r9" name="B"/><marker/><filter-video ref="r3" name="Warm"/><metadata/></asset-clip>)"
                         R"(<asset-clip ref="r2" role="X.X-1"><conform-rate/><filter-video ref="r3" name="Warm"/><filter-audio/><filter-audio/></asset-clip>)"
