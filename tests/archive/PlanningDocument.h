@@ -30,10 +30,10 @@ struct PlanningDocument {
         PlanningDocument planning;
         QDir(planning.folder()).mkpath(QStringLiteral("Media"));
         static const QRegularExpression placeholder(QStringLiteral("\\{media\\}/([^\"']+)"));
-        for (const auto& match : placeholder.globalMatch(xml))
+        for (const auto& match : placeholder.globalMatch(xml)) {
             planning.touch(match.captured(1));
-        const QString mediaURL = MediaPath::src(planning.dir->filePath(QStringLiteral("Media")));
-        xml.replace(QStringLiteral("{media}"), mediaURL);
+            xml.replace(match.captured(0), MediaPath::src(planning.mediaPath(match.captured(1))));
+        }
         planning.document = FCPXMLIO::parse(xml.toUtf8());
         FCPXMLIO::save(*planning.document, planning.documentPath());
         return planning;
