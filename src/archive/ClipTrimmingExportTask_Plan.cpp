@@ -7,6 +7,7 @@
 #include "platform/Language.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -34,7 +35,7 @@ QString seconds(const Rational& value) {
 
 // "%.1f" without the locale's decimal separator.
 QString percentText(double value) {
-    char buffer[400];
+    char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
