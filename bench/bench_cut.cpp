@@ -45,12 +45,36 @@ bool makeSource(Material& m) {
     for (m.seconds = 12; m.seconds <= 96; m.seconds *= 2) {
         QProcess ffmpeg;
         ffmpeg.setStandardInputFile(QProcess::nullDevice());
-        ffmpeg.start(m.ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                "testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i",
-                                "sine=frequency=440:sample_rate=48000", "-t", QString::number(m.seconds), "-c:v",
-                                "prores_ks", "-profile:v", "4444", "-vtag", "ap4h", "-qscale:v", "1", "-pix_fmt",
-                                "yuva444p10le", "-metadata:s:v:0", "encoder=Apple ProRes 4444", "-c:a", "pcm_s16le",
-                                "-shortest", m.source});
+        ffmpeg.start(m.ffmpeg, {"-hide_banner",
+                                "-loglevel",
+                                "error",
+                                "-y",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "testsrc2=size=1920x1080:rate=30",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "sine=frequency=440:sample_rate=48000",
+                                "-t",
+                                QString::number(m.seconds),
+                                "-c:v",
+                                "prores_ks",
+                                "-profile:v",
+                                "4444",
+                                "-vtag",
+                                "ap4h",
+                                "-qscale:v",
+                                "1",
+                                "-pix_fmt",
+                                "yuva444p10le",
+                                "-metadata:s:v:0",
+                                "encoder=Apple ProRes 4444",
+                                "-c:a",
+                                "pcm_s16le",
+                                "-shortest",
+                                m.source});
         if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
             return false;
         if (QFileInfo(m.source).size() >= kMinimumSize)
@@ -78,8 +102,8 @@ void BM_TrimAssetStreamCopy(benchmark::State& state) {
 }
 
 void BM_SameCommandLineByHand(benchmark::State& state) {
-    const QStringList arguments =
-        Task::streamCopyCutArguments(material->source, material->plan.segments.front(), material->byHandOutput);
+    const QStringList arguments = Task::streamCopyCutArguments(
+        material->source, material->plan.segments.front(), material->byHandOutput);
     std::string command = quoted(material->ffmpeg);
     for (const QString& argument : arguments)
         command += ' ' + quoted(argument);

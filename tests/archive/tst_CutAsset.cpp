@@ -90,30 +90,29 @@ QString temporaryFolderOf(const QStringList& lines) {
 class CutAssetTest : public QObject {
     Q_OBJECT
 private slots:
+    // Arguments joined by "|", so a path with a blank stays one argument.
     void buildsTheCommandLines() {
+        using P = VideoEncoderProfile::Platform;
         const Segment s{Rational(25, 2), Rational(20)};
-        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV"),
-                 (QStringList{"-ss", "12.500000", "-i", "/Q u/Interview.MOV", "-t", "7.500000", "-map", "0:v:0", "-map",
-                              "0:a?", "-c", "copy", "-avoid_negative_ts", "make_zero", "-y",
-                              "/B/Media/Interview_trimmed.MOV"}));
+        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV").join('|'),
+                 QString("-ss|12.500000|-i|/Q u/Interview.MOV|-t|7.500000|-map|0:v:0|-map|0:a?|-c|copy|"
+                         "-avoid_negative_ts|make_zero|-y|/B/Media/Interview_trimmed.MOV"));
         const Segment t{Rational(1001, 30000), Rational(2)};
-        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V",
-                                            VideoEncoderProfile::Platform::linux),
-                 (QStringList{"-i", "/Q/Clip.M4V", "-ss", "0.033367", "-t", "1.966633", "-c:v", "libx265",
-                              "-tag:v", "hvc1", "-crf", "20", "-b:v", "0", "-bf", "0", "-pix_fmt", "yuv420p10le",
-                              "-c:a", "aac", "-b:a", "320k", "-avoid_negative_ts", "make_zero", "-map", "0:v:0",
-                              "-map", "0:a?", "-f", "mp4", "-y", "/B/Media/Clip_trimmed.M4V"}));
-        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/tmp/f/seg_1.mp4", VideoEncoderProfile::Platform::macOS),
-                 (QStringList{"-i", "/Q/Clip.mp4", "-ss", "0.033367", "-t", "1.966633", "-c:v", "hevc_videotoolbox",
-                              "-tag:v", "hvc1", "-q:v", "65", "-b:v", "0", "-bf", "0", "-spatial_aq", "1", "-c:a",
-                              "aac", "-b:a", "320k", "-avoid_negative_ts", "make_zero", "-map", "0:v:0", "-map",
-                              "0:a?", "-y", "/tmp/f/seg_1.mp4"}));
-        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", VideoEncoderProfile::Platform::linux).size(), 28);
-        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4"),
-                 (QStringList{"-f", "concat", "-i", "concat_list.txt", "-map", "0", "-map", "-0:d", "-ignore_unknown",
-                              "-c", "copy", "-y", "/B/Media/C_trimmed.mp4"}));
-        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.m4v").mid(11),
-                 (QStringList{"-f", "mp4", "-y", "/B/Media/C_trimmed.m4v"}));
+        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
+                 QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
+                         "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|-map|0:v:0|"
+                         "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
+        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/tmp/f/seg_1.mp4", P::macOS).join('|'),
+                 QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
+                         "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|"
+                         "-map|0:v:0|-map|0:a?|-y|/tmp/f/seg_1.mp4"));
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 28);
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 28);
+        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
+                 QString("-f|concat|-i|concat_list.txt|-map|0|-map|-0:d|-ignore_unknown|-c|copy|-y|"
+                         "/B/Media/C_trimmed.mp4"));
+        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.m4v").mid(11).join('|'),
+                 QString("-f|mp4|-y|/B/Media/C_trimmed.m4v"));
     }
 
     void writesTimesWithSixDecimals_data() {
@@ -139,8 +138,6 @@ private slots:
         QTest::newRow("AVFoundation ProRes 4444") << "prores" << "ap4h" << "Apple ProRes 4444" << 0 << true;
         QTest::newRow("4444 XQ encoder") << "prores" << "ap4x" << "Apple ProRes 4444 XQ" << 0 << false;
         QTest::newRow("ffmpeg's encoder tag") << "prores" << "ap4h" << "Lavc59 prores_ks" << 0 << false;
-        QTest::newRow("case matters") << "prores" << "ap4h" << "Apple ProRes 4444"
-                                      << 0 << true;
         QTest::newRow("lower-case encoder") << "prores" << "ap4h" << "apple prores 4444" << 0 << false;
         QTest::newRow("no encoder tag") << "prores" << "ap4h" << "-" << 0 << false;
         QTest::newRow("no start pts") << "prores" << "ap4h" << "Apple ProRes 4444" << -1 << false;
