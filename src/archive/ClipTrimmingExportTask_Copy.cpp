@@ -222,7 +222,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         info(QStringLiteral("  → COPY: ") + fileName);
         info(QStringLiteral("     Quelle: ") + sourcePath);
         info(QStringLiteral("     Quelle existiert: ") +
-             (QFileInfo::exists(sourcePath) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+             (sourcePath.startsWith(u'/') && QFileInfo::exists(sourcePath) ? QStringLiteral("JA")
+                                                                           : QStringLiteral("NEIN")));
         info(QStringLiteral("     Ziel: ") + target);
         try {
             if (!local)

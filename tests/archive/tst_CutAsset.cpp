@@ -102,10 +102,10 @@ private slots:
                  QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
                          "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|-map|0:v:0|"
                          "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
-        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/tmp/f/seg_1.mp4", P::macOS).join('|'),
+        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/T/f/seg_1.mp4", P::macOS).join('|'),
                  QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
                          "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|"
-                         "-map|0:v:0|-map|0:a?|-y|/tmp/f/seg_1.mp4"));
+                         "-map|0:v:0|-map|0:a?|-y|/T/f/seg_1.mp4"));
         QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 28);
         QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 28);
         QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
