@@ -29,7 +29,8 @@ bool isUsableName(const QString& name) {
 
 bool isLocalRegularFile(const QString& path) {
     struct stat info {};
-    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 Error unavailableSource(const QString& path) {
@@ -70,8 +71,9 @@ void logFailure(const ArchiveExportContext& context, const std::exception& failu
     if (const auto text = platform->userInfoText(PlatformError::urlKey))
         context.log(LogEntryType::error, QStringLiteral("     NSURLErrorKey: ") + *text);
     if (const auto& underlying = platform->underlying())
-        context.log(LogEntryType::error, QStringLiteral("     NSUnderlyingError: Domain=") + underlying->domain +
-                                             QStringLiteral(", Code=") + QString::number(underlying->code));
+        context.log(LogEntryType::error, QStringLiteral("     NSUnderlyingError: Domain=") +
+                                             underlying->domain + QStringLiteral(", Code=") +
+                                             QString::number(underlying->code));
 }
 
 } // namespace
@@ -85,8 +87,8 @@ void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& con
     if (QFileInfo::exists(media))
         return;
     if (!QDir().mkpath(media))
-        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + media, QStringLiteral("QDir"), 0,
-                            {{PlatformError::filePathKey, media}});
+        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + media,
+                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, media}});
     context.log(LogEntryType::info, QStringLiteral("Projektordner angelegt: ") + QFileInfo(media).fileName());
 }
 
@@ -95,8 +97,8 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     // A target named "", "." or ".." would be the Media folder or its parent, not a file in it.
     const QString targetName = QFileInfo(target).fileName();
     if (!isUsableName(targetName))
-        throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName + QStringLiteral("\" für ") +
-                    target);
+        throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName +
+                    QStringLiteral("\" für ") + target);
     // cp would wait for ever on a FIFO or a device.
     if (!isLocalRegularFile(source))
         throw unavailableSource(source);
@@ -110,11 +112,15 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     QString text = decoder.decode(result.standardError);
     if (decoder.hasError())
         text = QStringLiteral("<nicht dekodierbar>");
-    context.log(LogEntryType::error, QStringLiteral("     /bin/cp stderr: ") + Text::trimmedWhitespaceAndNewlines(text));
-    context.log(LogEntryType::error, QStringLiteral("     /bin/cp exit code: ") + QString::number(result.status));
-    const QString description = QStringLiteral("/bin/cp failed with status ") + QString::number(result.status);
-    throw PlatformError(description, QStringLiteral("cp"), result.status,
-                        {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
+    context.log(LogEntryType::error,
+                QStringLiteral("     /bin/cp stderr: ") + Text::trimmedWhitespaceAndNewlines(text));
+    context.log(LogEntryType::error,
+                QStringLiteral("     /bin/cp exit code: ") + QString::number(result.status));
+    const QString description =
+        QStringLiteral("/bin/cp failed with status ") + QString::number(result.status);
+    throw PlatformError(
+        description, QStringLiteral("cp"), result.status,
+        {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
 }
 
 void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
@@ -135,7 +141,8 @@ void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString
 }
 
 std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
-                                                      const std::set<QString>& cut, MediaNameAllocator& names) {
+                                                      const std::set<QString>& cut,
+                                                      MediaNameAllocator& names) {
     if (!context.xmlDocument)
         return 0;
     const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
@@ -159,11 +166,12 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
     info(QStringLiteral("│  Pro-Target Sandbox: ") +
          (sandboxed ? QStringLiteral("JA (com.apple.security.app-sandbox aktiv)") : QStringLiteral("NEIN")));
     info(QStringLiteral("│  Ziel-Ordner: ") + media);
-    info(QStringLiteral("│  Ziel existiert: ") + (QFileInfo::exists(media) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+    info(QStringLiteral("│  Ziel existiert: ") +
+         (QFileInfo::exists(media) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
     bool writable = false;
     {
-        const QString probe = QDir(media).filePath(QStringLiteral(".write_test_") +
-                                                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        const QString probe = QDir(media).filePath(
+            QStringLiteral(".write_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         QSaveFile file(probe);
         if (file.open(QIODevice::WriteOnly) && file.write(QByteArrayLiteral("test")) == 4 && file.commit()) {
             writable = true;
@@ -172,7 +180,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
             info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + file.errorString());
         }
     }
-    info(QStringLiteral("│  Ziel beschreibbar: ") + (writable ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+    info(QStringLiteral("│  Ziel beschreibbar: ") +
+         (writable ? QStringLiteral("JA") : QStringLiteral("NEIN")));
     info(QStringLiteral("└─ Assets zu kopieren: ") + QString::number(candidates.size()));
 
     const QString documentFolder =
@@ -180,7 +189,9 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
     std::int64_t copied = 0, present = 0, failed = 0, handled = 0;
     const std::int64_t total = std::int64_t(candidates.size());
     for (pugi::xml_node asset : candidates) {
-        context.progress(handled, total, Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
+        context.progress(
+            handled, total,
+            Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
         const QString id = QString::fromUtf8(asset.attribute("id").value());
         const auto src = mediaSrcOf(asset);
         if (!src) {
@@ -195,7 +206,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         const QString target = QDir(media).filePath(name);
 
         const auto registerAndRewrite = [&] {
-            context.bundledAssets->registerAsset(id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
+            context.bundledAssets->registerAsset(
+                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
             rewriteMediaRep(asset, target);
         };
 
@@ -210,7 +222,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         info(QStringLiteral("  → COPY: ") + fileName);
         info(QStringLiteral("     Quelle: ") + sourcePath);
         info(QStringLiteral("     Quelle existiert: ") +
-             (QFileInfo::exists(sourcePath) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+             (sourcePath.startsWith(u'/') && QFileInfo::exists(sourcePath) ? QStringLiteral("JA")
+                                                                           : QStringLiteral("NEIN")));
         info(QStringLiteral("     Ziel: ") + target);
         try {
             if (!local)
