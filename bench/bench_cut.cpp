@@ -103,7 +103,7 @@ void BM_TrimAssetStreamCopy(benchmark::State& state) {
 
 void BM_SameCommandLineByHand(benchmark::State& state) {
     const QStringList arguments = Task::streamCopyCutArguments(
-        material->source, material->plan.segments.front(), material->byHandOutput);
+        material->source, material->plan.segments.front(), material->byHandOutput, QStringLiteral("pcm_s16le"));
     std::string command = quoted(material->ffmpeg);
     for (const QString& argument : arguments)
         command += ' ' + quoted(argument);

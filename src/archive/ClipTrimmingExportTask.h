@@ -138,8 +138,9 @@ public:
                                const QString& temporaryFolder, const ArchiveExportContext& context);
 
     // The command lines, one function each.
+    // audioCodec: the source's first audio codec (none without audio).
     static QStringList streamCopyCutArguments(const QString& source, const Segment& segment,
-                                              const QString& target);
+                                              const QString& target, const std::optional<QString>& audioCodec);
     static QStringList reencodeCutArguments(const QString& source, const Segment& segment,
                                             const QString& target,
                                             VideoEncoderProfile::Platform platform = VideoEncoderProfile::current());

@@ -26,9 +26,9 @@ QString gotLine(bool streamCopy, const ClipTrimmingExportTask::Segment& segment)
            Text::seconds(segment.second.doubleValue());
 }
 
-QStringList cutArguments(bool streamCopy, const QString& source,
-                         const ClipTrimmingExportTask::Segment& segment, const QString& target) {
-    return streamCopy ? ClipTrimmingExportTask::streamCopyCutArguments(source, segment, target)
+QStringList cutArguments(bool streamCopy, const QString& source, const ClipTrimmingExportTask::Segment& segment,
+                         const QString& target, const std::optional<QString>& audioCodec) {
+    return streamCopy ? ClipTrimmingExportTask::streamCopyCutArguments(source, segment, target, audioCodec)
                       : ClipTrimmingExportTask::reencodeCutArguments(source, segment, target);
 }
 
@@ -79,7 +79,8 @@ QStringList ClipTrimmingExportTask::outputFormatArguments(const QString& target)
 }
 
 QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source, const Segment& segment,
-                                                           const QString& target) {
+                                                           const QString& target,
+                                                           const std::optional<QString>& audioCodec) {
     const double start = segment.first.doubleValue();
     const double duration = segment.second.doubleValue() - start;
     // clang-format off
@@ -87,10 +88,19 @@ QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source
                           "-i", source,
                           "-t", cutTimeText(duration),
                           "-map", "0:v:0",
-                          "-map", "0:a?",
-                          "-c", "copy",
-                          "-avoid_negative_ts", "make_zero"};
+                          "-map", "0:a?"};
     // clang-format on
+    // Copied audio starts and ends on whole packets, up to a packet before and after the
+    // video; the joins of the concat demuxer then move every later segment off the frame
+    // grid. Audio is decoded and written anew, cut to the sample: PCM stays the same PCM.
+    // There is no time-stamp shift, so the first video frame stays at 0.
+    if (!audioCodec)
+        arguments << QStringLiteral("-c") << QStringLiteral("copy");
+    else if (audioCodec->startsWith(QLatin1String("pcm_")))
+        arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a") << *audioCodec;
+    else
+        arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a") << QStringLiteral("aac")
+                  << QStringLiteral("-b:a") << QStringLiteral("320k");
     arguments << outputFormatArguments(target) << QStringLiteral("-y") << target;
     return arguments;
 }
@@ -146,7 +156,9 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, con
                                             const ArchiveExportContext& context) {
     QString list;
     for (const QString& file : segmentFiles)
-        list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\n");
+        // "inpoint 0" starts each file at its first video frame: without it the demuxer
+        // shifts every file by the AAC priming that the segment's edit list hides.
+        list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\ninpoint 0\n");
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
     QSaveFile listFile(listPath);
     if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list.toUtf8()) < 0 || !listFile.commit())
@@ -168,6 +180,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
         throw Error(QStringLiteral("Trim-Plan ohne Segmente: ") + plan.assetID);
     requireLocalRegularFile(source);
     const bool streamCopy = isProRes4444FromAVFoundation(FFProbe::probeStreamInfo(source));
+    const std::optional<QString> audioCodec = streamCopy ? FFProbe::probeAudioCodec(source) : std::nullopt;
 
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
@@ -183,7 +196,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                         QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
         removingOutputOnFailure(output, [&] {
-            FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output), context,
+            FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output, audioCodec), context,
                                     streamCopy ? QStringLiteral("Trim (Stream-Copy)")
                                                : QStringLiteral("Trim"));
             requireVideo(output);
@@ -206,7 +219,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                                                 QString::number(n) +
                                                 QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target), context,
+        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec), context,
                                 QStringLiteral("Segment ") + k + u'/' + QString::number(n));
         segmentFiles << target;
     }

@@ -229,4 +229,21 @@ std::optional<Rational> FFProbe::probeFirstVideoTime(const QString& url) {
     return parseFirstVideoTime(runProbe(firstVideoTimeArguments(url)));
 }
 
+QStringList FFProbe::audioCodecArguments(const QString& path) {
+    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+            QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
+            QStringLiteral("json"), path};
+}
+
+std::optional<QString> FFProbe::parseAudioCodec(const QByteArray& json) {
+    const auto stream = firstObject(topLevel(json).value(QLatin1String("streams")));
+    if (!stream)
+        return std::nullopt;
+    return textOr(stream->value(QLatin1String("codec_name")), QStringLiteral("unknown"));
+}
+
+std::optional<QString> FFProbe::probeAudioCodec(const QString& url) {
+    return parseAudioCodec(runProbe(audioCodecArguments(url)));
+}
+
 } // namespace collatix

@@ -35,6 +35,8 @@ struct FFProbe {
     // Time of the first packet of the first video stream (pts x time_base, dts where the
     // pts is missing); none when the file holds no video stream or no video packet.
     static std::optional<Rational> probeFirstVideoTime(const QString& url);
+    // codec_name of the first audio stream; none when the file has no audio stream.
+    static std::optional<QString> probeAudioCodec(const QString& url);
 
     // "ffprobe" beside the executable, else among the resources.
     static QString locateBinary();
@@ -44,11 +46,13 @@ struct FFProbe {
     static QStringList streamInfoArguments(const QString& path);
     static QStringList durationArguments(const QString& path);
     static QStringList firstVideoTimeArguments(const QString& path);
+    static QStringList audioCodecArguments(const QString& path);
 
     // The readers of the JSON answers, apart from running ffprobe.
     static ProbeResult parseStreamInfo(const QByteArray& json);
     static Rational parseDuration(const QByteArray& json);
     static std::optional<Rational> parseFirstVideoTime(const QByteArray& json);
+    static std::optional<QString> parseAudioCodec(const QByteArray& json);
 };
 
 } // namespace collatix

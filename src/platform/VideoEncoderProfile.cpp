@@ -13,6 +13,9 @@ VideoEncoderProfile::Platform VideoEncoderProfile::current() {
 QStringList VideoEncoderProfile::reencodeArguments(const QString& sourcePath, const QString& start,
                                                    const QString& duration, Platform platform) {
     const bool mac = platform == Platform::macOS;
+    // No time-stamp shift: the first video frame stays at 0 and the AAC encoder's
+    // priming goes into the audio's edit list. Shifting everything to the earliest
+    // audio sample ("-avoid_negative_ts make_zero") moved the video off the frame grid.
     // clang-format off
     return {"-i", sourcePath,
             "-ss", start,
@@ -25,7 +28,6 @@ QStringList VideoEncoderProfile::reencodeArguments(const QString& sourcePath, co
             mac ? "-spatial_aq" : "-pix_fmt", mac ? "1" : "yuv420p10le",
             "-c:a", "aac",
             "-b:a", "320k",
-            "-avoid_negative_ts", "make_zero",
             "-map", "0:v:0",
             "-map", "0:a?"};
     // clang-format on

@@ -13,7 +13,7 @@ struct VideoEncoderProfile {
     enum class Platform { macOS, linux };
 
     static Platform current();
-    // The 28 arguments of a re-encoded cut of source from start for duration (both
+    // The 26 arguments of a re-encoded cut of source from start for duration (both
     // already formatted), before the output options.
     static QStringList reencodeArguments(const QString& sourcePath, const QString& start,
                                          const QString& duration, Platform platform = current());

@@ -94,20 +94,26 @@ private slots:
     void buildsTheCommandLines() {
         using P = VideoEncoderProfile::Platform;
         const Segment s{Rational(25, 2), Rational(20)};
-        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV").join('|'),
-                 QString("-ss|12.500000|-i|/Q u/Interview.MOV|-t|7.500000|-map|0:v:0|-map|0:a?|-c|copy|"
-                         "-avoid_negative_ts|make_zero|-y|/B/Media/Interview_trimmed.MOV"));
+        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV", "pcm_s24le")
+                     .join('|'),
+                 QString("-ss|12.500000|-i|/Q u/Interview.MOV|-t|7.500000|-map|0:v:0|-map|0:a?|-c:v|copy|"
+                         "-c:a|pcm_s24le|-y|/B/Media/Interview_trimmed.MOV"));
+        // Without audio everything is copied; other audio is written as AAC.
+        QCOMPARE(Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", std::nullopt).mid(10).join('|'),
+                 QString("-c|copy|-y|/B/a_trimmed.mov"));
+        QCOMPARE(Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", "aac").mid(10).join('|'),
+                 QString("-c:v|copy|-c:a|aac|-b:a|320k|-y|/B/a_trimmed.mov"));
         const Segment t{Rational(1001, 30000), Rational(2)};
         QCOMPARE(Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
                  QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
-                         "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|-map|0:v:0|"
+                         "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-map|0:v:0|"
                          "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
         QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/T/f/seg_1.mp4", P::macOS).join('|'),
                  QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
-                         "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|"
+                         "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|"
                          "-map|0:v:0|-map|0:a?|-y|/T/f/seg_1.mp4"));
-        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 28);
-        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 28);
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 26);
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 26);
         QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
                  QString("-f|concat|-i|concat_list.txt|-map|0|-map|-0:d|-ignore_unknown|-c|copy|-y|"
                          "/B/Media/C_trimmed.mp4"));
@@ -230,7 +236,7 @@ private slots:
                    Text::seconds(s.first.doubleValue()) + ".." + Text::seconds(s.second.doubleValue());
         };
         const auto arguments = [&](const Segment& s, const QString& target) {
-            return streamCopy ? Task::streamCopyCutArguments(source, s, target)
+            return streamCopy ? Task::streamCopyCutArguments(source, s, target, QString("pcm_s16le"))
                               : Task::reencodeCutArguments(source, s, target);
         };
         Rational planned;

@@ -154,6 +154,10 @@ private slots:
         QCOMPARE(outcome([&] { return describe(FFProbe::probeStreamInfo(audio)); }),
                  QString("error: No video stream found in ffprobe output"));
         QCOMPARE(describe(FFProbe::probeFirstVideoTime(audio)), QString("none"));
+        // The stream copy writes the audio anew in the source's own PCM.
+        QCOMPARE(FFProbe::probeAudioCodec(prores), std::optional<QString>("pcm_s16le"));
+        QCOMPARE(FFProbe::probeAudioCodec(h264), std::optional<QString>("aac"));
+        QCOMPARE(FFProbe::parseAudioCodec(j("{'streams':[]}")), std::nullopt);
     }
 
     void aFailingFfprobeGivesItsStatusAndText() {
