@@ -3,11 +3,11 @@
 #include "RecordingLog.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
+#include "ToolFolder.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLTime.h"
 #include "model/MediaPath.h"
-#include "platform/ApplicationPaths.h"
 #include "platform/Language.h"
 
 #include <QCryptographicHash>
@@ -24,6 +24,7 @@ using collatix::test::ArchiveXml;
 using collatix::test::FrameProbe;
 using collatix::test::RecordingLog;
 using collatix::test::TestMedia;
+using collatix::test::ToolFolder;
 
 namespace {
 
@@ -174,8 +175,6 @@ class ArchiveEndToEndTest : public QObject {
 private slots:
     void initTestCase() {
         Language::setOverride(QStringLiteral("de-DE"));
-        ApplicationPaths::setExecutableFolderOverride(QString());
-        ApplicationPaths::setResourcesFolderOverride(TestMedia::resourcesDir());
         m_media = m_folder.filePath("media");
         QDir().mkpath(m_media);
         const auto in = [&](const char* name) { return QDir(m_media).filePath(QString::fromUtf8(name)); };
@@ -195,11 +194,10 @@ private slots:
     }
     void cleanupTestCase() {
         Language::setOverride(std::nullopt);
-        ApplicationPaths::setExecutableFolderOverride(std::nullopt);
-        ApplicationPaths::setResourcesFolderOverride(std::nullopt);
     }
 
     void archivesWithTheSameFrames() {
+        ToolFolder tools;
         ArchiveRun run(m_folder.filePath("run"), m_media);
         const QByteArray sourceBefore = checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
         const XmlDocumentRef source = FCPXMLIO::load(run.context.sourceURL);
@@ -310,19 +308,13 @@ private slots:
 
     // With an ffmpeg that always fails every planned file is copied whole instead.
     void failedCutsFallBackToWholeCopies() {
-        QTemporaryDir resources;
-        QFile script(resources.filePath("ffmpeg"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 'broken ffmpeg' >&2\nexit 1\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(QFile::link(TestMedia::ffprobe(), resources.filePath("ffprobe")));
-        ApplicationPaths::setResourcesFolderOverride(resources.path());
+        ToolFolder tools(ToolFolder::Kind::scripted);
+        QVERIFY(tools.addScript("ffmpeg", "echo 'broken ffmpeg' >&2\nexit 1"));
+        QVERIFY(tools.addScript("ffprobe", "exec \"$FFPROBE\" \"$@\""));
 
         ArchiveRun run(m_folder.filePath("broken"), m_media);
         const QByteArray sourceDocument = FCPXMLIO::serialize(*run.context.xmlDocument);
         run.run();
-        ApplicationPaths::setResourcesFolderOverride(TestMedia::resourcesDir());
 
         QCOMPARE(filesIn(run.bundle() + "/Media"),
                  (QStringList{"ProRes One.mov", "extra.mov", "h264-60.mp4", "prores3.mov", "speed2997.mp4", "tone.wav"}));
