@@ -1,0 +1,296 @@
+// The archive engine's work on the document alone, without ffmpeg, ffprobe or cp: load,
+// used-range analysis, trim plan, time rewrite and save of a synthetic timeline, each
+// timed against loading and saving the same document with pugixml alone. Every stage
+// also reports the peak memory it needs above what was resident before it, per MB of
+// document, and the whole road from load to save runs once more as one piece.
+//
+// Run: build/bench/bench_archive  (sizes 10,000 and 100,000 clips over 500 assets)
+// "Time" is the stage alone; the CPU column also holds the stages it needs done first.
+
+#include "archive/ClipTrimmingExportTask.h"
+#include "model/FCPXMLIO.h"
+#include "model/MediaPath.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#if defined(__linux__)
+#include <malloc.h>
+#endif
+
+using namespace collatix;
+using Task = ClipTrimmingExportTask;
+using Stopwatch = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kAssets = 500;
+
+// Resident memory of this process, from the kernel's own counters (Linux only; elsewhere
+// the memory figures read 0).
+struct Memory {
+    static double field(const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        const std::string key = std::string(name) + ":";
+        while (std::getline(status, line))
+            if (line.rfind(key, 0) == 0)
+                return std::stod(line.substr(key.size())) / 1024.0; // kB -> MB
+        return 0;
+    }
+    // Forgets the peak so far: the next peak is that of what runs from now on.
+    static double settle() {
+#if defined(__linux__)
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+#endif
+        return field("VmRSS");
+    }
+    static double peak() { return field("VmHWM"); }
+};
+
+// A timeline of clips spread over the assets, each asset used at up to 24 places an
+// hour apart from the next at 150 s steps, so the plans have many segments. Every clip
+// has a marker and two keyframes, every tenth a split edit and a connected title,
+// every 25th plays at half speed.
+QByteArray syntheticTimeline(int clips, const QString& mediaFolder) {
+    QByteArray xml;
+    xml.reserve(qsizetype(clips) * 700);
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\">\n<resources>\n"
+           "<format id=\"f25\" frameDuration=\"1/25s\" width=\"1920\" height=\"1080\"/>\n";
+    for (int a = 0; a < kAssets; ++a) {
+        const QString src = MediaPath::src(QDir(mediaFolder).filePath(QStringLiteral("clip_%1.mov").arg(a)));
+        xml += "<asset id=\"a" + QByteArray::number(a) + "\" name=\"clip " + QByteArray::number(a) +
+               "\" start=\"0s\" duration=\"3600s\" hasVideo=\"1\" hasAudio=\"1\" format=\"f25\">"
+               "<media-rep kind=\"original-media\" src=\"" +
+               src.toUtf8() + "\"/></asset>\n";
+    }
+    xml += "</resources>\n<library><event name=\"E\"><project name=\"Synthetic\"><sequence format=\"f25\"><spine>\n";
+    for (int i = 0; i < clips; ++i) {
+        const int asset = i % kAssets;
+        const int place = (i / kAssets) % 24;
+        const QByteArray start = QByteArray::number(10 + place * 150 + (i / (kAssets * 24)) % 40);
+        const QByteArray offset = QByteArray::number(i * 5);
+        xml += "<asset-clip name=\"c" + QByteArray::number(i) + "\" ref=\"a" + QByteArray::number(asset) +
+               "\" offset=\"" + offset + "s\" start=\"" + start + "s\" duration=\"5s\"";
+        if (i % 10 == 0)
+            xml += " audioStart=\"" + QByteArray::number(start.toInt() - 1) + "s\" audioDuration=\"7s\"";
+        xml += i % 3 == 0 ? ">" : " videoRole=\"Interview.Interview-1\">";
+        if (i % 25 == 0)
+            xml += "<timeMap><timept time=\"0s\" value=\"0s\" interp=\"smooth2\"/><timept time=\"3600s\" "
+                   "value=\"1800s\" interp=\"smooth2\"/></timeMap>";
+        xml += "<marker start=\"" + start + "s\" duration=\"1/25s\" value=\"m\"/>"
+               "<adjust-transform><param name=\"position\"><keyframeAnimation><keyframe time=\"" +
+               start + "s\" value=\"0 0\"/><keyframe time=\"" + QByteArray::number(start.toInt() + 4) +
+               "s\" value=\"10 0\"/></keyframeAnimation></param></adjust-transform>";
+        if (i % 10 == 0)
+            xml += "<title name=\"t\" lane=\"1\" offset=\"" + start + "s\" duration=\"2s\"/>";
+        xml += "</asset-clip>\n";
+    }
+    xml += "</spine></sequence></project></event></library>\n</fcpxml>\n";
+    return xml;
+}
+
+struct Material {
+    QTemporaryDir folder;
+    QString document;
+    QString output;
+    double megabytes = 0;
+    double baselineSeconds = 0; // pugixml load + save alone
+
+    explicit Material(int clips) {
+        const QString media = folder.filePath(QStringLiteral("media"));
+        QDir().mkpath(media);
+        // The plan takes only sources that are regular local files.
+        for (int a = 0; a < kAssets; ++a)
+            QFile(QDir(media).filePath(QStringLiteral("clip_%1.mov").arg(a))).open(QIODevice::WriteOnly);
+        document = folder.filePath(QStringLiteral("Synthetic.fcpxml"));
+        output = folder.filePath(QStringLiteral("out.fcpxml"));
+        QFile file(document);
+        file.open(QIODevice::WriteOnly);
+        const QByteArray xml = syntheticTimeline(clips, media);
+        file.write(xml);
+        megabytes = double(xml.size()) / (1024.0 * 1024.0);
+
+        // The best of three, so one slow run does not skew every ratio.
+        for (int run = 0; run < 3; ++run) {
+            const auto begin = Stopwatch::now();
+            pugiLoadAndSave();
+            const double seconds = std::chrono::duration<double>(Stopwatch::now() - begin).count();
+            if (run == 0 || seconds < baselineSeconds)
+                baselineSeconds = seconds;
+        }
+    }
+
+    void pugiLoadAndSave() const {
+        pugi::xml_document xml;
+        xml.load_file(QFile::encodeName(document).constData(), FCPXMLIO::kParseOptions);
+        xml.save_file(QFile::encodeName(output).constData(), "    ", pugi::format_indent);
+    }
+
+    ArchiveExportContext context(const XmlDocumentRef& xml) const {
+        ArchiveExportContext c;
+        c.sourceURL = document;
+        c.outputDirectory = folder.path();
+        c.xmlDocument = xml;
+        c.buffer = 10;
+        c.minSegment = 20;
+        c.includedRoles = {"Interview", "Video"};
+        c.logger = [](LogEntryType, const QString&) {}; // the lines are made, then dropped
+        c.projectName = QStringLiteral("Synthetic");
+        c.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        return c;
+    }
+};
+
+Material& material(int clips) {
+    static std::map<int, std::unique_ptr<Material>> made;
+    auto& slot = made[clips];
+    if (!slot)
+        slot = std::make_unique<Material>(clips);
+    return *slot;
+}
+
+// What each stage finds ready: the stages before it, done outside the timing.
+struct Prepared {
+    XmlDocumentRef document;
+    ArchiveExportContext context;
+    Task::UsedIntervals used;
+    Task::PlanTable plans;
+};
+
+enum class Stage { load, analysis, plan, rewrite, save, wholeRoad };
+
+Prepared prepare(const Material& m, Stage stage) {
+    Prepared p;
+    if (stage == Stage::load || stage == Stage::wholeRoad)
+        return p;
+    p.document = FCPXMLIO::load(m.document);
+    p.context = m.context(p.document);
+    if (stage == Stage::analysis || stage == Stage::save)
+        return p;
+    p.used = Task::collectUsedIntervals(*p.document, p.context);
+    if (stage == Stage::plan)
+        return p;
+    p.plans = Task::buildTrimPlans(p.used, Task::effectiveBuffer(p.context), p.context);
+    return p;
+}
+
+// Every planned asset counts as cut, its file exactly as long as planned.
+void rewrite(const Prepared& p) {
+    Task::CutFiles cutFiles;
+    for (const auto& [id, plan] : p.plans)
+        cutFiles[id] = id + QStringLiteral("_trimmed.mov");
+    const Task::DurationProbe planned = [&](const QString& url) {
+        const Task::TrimPlan& plan = p.plans.at(url.chopped(QStringLiteral("_trimmed.mov").size()));
+        Rational sum;
+        for (const auto& [start, end] : plan.segments)
+            sum = sum + (end - start);
+        return sum;
+    };
+    Task::updateTimeAttributes(p.plans, cutFiles, {}, p.context, planned);
+}
+
+void run(const Material& m, Stage stage, Prepared& p) {
+    switch (stage) {
+    case Stage::load:
+        benchmark::DoNotOptimize(FCPXMLIO::load(m.document));
+        break;
+    case Stage::analysis:
+        benchmark::DoNotOptimize(Task::collectUsedIntervals(*p.document, p.context));
+        break;
+    case Stage::plan:
+        benchmark::DoNotOptimize(Task::buildTrimPlans(p.used, Task::effectiveBuffer(p.context), p.context));
+        break;
+    case Stage::rewrite:
+        rewrite(p);
+        break;
+    case Stage::save:
+        FCPXMLIO::save(*p.document, m.output);
+        break;
+    case Stage::wholeRoad: {
+        Prepared road;
+        road.document = FCPXMLIO::load(m.document);
+        road.context = m.context(road.document);
+        road.used = Task::collectUsedIntervals(*road.document, road.context);
+        road.plans = Task::buildTrimPlans(road.used, Task::effectiveBuffer(road.context), road.context);
+        rewrite(road);
+        FCPXMLIO::save(*road.document, m.output);
+        break;
+    }
+    }
+}
+
+void measure(benchmark::State& state, Stage stage) {
+    const int clips = int(state.range(0));
+    const Material& m = material(clips);
+    double ratio = 0;
+    double peakPerMegabyte = 0;
+    std::size_t cutAssets = 0;
+    for (auto _ : state) {
+        Prepared p = prepare(m, stage);
+        cutAssets = p.plans.size();
+        const double resident = Memory::settle();
+        const auto begin = Stopwatch::now();
+        run(m, stage, p);
+        const double seconds = std::chrono::duration<double>(Stopwatch::now() - begin).count();
+        state.SetIterationTime(seconds);
+        ratio += seconds / m.baselineSeconds;
+        peakPerMegabyte = std::max(peakPerMegabyte, (Memory::peak() - resident) / m.megabytes);
+    }
+    state.counters["x_pugixml_load_save"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MB_per_doc_MB"] = peakPerMegabyte;
+    state.counters["doc_MB"] = m.megabytes;
+    if (stage == Stage::rewrite)
+        state.counters["cut_assets"] = double(cutAssets);
+    state.counters["us_per_clip"] =
+        benchmark::Counter(ratio * m.baselineSeconds * 1e6 / clips, benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(clips);
+}
+
+void pugixmlLoadAndSave(benchmark::State& state) {
+    const Material& m = material(int(state.range(0)));
+    double peakPerMegabyte = 0;
+    for (auto _ : state) {
+        const double resident = Memory::settle();
+        const auto begin = Stopwatch::now();
+        m.pugiLoadAndSave();
+        state.SetIterationTime(std::chrono::duration<double>(Stopwatch::now() - begin).count());
+        peakPerMegabyte = std::max(peakPerMegabyte, (Memory::peak() - resident) / m.megabytes);
+    }
+    state.counters["peak_MB_per_doc_MB"] = peakPerMegabyte;
+    state.counters["doc_MB"] = m.megabytes;
+    state.SetComplexityN(state.range(0));
+}
+
+void load(benchmark::State& s) { measure(s, Stage::load); }
+void analysis(benchmark::State& s) { measure(s, Stage::analysis); }
+void plan(benchmark::State& s) { measure(s, Stage::plan); }
+void timeRewrite(benchmark::State& s) { measure(s, Stage::rewrite); }
+void save(benchmark::State& s) { measure(s, Stage::save); }
+void loadToSave(benchmark::State& s) { measure(s, Stage::wholeRoad); }
+
+} // namespace
+
+#define ARCHIVE_BENCHMARK(name)                                                                                        \
+    BENCHMARK(name)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+
+ARCHIVE_BENCHMARK(pugixmlLoadAndSave);
+ARCHIVE_BENCHMARK(load);
+ARCHIVE_BENCHMARK(analysis);
+ARCHIVE_BENCHMARK(plan);
+ARCHIVE_BENCHMARK(timeRewrite);
+ARCHIVE_BENCHMARK(save);
+ARCHIVE_BENCHMARK(loadToSave);
+
+BENCHMARK_MAIN();
