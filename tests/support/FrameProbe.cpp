@@ -43,7 +43,7 @@ bool FrameProbe::makeCodedProRes4444(const QString& path, double seconds, const 
 bool FrameProbe::makeCodedH264(const QString& path, double seconds, const QString& rate) {
     return TestMedia::runFfmpeg({"-f", "lavfi", "-i", codedSource(rate, "yuv420p"), "-f", "lavfi", "-i",
                                  "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds), "-c:v",
-                                 "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
+                                 "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
 }
 
 FrameProbe::Frames FrameProbe::read(const QString& path) {

@@ -16,7 +16,7 @@ struct FrameProbe {
     // The number of each frame is drawn as 16 black or white bars (bit b at x = 4b..4b+3).
     // ProRes 4444 with PCM audio that passes the stream-copy test.
     static bool makeCodedProRes4444(const QString& path, double seconds, const QString& rate);
-    // H.264 with AAC audio.
+    // H.264 with B-frames and AAC audio, as cameras and editors write it.
     static bool makeCodedH264(const QString& path, double seconds, const QString& rate);
 
     struct Frames {
