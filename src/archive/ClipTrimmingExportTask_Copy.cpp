@@ -82,6 +82,9 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     if (!isUsableName(targetName))
         throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName +
                     QStringLiteral("\" für ") + target);
+    // cp would put the file inside a folder, under a path nobody registers.
+    if (QFileInfo(target).isDir())
+        throw Error(QStringLiteral("Kopie abgelehnt: Ziel ist ein Ordner: ") + target);
     // cp would wait for ever on a FIFO or a device.
     if (!isLocalRegularFile(source))
         throw unavailableSource(source);
