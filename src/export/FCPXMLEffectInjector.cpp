@@ -1,0 +1,213 @@
+#include "export/FCPXMLEffectInjector.h"
+
+#include "export/RoleCensus.h"
+#include "model/Error.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace collatix {
+
+namespace {
+
+// Diagnostics go to standard output, never into the processing log.
+void diagnostic(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString attributeOr(const pugi::xml_node& element, const char* name, const QString& fallback) {
+    const pugi::xml_attribute attribute = element.attribute(name);
+    return attribute ? QString::fromUtf8(attribute.value()) : fallback;
+}
+
+QString elementName(const pugi::xml_node& element) {
+    return *element.name() ? QString::fromUtf8(element.name()) : QStringLiteral("?");
+}
+
+// "+7" and "-2" read as numbers; blanks, other characters and values outside 64 bits do not.
+std::optional<std::int64_t> signedDecimal(const char* text) {
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    if (!*text)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                         : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9')
+            return std::nullopt;
+        const unsigned digit = unsigned(*text - '0');
+        if (value > (limit - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (negative)
+        return value == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(value);
+    return std::int64_t(value);
+}
+
+// One element of a spine's walk: gives it a filter when it is a clip of the role.
+std::int64_t visitElement(pugi::xml_node element, const QString& role, const QString& resourceID,
+                          const QString& effectName) {
+    const pugi::xml_attribute videoRole = element.attribute("videoRole");
+    const pugi::xml_attribute roleAttribute = element.attribute("role");
+    const std::optional<QString> resolved = RoleCensus::resolveVideoRole(element);
+    const QString type = elementName(element);
+    const QString name = attributeOr(element, "name", QStringLiteral("?"));
+    if (videoRole || roleAttribute) {
+        diagnostic(QStringLiteral("🔍 SCAN forRole=%1 | type=%2 name='%3' videoRole=%4 role=%5 → resolved=%6")
+                       .arg(role, type, name, attributeOr(element, "videoRole", QStringLiteral("-")),
+                            attributeOr(element, "role", QStringLiteral("-")),
+                            resolved.value_or(QStringLiteral("nil"))));
+    }
+    if (!resolved || *resolved != role)
+        return 0;
+    diagnostic(QStringLiteral("💉 INJECT role=%1 | type=%2 name='%3' offset=%4 lane=%5 → refID=%6")
+                   .arg(role, type, name, attributeOr(element, "offset", QStringLiteral("-")),
+                        attributeOr(element, "lane", QStringLiteral("0")), resourceID));
+    pugi::xml_node filter = FCPXMLEffectInjector::insertFilter(element);
+    filter.append_attribute("ref").set_value(resourceID.toUtf8().constData());
+    filter.append_attribute("name").set_value(effectName.toUtf8().constData());
+    return 1;
+}
+
+} // namespace
+
+FCPXMLEffectInjector::FCPXMLEffectInjector(XmlDocumentRef document, RoleEffectMapping mapping)
+    : m_document(std::move(document)), m_mapping(std::move(mapping)) {}
+
+const std::set<std::string>& FCPXMLEffectInjector::laneOnlyContainers() {
+    static const std::set<std::string> names{"ref-clip", "mc-clip"};
+    return names;
+}
+
+std::int64_t FCPXMLEffectInjector::maxResourceNumber(const pugi::xml_node& resources) {
+    std::int64_t largest = 0;
+    for (const pugi::xml_node child : resources.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const pugi::xml_attribute id = child.attribute("id");
+        if (!id || id.value()[0] != 'r')
+            continue;
+        if (const auto number = signedDecimal(id.value() + 1); number && *number > largest)
+            largest = *number;
+    }
+    return largest;
+}
+
+std::map<QString, QString> FCPXMLEffectInjector::existingEffectIDs(const pugi::xml_node& resources) {
+    std::map<QString, QString> ids;
+    for (const pugi::xml_node effect : resources.children("effect")) {
+        const pugi::xml_attribute uid = effect.attribute("uid");
+        const pugi::xml_attribute id = effect.attribute("id");
+        if (uid && id)
+            ids.insert_or_assign(QString::fromUtf8(uid.value()), QString::fromUtf8(id.value()));
+    }
+    return ids;
+}
+
+void FCPXMLEffectInjector::collectSpines(const pugi::xml_node& element, std::vector<pugi::xml_node>& spines) {
+    // Compound clips keep their sequences inside resources; only project timelines count.
+    const auto visit = [&spines](const pugi::xml_node& node) {
+        const std::string_view name = node.name();
+        if (name == "resources")
+            return false;
+        if (name == "sequence") {
+            for (const pugi::xml_node spine : node.children("spine"))
+                spines.push_back(spine);
+            return false;
+        }
+        return true;
+    };
+    if (visit(element))
+        FCPXMLIO::forEachDescendantElement(element, visit);
+}
+
+std::int64_t FCPXMLEffectInjector::injectRecursively(const pugi::xml_node& element, const QString& role,
+                                                     const QString& resourceID, const QString& effectName) {
+    std::int64_t count = visitElement(element, role, resourceID, effectName);
+    // The walk reads an element's children after visiting it, so a filter just placed
+    // is among them; it never matches.
+    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
+        if (laneOnlyContainers().count(node.parent().name()) && !node.attribute("lane"))
+            return false;
+        count += visitElement(node, role, resourceID, effectName);
+        return true;
+    });
+    return count;
+}
+
+pugi::xml_node FCPXMLEffectInjector::insertFilter(pugi::xml_node clip) {
+    for (const pugi::xml_node child : clip.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string_view name = child.name();
+        if (name == "filter-audio" || name == "metadata")
+            return clip.insert_child_before("filter-video", child);
+    }
+    return clip.append_child("filter-video");
+}
+
+FCPXMLEffectInjector::InjectionStats FCPXMLEffectInjector::inject() {
+    const QString domain = QString::fromLatin1(errorDomain);
+    const pugi::xml_node root = m_document ? m_document->document_element() : pugi::xml_node();
+    if (!root)
+        throw Error(QStringLiteral("Kein Root-Element"), domain, noRootElement);
+    pugi::xml_node resources = root.child("resources");
+    if (!resources)
+        throw Error(QStringLiteral("Kein <resources>-Element gefunden"), domain, noResourcesElement);
+
+    std::int64_t counter = maxResourceNumber(resources);
+    const std::map<QString, QString> declared = existingEffectIDs(resources);
+
+    // Refuse before anything changes when the new ids would not fit in 64 bits.
+    std::int64_t needed = 0;
+    for (const auto& [role, effect] : m_mapping.mappings)
+        needed += declared.count(effect.uid) ? 0 : 1;
+    if (needed > std::numeric_limits<std::int64_t>::max() - counter)
+        throw Error(QStringLiteral("Keine freie Ressourcen-ID nach r%1").arg(counter), domain,
+                    resourceNumberExhausted);
+
+    InjectionStats stats;
+    std::map<QString, QString> effectIDs;
+    for (const auto& [role, effect] : m_mapping.mappings) {
+        if (const auto found = declared.find(effect.uid); found != declared.end()) {
+            effectIDs.insert_or_assign(effect.uid, found->second);
+            pugi::xml_node existing =
+                resources.find_child_by_attribute("effect", "id", found->second.toUtf8().constData());
+            const pugi::xml_attribute name = existing.attribute("name");
+            if (name && QString::fromUtf8(name.value()) != effect.name)
+                FCPXMLIO::setAttribute(existing, "name", effect.name);
+            continue;
+        }
+        const QString id = QStringLiteral("r") + QString::number(++counter);
+        effectIDs.insert_or_assign(effect.uid, id);
+        pugi::xml_node declaration = resources.append_child("effect");
+        declaration.append_attribute("id").set_value(id.toUtf8().constData());
+        declaration.append_attribute("name").set_value(effect.name.toUtf8().constData());
+        declaration.append_attribute("uid").set_value(effect.uid.toUtf8().constData());
+        if (effect.src)
+            declaration.append_attribute("src").set_value(effect.src->toUtf8().constData());
+        ++stats.effectsAdded;
+    }
+
+    std::vector<pugi::xml_node> spines;
+    collectSpines(root, spines);
+    diagnostic(QStringLiteral("🌲 Found %1 timeline spine(s) as injection entry point(s)").arg(spines.size()));
+
+    for (const auto& [role, effect] : m_mapping.mappings) {
+        const QString& id = effectIDs.at(effect.uid);
+        std::int64_t inserted = 0;
+        for (const pugi::xml_node& spine : spines)
+            inserted += injectRecursively(spine, role, id, effect.name);
+        stats.clipsModified += inserted;
+        if (inserted > 0)
+            stats.rolesProcessed << role;
+    }
+    return stats;
+}
+
+} // namespace collatix

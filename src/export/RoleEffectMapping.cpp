@@ -1,0 +1,114 @@
+#include "export/RoleEffectMapping.h"
+
+#include "model/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace collatix {
+
+namespace {
+
+std::optional<QString>& applicationSupportOverride() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
+} // namespace
+
+void RoleEffectMapping::setEffect(const EffectReference& effect, const QString& role) {
+    mappings.insert_or_assign(role, effect);
+}
+
+std::optional<EffectReference> RoleEffectMapping::effect(const QString& role) const {
+    const auto found = mappings.find(role);
+    if (found == mappings.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void RoleEffectMapping::removeEffect(const QString& role) {
+    mappings.erase(role);
+}
+
+QByteArray RoleEffectMapping::toJson() const {
+    QJsonObject roles;
+    for (const auto& [role, effect] : mappings)
+        roles.insert(role, effect.toJson());
+    QJsonObject top;
+    top.insert(QStringLiteral("mappings"), roles);
+    return QJsonDocument(top).toJson(QJsonDocument::Compact);
+}
+
+RoleEffectMapping RoleEffectMapping::fromJson(const QByteArray& bytes) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw Error(QStringLiteral("role_effects.json ist kein gültiges JSON: %1").arg(parseError.errorString()));
+    if (!document.isObject())
+        throw Error(QStringLiteral("role_effects.json enthält kein Objekt"));
+    const QJsonValue roles = document.object().value(QLatin1String("mappings"));
+    if (!roles.isObject())
+        throw Error(QStringLiteral("role_effects.json ohne \"mappings\""));
+    RoleEffectMapping mapping;
+    const QJsonObject object = roles.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isObject())
+            throw Error(QStringLiteral("Effekt der Rolle %1 ist kein Objekt").arg(it.key()));
+        mapping.mappings.insert_or_assign(it.key(), EffectReference::fromJson(it.value().toObject()));
+    }
+    return mapping;
+}
+
+void RoleEffectMapping::setApplicationSupportOverride(std::optional<QString> folder) {
+    applicationSupportOverride() = std::move(folder);
+}
+
+QString RoleEffectMapping::storageURL() {
+    const QString base = applicationSupportOverride().value_or(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // Without a base the path would land at the file system's root.
+    if (base.isEmpty())
+        return {};
+    const QString folder = QDir(base).filePath(QStringLiteral("FCP Collatix"));
+    // A folder that cannot be made shows as a failed read or write later.
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("role_effects.json"));
+}
+
+RoleEffectMapping RoleEffectMapping::load() {
+    const QString path = storageURL();
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    try {
+        return fromJson(bytes);
+    } catch (const Error&) {
+        // A damaged file counts as no assignments; it stays until the next save.
+        return {};
+    }
+}
+
+void RoleEffectMapping::save(const RoleEffectMapping& mapping) {
+    const QByteArray bytes = mapping.toJson();
+    const QString path = storageURL();
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Kein Ordner für Programmdaten gefunden"));
+    // Written beside and renamed over the old file: a crash or a full disk never
+    // leaves a truncated file that the next start would read as no assignments.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+}
+
+} // namespace collatix
