@@ -1,6 +1,9 @@
 #include "AppTestEnvironment.h"
 
+#include "NotificationServiceDouble.h"
 #include "TestMedia.h"
+#include "app/ContentViewModel.h"
+#include "export/RoleEffectMapping.h"
 #include "platform/Language.h"
 
 #include <QCoreApplication>
@@ -19,6 +22,7 @@ namespace {
 struct State {
     std::unique_ptr<QTemporaryDir> root;
     QString busAddress;
+    NotificationServiceDouble* notifications = nullptr;
 };
 
 State& state() {
@@ -79,6 +83,7 @@ void AppTestEnvironment::prepare() {
     s.root = std::make_unique<QTemporaryDir>();
     QVERIFY(s.root->isValid());
     const QDir root(s.root->path());
+    root.mkpath(QStringLiteral("support"));
     root.mkpath(QStringLiteral("data"));
     root.mkpath(QStringLiteral("config"));
     root.mkpath(QStringLiteral("bus"));
@@ -90,17 +95,44 @@ void AppTestEnvironment::prepare() {
     s.busAddress = startPrivateBus(root.filePath(QStringLiteral("bus")));
     QVERIFY2(!s.busAddress.isEmpty(), "dbus-daemon did not start");
     qputenv("DBUS_SESSION_BUS_ADDRESS", s.busAddress.toUtf8());
+    RoleEffectMapping::setApplicationSupportOverride(applicationSupport());
+    s.notifications = new NotificationServiceDouble(QCoreApplication::instance());
+    QVERIFY(s.notifications->start(s.busAddress));
+}
+
+NotificationServiceDouble& AppTestEnvironment::notificationService() {
+    return *state().notifications;
 }
 
 void AppTestEnvironment::reset() {
     QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix")).clear();
-    QDir(dataHome()).removeRecursively();
-    QDir().mkpath(dataHome());
+    QDir(applicationSupport()).removeRecursively();
+    QDir().mkpath(applicationSupport());
     Language::setOverride(QStringLiteral("de-DE"));
 }
 
-QString AppTestEnvironment::dataHome() {
-    return QDir(state().root->path()).filePath(QStringLiteral("data"));
+QString AppTestEnvironment::applicationSupport() {
+    return QDir(state().root->path()).filePath(QStringLiteral("support"));
+}
+
+QStringList AppTestEnvironment::logLines(const ContentViewModel& viewModel, const QString& from) {
+    QStringList lines;
+    bool started = from.isEmpty();
+    for (const LogEntry& entry : viewModel.logEntries()) {
+        started = started || entry.message == from;
+        if (started)
+            lines << rawValue(entry.type) + u' ' + entry.message;
+    }
+    return lines;
+}
+
+bool AppTestEnvironment::waitUntilIdle(const ContentViewModel& viewModel) {
+    if (!QTest::qWaitFor([&] { return !viewModel.isProcessing(); }, 600000))
+        return false;
+    // The jobs queued behind the end handling (the notification) run as well.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 QString AppTestEnvironment::busAddress() {

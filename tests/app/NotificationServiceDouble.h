@@ -15,6 +15,8 @@ class NotificationServiceDouble : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
+    using QObject::QObject;
+
     struct Notification {
         QString appName;
         uint replacesId = 0;
