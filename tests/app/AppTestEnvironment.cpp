@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +123,19 @@ QStringList AppTestEnvironment::logLines(const ContentViewModel& viewModel, cons
         started = started || entry.message == from;
         if (started)
             lines << rawValue(entry.type) + u' ' + entry.message;
+    }
+    return lines;
+}
+
+QStringList AppTestEnvironment::normalised(QStringList lines, const QString& folder) {
+    static const QRegularExpression suffix(QStringLiteral("\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}"));
+    static const QRegularExpression run(QStringLiteral("\\d{8}_\\d{4}"));
+    static const QRegularExpression stamp(QStringLiteral("\\d{6}_\\d{4}"));
+    for (QString& line : lines) {
+        line.replace(folder, QStringLiteral("<out>"));
+        line.replace(suffix, QStringLiteral("<suffix>"));
+        line.replace(run, QStringLiteral("<run>"));
+        line.replace(stamp, QStringLiteral("<stamp>"));
     }
     return lines;
 }

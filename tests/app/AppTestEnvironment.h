@@ -31,6 +31,9 @@ struct AppTestEnvironment {
     // The log as "<symbol> <message>" lines, from the first line equal to `from` on
     // (the whole log when from is empty; nothing when no line matches).
     static QStringList logLines(const ContentViewModel& viewModel, const QString& from = {});
+    // The lines with a folder's path as "<out>" and the times of a run as "<suffix>"
+    // (yyyy-MM-dd_HH-mm), "<run>" (yyyyMMdd_HHmm) and "<stamp>" (yyMMdd_HHmm).
+    static QStringList normalised(QStringList lines, const QString& folder);
     // Waits until no run is under way and the queued work after it has run.
     static bool waitUntilIdle(const ContentViewModel& viewModel);
 };
