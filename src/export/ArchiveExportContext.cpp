@@ -3,6 +3,7 @@
 #include "model/Text.h"
 
 #include <QDir>
+#include <QLocale>
 
 namespace collatix {
 
@@ -39,7 +40,7 @@ QString ArchiveExportContext::projectNameOf(const pugi::xml_document& document) 
 }
 
 QString ArchiveExportContext::timestamp(const QDateTime& now) {
-    return now.toString(QStringLiteral("yyyyMMdd_HHmm"));
+    return QLocale::system().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd_HHmm"));
 }
 
 } // namespace collatix

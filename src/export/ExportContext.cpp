@@ -3,6 +3,7 @@
 #include "model/Text.h"
 
 #include <QDir>
+#include <QLocale>
 
 namespace collatix {
 
@@ -19,7 +20,8 @@ QString ExportContext::outputFileName(const QDateTime& now) const {
     const QString cut = Text::graphemePrefix(base, 15);
     if (actionType == ExportActionType::youtube)
         return QStringLiteral("youtube_") + cut + QStringLiteral(".txt");
-    const QString stamp = now.toString(QStringLiteral("yyMMdd_HHmm"));
+    // Formatted like the system's own dates: its locale (digits included) and time zone.
+    const QString stamp = QLocale::system().toString(now.toLocalTime(), QStringLiteral("yyMMdd_HHmm"));
     const QString marker =
         actionType == ExportActionType::archiving ? QStringLiteral("_archiv_") : QStringLiteral("_cologr_");
     return stamp + marker + cut + u'.' + extension;

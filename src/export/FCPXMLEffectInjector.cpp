@@ -14,7 +14,6 @@ namespace {
 void diagnostic(const QString& line) {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
 }
 
 QString attributeOr(const pugi::xml_node& element, const char* name, const QString& fallback) {
@@ -207,6 +206,7 @@ FCPXMLEffectInjector::InjectionStats FCPXMLEffectInjector::inject() {
         if (inserted > 0)
             stats.rolesProcessed << role;
     }
+    std::fflush(stdout);
     return stats;
 }
 

@@ -1,0 +1,316 @@
+#include "archive/ClipTrimmingExportTask.h"
+
+#include "model/FCPXMLIO.h"
+#include "model/FCPXMLTime.h"
+#include "model/MediaPath.h"
+#include "model/Text.h"
+#include "model/TimeMap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace collatix {
+
+namespace {
+
+bool isNamed(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+// Clips in an event belong to the browser, not to a timeline.
+bool isTimelineClip(const pugi::xml_node& element) {
+    return isNamed(element, "asset-clip") && element.attribute("ref") && !isNamed(element.parent(), "event");
+}
+
+QString text(const pugi::xml_attribute& attribute) {
+    return QString::fromUtf8(attribute.value());
+}
+
+QString nameOf(const pugi::xml_node& clip) {
+    const pugi::xml_attribute name = clip.attribute("name");
+    return name ? text(name) : QStringLiteral("?");
+}
+
+// The clip's videoRole as written, "Video" without one.
+QString roleOf(const pugi::xml_node& clip) {
+    const pugi::xml_attribute role = clip.attribute("videoRole");
+    return role ? text(role) : QStringLiteral("Video");
+}
+
+// The element itself, then everything below it.
+void walk(const pugi::xml_node& element, const std::function<void(pugi::xml_node)>& visit) {
+    if (!element)
+        return;
+    if (element.type() == pugi::node_element)
+        visit(element);
+    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
+        visit(node);
+        return true;
+    });
+}
+
+void walkTimelineClips(const pugi::xml_node& element, const std::function<void(pugi::xml_node)>& visit) {
+    walk(element, [&](pugi::xml_node node) {
+        if (isTimelineClip(node))
+            visit(node);
+    });
+}
+
+} // namespace
+
+QString ClipTrimmingExportTask::mainRole(const QString& role) {
+    QStringList pieces;
+    QString current;
+    bool splitOnce = false;
+    for (qsizetype i = 0; i < role.size(); ++i) {
+        if (role[i] != u'.') {
+            current += role[i];
+            continue;
+        }
+        if (current.isEmpty())
+            continue; // an empty piece does not count
+        pieces << current;
+        current.clear();
+        const QString rest = role.mid(i + 1);
+        if (!rest.isEmpty())
+            pieces << rest;
+        splitOnce = true;
+        break;
+    }
+    if (!splitOnce && !current.isEmpty())
+        pieces << current;
+    if (pieces.isEmpty())
+        return Text::lowercased(role);
+    if (pieces.size() == 1)
+        return Text::lowercased(pieces[0]);
+    return Text::lowercased(pieces[0]) + u'.' + pieces[1];
+}
+
+QStringList ClipTrimmingExportTask::mainRoles(const std::set<QString>& roles) {
+    QStringList keys;
+    for (const QString& role : roles)
+        keys << mainRole(role);
+    return keys;
+}
+
+void ClipTrimmingExportTask::filterClipsByRole(const pugi::xml_node& element, std::set<QString>& admitted,
+                                               const ArchiveExportContext& context) {
+    const QStringList keys = mainRoles(context.includedRoles);
+    const std::set<QString> included(keys.begin(), keys.end());
+    walkTimelineClips(element, [&](pugi::xml_node clip) {
+        const QString role = roleOf(clip);
+        QString main = role;
+        for (const QString& piece : role.split(u'.', Qt::SkipEmptyParts)) {
+            main = piece;
+            break;
+        }
+        if (included.count(mainRole(main))) {
+            admitted.insert(text(clip.attribute("ref")));
+            return;
+        }
+        context.log(LogEntryType::info, QStringLiteral("  ⊗ Clip '") + nameOf(clip) + QStringLiteral("' (Rolle: ") +
+                                            main + QStringLiteral(") übersprungen (Rolle nicht ausgewählt)"));
+    });
+}
+
+void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element, const std::set<QString>& admitted,
+                                                  UsedIntervals& intervals, const ArchiveExportContext& context) {
+    walkTimelineClips(element, [&](pugi::xml_node clip) {
+        const QString ref = text(clip.attribute("ref"));
+        if (!admitted.count(ref))
+            return;
+        const QString name = nameOf(clip);
+        const Rational start = FCPXMLTime::time(clip, "start");
+        const Rational duration = FCPXMLTime::time(clip, "duration");
+        const auto points = FCPXMLTime::timeMapPoints(clip);
+        const auto mapped = [&](const Rational& t) { return points ? TimeMap{*points}.map(t) : t; };
+
+        const Rational videoStart = mapped(start);
+        const Rational videoEnd = mapped(start + duration);
+        Rational rangeStart = videoStart;
+        Rational rangeEnd = videoEnd;
+
+        const pugi::xml_attribute audioStartAttribute = clip.attribute("audioStart");
+        const auto audioStart = audioStartAttribute ? Rational::parse(text(audioStartAttribute)) : std::nullopt;
+        if (audioStart) {
+            const Rational mappedAudioStart = mapped(*audioStart);
+            const pugi::xml_attribute audioDurationAttribute = clip.attribute("audioDuration");
+            const auto audioDuration =
+                audioDurationAttribute ? Rational::parse(text(audioDurationAttribute)) : std::nullopt;
+            // Without an audio duration the audio lasts as long as the mapped video range.
+            const Rational audioEnd = audioDuration ? mapped(*audioStart + *audioDuration)
+                                                    : mappedAudioStart + (videoEnd - videoStart);
+            rangeStart = mappedAudioStart < videoStart ? mappedAudioStart : videoStart;
+            rangeEnd = videoEnd < audioEnd ? audioEnd : videoEnd;
+            context.log(LogEntryType::info,
+                        QStringLiteral("  ℹ️ Split-Edit erkannt in '") + name + QStringLiteral("' (ref=") + ref +
+                            QStringLiteral("): video=[") + videoStart.fcpxmlString() + QStringLiteral("..") +
+                            videoEnd.fcpxmlString() + QStringLiteral("], gesamt=[") + rangeStart.fcpxmlString() +
+                            QStringLiteral("..") + rangeEnd.fcpxmlString() + u']');
+        }
+
+        if (const auto found = intervals.find(ref); found != intervals.end())
+            found->second.emplace_back(rangeStart, rangeEnd);
+        context.log(LogEntryType::info, QStringLiteral("  → Asset '") + ref + QStringLiteral("': Clip '") + name +
+                                            QStringLiteral("' nutzt ") + rangeStart.fcpxmlString() +
+                                            QStringLiteral(" - ") + rangeEnd.fcpxmlString() +
+                                            QStringLiteral(" (Dauer: ") + (rangeEnd - rangeStart).fcpxmlString() +
+                                            u')');
+    });
+}
+
+ClipTrimmingExportTask::UsedIntervals ClipTrimmingExportTask::collectUsedIntervals(
+    const pugi::xml_document& document, const ArchiveExportContext& context) {
+    const pugi::xml_node root = document.document_element();
+    if (!root)
+        return {};
+    std::set<QString> admitted;
+    filterClipsByRole(root, admitted, context);
+    UsedIntervals intervals;
+    for (const QString& ref : admitted)
+        intervals[ref];
+    collectClipIntervals(root, admitted, intervals, context);
+    return intervals;
+}
+
+void ClipTrimmingExportTask::collectTimeMaps(const pugi::xml_node& element,
+                                             std::map<QString, std::vector<TimeMapKind>>& kinds) {
+    walkTimelineClips(element, [&](pugi::xml_node clip) {
+        TimeMapKind kind;
+        if (clip.child("timeMap")) {
+            if (const auto linear = FCPXMLTime::linearSpeedMap(clip))
+                kind = {TimeMapKind::Kind::linear, linear->factor};
+            else
+                kind.kind = TimeMapKind::Kind::nonLinear;
+        }
+        kinds[text(clip.attribute("ref"))].push_back(kind);
+    });
+}
+
+ClipTrimmingExportTask::TimeMapVerdicts ClipTrimmingExportTask::analyzeTimeMaps(const pugi::xml_document& document) {
+    const pugi::xml_node root = document.document_element();
+    if (!root)
+        return {};
+    std::map<QString, std::vector<TimeMapKind>> kinds;
+    collectTimeMaps(root, kinds);
+    TimeMapVerdicts verdicts;
+    for (const auto& [ref, list] : kinds) {
+        TimeMapStatus status;
+        std::vector<Rational> factors;
+        bool ramp = false;
+        for (const TimeMapKind& kind : list) {
+            if (kind.kind == TimeMapKind::Kind::nonLinear)
+                ramp = true;
+            else if (kind.kind == TimeMapKind::Kind::linear)
+                factors.push_back(kind.factor);
+        }
+        if (ramp) {
+            status.kind = TimeMapStatus::Kind::nonLinearRamp;
+        } else if (factors.empty()) {
+            status.kind = TimeMapStatus::Kind::noTimeMap;
+        } else if (std::all_of(factors.begin(), factors.end(), [&](const Rational& f) { return f == factors[0]; })) {
+            status = {TimeMapStatus::Kind::linearConsistent, factors[0]};
+        } else {
+            status.kind = TimeMapStatus::Kind::linearMixed;
+        }
+        verdicts[ref] = status;
+    }
+    return verdicts;
+}
+
+void ClipTrimmingExportTask::findSplitEditsNextToTransitions(const pugi::xml_node& element,
+                                                             std::set<QString>& assets) {
+    walk(element, [&](pugi::xml_node spine) {
+        if (!isNamed(spine, "spine"))
+            return;
+        pugi::xml_node previous;
+        for (pugi::xml_node child = spine.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (isNamed(child, "asset-clip") && child.attribute("audioStart") && child.attribute("ref")) {
+                pugi::xml_node next = child.next_sibling();
+                while (next && next.type() != pugi::node_element)
+                    next = next.next_sibling();
+                if (isNamed(previous, "transition") || isNamed(next, "transition"))
+                    assets.insert(text(child.attribute("ref")));
+            }
+            previous = child;
+        }
+    });
+}
+
+void ClipTrimmingExportTask::collectAssetRoles(const pugi::xml_node& element, AssetRoles& roles) {
+    walkTimelineClips(element, [&](pugi::xml_node clip) {
+        const QString role = roleOf(clip);
+        if (!role.isEmpty())
+            roles[text(clip.attribute("ref"))].insert(role);
+    });
+}
+
+std::optional<QString> ClipTrimmingExportTask::originalMediaSrc(const pugi::xml_node& asset) {
+    std::optional<QString> other;
+    for (const pugi::xml_node rep : asset.children("media-rep")) {
+        const pugi::xml_attribute src = rep.attribute("src");
+        if (!src)
+            continue;
+        if (std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
+            return text(src);
+        if (!other)
+            other = text(src);
+    }
+    return other;
+}
+
+pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID, const pugi::xml_document& document) {
+    const pugi::xml_node resources = document.document_element().child("resources");
+    if (!resources)
+        return {};
+    for (const pugi::xml_node asset : resources.children("asset")) {
+        const pugi::xml_attribute id = asset.attribute("id");
+        if (id && text(id) == assetID && originalMediaSrc(asset))
+            return asset;
+    }
+    return {};
+}
+
+std::optional<ClipTrimmingExportTask::AssetInfo> ClipTrimmingExportTask::lookupAssetInfo(
+    const QString& assetID, const pugi::xml_document& document) {
+    const pugi::xml_node resources = document.document_element().child("resources");
+    if (!resources)
+        return std::nullopt;
+    if (const pugi::xml_node asset = assetElement(assetID, document)) {
+        AssetInfo info;
+        info.originalSrc = *originalMediaSrc(asset);
+        info.path = MediaPath::path(info.originalSrc);
+        const pugi::xml_attribute duration = asset.attribute("duration");
+        info.duration = duration ? Rational::parse(text(duration)).value_or(Rational(3600)) : Rational();
+        info.hasAudio = std::strcmp(asset.attribute("hasAudio").value(), "1") == 0;
+        return info;
+    }
+    for (const pugi::xml_node media : resources.children("media")) {
+        const pugi::xml_attribute id = media.attribute("id");
+        if (!id || text(id) != assetID)
+            continue;
+        const QByteArray line = (QStringLiteral("ℹ️ Ref ") + assetID + QStringLiteral(" zeigt auf <media> ('") +
+                                 nameOf(media) + QStringLiteral("') — Compound/Multicam, wird nicht getrimmt.\n"))
+                                    .toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+        break;
+    }
+    return std::nullopt;
+}
+
+std::map<QString, QString> ClipTrimmingExportTask::collectOtherReferences(const pugi::xml_node& element) {
+    std::map<QString, QString> references;
+    walk(element, [&](pugi::xml_node node) {
+        const pugi::xml_attribute ref = node.attribute("ref");
+        if (ref && !isTimelineClip(node))
+            references.emplace(text(ref), QString::fromUtf8(node.name()));
+    });
+    return references;
+}
+
+} // namespace collatix
