@@ -1,7 +1,9 @@
 #pragma once
 
+#include "archive/FFProbe.h"
 #include "export/ArchiveExportTask.h"
 #include "model/Rational.h"
+#include "platform/VideoEncoderProfile.h"
 
 #include <QString>
 #include <map>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace collatix {
+
+class MediaNameAllocator;
 
 // The trim task of the archive workflow: finds the used ranges of every media file,
 // plans the cuts, copies what is not cut, cuts the rest with ffmpeg and rewrites the
@@ -116,11 +120,87 @@ public:
 
     // ---- Cutting one asset (ClipTrimmingExportTask_Cut.cpp) ----
 
+    // The cut file and the drift of each segment (measured length minus planned length;
+    // empty for a single segment).
+    using TrimResult = std::pair<QString, std::vector<Rational>>;
+
+    // Cuts the plan's segments of its source into the bundle's Media folder, under the
+    // name the run's allocator gives the asset, and registers the file. Throws on any
+    // failure; nothing is registered then and no output is left in Media.
+    static TrimResult trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
+                                MediaNameAllocator& names);
+    // ProRes 4444 as AVFoundation writes it: the only material cut by stream copy.
+    static bool isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result);
+    // "fcp-collatix-<id>-<UUID>" in the system's temporary folder, created.
+    static QString makeTempDirectory(const QString& assetID);
+    // Writes concat_list.txt into temporaryFolder and joins the segments into output.
+    static void concatSegments(const QStringList& segmentFiles, const QString& output,
+                               const QString& temporaryFolder, const ArchiveExportContext& context);
+
+    // The command lines, one function each.
+    static QStringList streamCopyCutArguments(const QString& source, const Segment& segment,
+                                              const QString& target);
+    static QStringList reencodeCutArguments(const QString& source, const Segment& segment,
+                                            const QString& target,
+                                            VideoEncoderProfile::Platform platform = VideoEncoderProfile::current());
+    static QStringList concatArguments(const QString& output);
+    // "-f mp4" for an m4v target (the ipod muxer holds neither HEVC nor ProRes).
+    static QStringList outputFormatArguments(const QString& target);
+    // Seconds on a cut's command line: six decimals, always a point.
+    static QString cutTimeText(double seconds);
+    // The asset identifier as it may appear in a folder name: anything but ASCII
+    // letters, digits, "_" and "-" becomes "_".
+    static QString folderSafeAssetID(const QString& assetID);
+
     // ---- Media copies into the bundle (ClipTrimmingExportTask_Copy.cpp) ----
+
+    // The bundle's Media folder.
+    static QString mediaFolder(const ArchiveExportContext& context);
+    // Creates the bundle and its Media folder unless something is there already.
+    static void createProjectFolder(const ArchiveExportContext& context);
+    // Copies one regular file with the system copy command. Throws PlatformError: domain
+    // "cp" with the exit status after logging cp's error output, the launch error, or a
+    // refusal (a source that is no local regular file, a target name ".", ".." or empty).
+    static void copyWithCp(const QString& source, const QString& target, const ArchiveExportContext& context);
+    // Points the asset's original media at the copy and drops its other media-reps.
+    static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
+    // Copies every asset with video or audio that is not in cut into Media, under the
+    // run's names; returns the number of failed copies and never throws.
+    static std::int64_t copyBypassAssets(const ArchiveExportContext& context, const std::set<QString>& cut,
+                                         MediaNameAllocator& names);
 
     // ---- Time rewrite (ClipTrimmingExportTask_Rewrite.cpp) ----
 
+    using CutFiles = std::map<QString, QString>;                     // asset -> cut file
+    using SegmentDrifts = std::map<QString, std::vector<Rational>>; // asset -> drift per segment
+    // Measures a cut file's video length; throws collatix::Error when it cannot.
+    using DurationProbe = std::function<Rational(const QString& url)>;
+
+    // Brings the document's times in line with the cut files. An empty probe means ffprobe.
+    static void updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
+                                     const SegmentDrifts& drifts, const ArchiveExportContext& context,
+                                     const DurationProbe& probe = {});
+    // Where a time of the full file lies in the cut file; none outside every segment.
+    static std::optional<Rational> mapTimeThroughSegments(const Rational& t, const Segments& segments,
+                                                          const std::vector<Rational>& drifts,
+                                                          const std::optional<Rational>& frameGrid);
+    // Rewrites every timeline asset-clip of the asset at or below element.
+    static void rewriteClipTimes(pugi::xml_node element, const QString& assetID, const Segments& segments,
+                                 const std::vector<Rational>& drifts, const Rational& newDuration,
+                                 const std::optional<Rational>& frameGrid, const ArchiveExportContext& context);
+    static void rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
+                                   const ArchiveExportContext& context);
+    static void rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor);
+
     // ---- Trim run (ClipTrimmingExportTask_Run.cpp) ----
+
+    // Copies the source of a failed cut whole into Media (an existing file there is only
+    // validated), registers it and points the asset at it. Logs the outcome; false when
+    // neither copy nor validation succeeded.
+    static bool fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context, MediaNameAllocator& names);
+    // Throws when the archive bundle would be the bundle the source document lies in:
+    // the run would write into the user's own bundle and replace its document.
+    static void refuseSourceBundle(const ArchiveExportContext& context);
 };
 
 } // namespace collatix

@@ -1,0 +1,240 @@
+#include "archive/ClipTrimmingExportTask.h"
+
+#include "archive/MediaNameAllocator.h"
+#include "model/MediaPath.h"
+#include "model/Text.h"
+#include "platform/CopyCommand.h"
+#include "platform/Language.h"
+#include "platform/PlatformError.h"
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUuid>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace collatix {
+
+namespace {
+
+bool isUsableName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+bool isLocalRegularFile(const QString& path) {
+    struct stat info {};
+    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+Error unavailableSource(const QString& path) {
+    return Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
+}
+
+// The media src of an asset: its first "original-media" media-rep with a src, else its
+// first media-rep with a src.
+std::optional<QString> mediaSrcOf(const pugi::xml_node& asset) {
+    std::optional<QString> fallback;
+    for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
+        const pugi::xml_attribute src = rep.attribute("src");
+        if (!src)
+            continue;
+        if (std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
+            return QString::fromUtf8(src.value());
+        if (!fallback)
+            fallback = QString::fromUtf8(src.value());
+    }
+    return fallback;
+}
+
+void logFailure(const ArchiveExportContext& context, const std::exception& failure) {
+    const auto* error = dynamic_cast<const Error*>(&failure);
+    const QString description = error ? error->description() : QString::fromLocal8Bit(failure.what());
+    context.log(LogEntryType::error, QStringLiteral("     Error: ") + description);
+    if (!error || error->domain().isEmpty())
+        return;
+    context.log(LogEntryType::error, QStringLiteral("     NSError Domain: ") + error->domain());
+    context.log(LogEntryType::error, QStringLiteral("     NSError Code: ") + QString::number(error->code()));
+    const auto* platform = dynamic_cast<const PlatformError*>(error);
+    if (!platform)
+        return;
+    if (const auto text = platform->userInfoText(PlatformError::localizedDescriptionKey))
+        context.log(LogEntryType::error, QStringLiteral("     NSLocalizedDescriptionKey: ") + *text);
+    if (const auto text = platform->userInfoText(PlatformError::filePathKey))
+        context.log(LogEntryType::error, QStringLiteral("     NSFilePathErrorKey: ") + *text);
+    if (const auto text = platform->userInfoText(PlatformError::urlKey))
+        context.log(LogEntryType::error, QStringLiteral("     NSURLErrorKey: ") + *text);
+    if (const auto& underlying = platform->underlying())
+        context.log(LogEntryType::error, QStringLiteral("     NSUnderlyingError: Domain=") + underlying->domain +
+                                             QStringLiteral(", Code=") + QString::number(underlying->code));
+}
+
+} // namespace
+
+QString ClipTrimmingExportTask::mediaFolder(const ArchiveExportContext& context) {
+    return QDir(context.archiveBundleURL()).filePath(QStringLiteral("Media"));
+}
+
+void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& context) {
+    const QString media = mediaFolder(context);
+    if (QFileInfo::exists(media))
+        return;
+    if (!QDir().mkpath(media))
+        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + media, QStringLiteral("QDir"), 0,
+                            {{PlatformError::filePathKey, media}});
+    context.log(LogEntryType::info, QStringLiteral("Projektordner angelegt: ") + QFileInfo(media).fileName());
+}
+
+void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& target,
+                                        const ArchiveExportContext& context) {
+    // A target named "", "." or ".." would be the Media folder or its parent, not a file in it.
+    const QString targetName = QFileInfo(target).fileName();
+    if (!isUsableName(targetName))
+        throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName + QStringLiteral("\" für ") +
+                    target);
+    // cp would wait for ever on a FIFO or a device.
+    if (!isLocalRegularFile(source))
+        throw unavailableSource(source);
+
+    const CopyCommand command = CopyCommand::file(source, target);
+    const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
+    if (result.succeeded())
+        return;
+
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(result.standardError);
+    if (decoder.hasError())
+        text = QStringLiteral("<nicht dekodierbar>");
+    context.log(LogEntryType::error, QStringLiteral("     /bin/cp stderr: ") + Text::trimmedWhitespaceAndNewlines(text));
+    context.log(LogEntryType::error, QStringLiteral("     /bin/cp exit code: ") + QString::number(result.status));
+    const QString description = QStringLiteral("/bin/cp failed with status ") + QString::number(result.status);
+    throw PlatformError(description, QStringLiteral("cp"), result.status,
+                        {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
+}
+
+void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
+    const QString src = MediaPath::src(copy);
+    std::vector<pugi::xml_node> reps;
+    for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
+        reps.push_back(rep);
+    for (pugi::xml_node rep : reps) {
+        const pugi::xml_attribute kind = rep.attribute("kind");
+        if (kind && QString::fromUtf8(kind.value()) != QLatin1String("original-media")) {
+            asset.remove_child(rep);
+            continue;
+        }
+        FCPXMLIO::setAttribute(rep, "src", src);
+        while (pugi::xml_node bookmark = rep.child("bookmark"))
+            rep.remove_child(bookmark);
+    }
+}
+
+std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
+                                                      const std::set<QString>& cut, MediaNameAllocator& names) {
+    if (!context.xmlDocument)
+        return 0;
+    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    if (!resources)
+        return 0;
+
+    std::vector<pugi::xml_node> candidates;
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
+        const pugi::xml_attribute id = asset.attribute("id");
+        if (!id || cut.count(QString::fromUtf8(id.value())) != 0)
+            continue;
+        if (QLatin1String(asset.attribute("hasVideo").value()) == QLatin1String("1") ||
+            QLatin1String(asset.attribute("hasAudio").value()) == QLatin1String("1"))
+            candidates.push_back(asset);
+    }
+
+    const QString media = mediaFolder(context);
+    const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
+    const bool sandboxed = qEnvironmentVariableIsSet("APP_SANDBOX_CONTAINER_ID");
+    info(QStringLiteral("┌─ DIAGNOSE: Bypass-Kopie-Phase"));
+    info(QStringLiteral("│  Pro-Target Sandbox: ") +
+         (sandboxed ? QStringLiteral("JA (com.apple.security.app-sandbox aktiv)") : QStringLiteral("NEIN")));
+    info(QStringLiteral("│  Ziel-Ordner: ") + media);
+    info(QStringLiteral("│  Ziel existiert: ") + (QFileInfo::exists(media) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+    bool writable = false;
+    {
+        const QString probe = QDir(media).filePath(QStringLiteral(".write_test_") +
+                                                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        QSaveFile file(probe);
+        if (file.open(QIODevice::WriteOnly) && file.write(QByteArrayLiteral("test")) == 4 && file.commit()) {
+            writable = true;
+            QFile::remove(probe);
+        } else {
+            info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + file.errorString());
+        }
+    }
+    info(QStringLiteral("│  Ziel beschreibbar: ") + (writable ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+    info(QStringLiteral("└─ Assets zu kopieren: ") + QString::number(candidates.size()));
+
+    const QString documentFolder =
+        context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
+    std::int64_t copied = 0, present = 0, failed = 0, handled = 0;
+    const std::int64_t total = std::int64_t(candidates.size());
+    for (pugi::xml_node asset : candidates) {
+        context.progress(handled, total, Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
+        const QString id = QString::fromUtf8(asset.attribute("id").value());
+        const auto src = mediaSrcOf(asset);
+        if (!src) {
+            ++handled;
+            continue;
+        }
+        const auto local = MediaPath::localFile(*src, documentFolder);
+        const QString sourcePath = local ? *local : MediaPath::path(*src);
+        const QString fileName = QFileInfo(sourcePath).fileName();
+        const bool usable = isUsableName(fileName);
+        const QString name = usable ? names.copyName(sourcePath) : fileName;
+        const QString target = QDir(media).filePath(name);
+
+        const auto registerAndRewrite = [&] {
+            context.bundledAssets->registerAsset(id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
+            rewriteMediaRep(asset, target);
+        };
+
+        if (usable && QFileInfo::exists(target)) {
+            ++present;
+            info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
+            registerAndRewrite();
+            ++handled;
+            continue;
+        }
+
+        info(QStringLiteral("  → COPY: ") + fileName);
+        info(QStringLiteral("     Quelle: ") + sourcePath);
+        info(QStringLiteral("     Quelle existiert: ") +
+             (QFileInfo::exists(sourcePath) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+        info(QStringLiteral("     Ziel: ") + target);
+        try {
+            if (!local)
+                throw unavailableSource(sourcePath);
+            copyWithCp(sourcePath, target, context);
+            ++copied;
+            context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
+            registerAndRewrite();
+        } catch (const std::exception& failure) {
+            ++failed;
+            context.log(LogEntryType::error, QStringLiteral("  ✗ FEHLER: ") + fileName);
+            context.log(LogEntryType::error, QStringLiteral("     Quelle: ") + sourcePath);
+            context.log(LogEntryType::error, QStringLiteral("     Ziel: ") + target);
+            logFailure(context, failure);
+        }
+        ++handled;
+    }
+
+    info(QStringLiteral("┌─ DIAGNOSE: Bypass-Kopie-Ergebnis"));
+    info(QStringLiteral("│  Kopiert: ") + QString::number(copied));
+    info(QStringLiteral("│  Bereits vorhanden: ") + QString::number(present));
+    info(QStringLiteral("│  FEHLGESCHLAGEN: ") + QString::number(failed));
+    info(QStringLiteral("└─ Gesamt verarbeitet: ") + QString::number(handled));
+    return failed;
+}
+
+} // namespace collatix

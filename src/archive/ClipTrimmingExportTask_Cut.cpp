@@ -1,0 +1,231 @@
+#include "archive/ClipTrimmingExportTask.h"
+
+#include "archive/FFmpegRunner.h"
+#include "archive/MediaNameAllocator.h"
+#include "export/ExportContext.h"
+#include "model/Text.h"
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+#include <charconv>
+
+#include <sys/stat.h>
+
+namespace collatix {
+
+namespace {
+
+QString gotLine(bool streamCopy, const ClipTrimmingExportTask::Segment& segment) {
+    return (streamCopy ? QStringLiteral("       trimSingleSegmentStreamCopy got: ")
+                       : QStringLiteral("       trimSingleSegment got: ")) +
+           Text::seconds(segment.first.doubleValue()) + QStringLiteral("..") +
+           Text::seconds(segment.second.doubleValue());
+}
+
+QStringList cutArguments(bool streamCopy, const QString& source, const ClipTrimmingExportTask::Segment& segment,
+                         const QString& target) {
+    return streamCopy ? ClipTrimmingExportTask::streamCopyCutArguments(source, segment, target)
+                      : ClipTrimmingExportTask::reencodeCutArguments(source, segment, target);
+}
+
+// ffprobe and cp would wait for ever on a FIFO or a device, so only a regular file at
+// an absolute path is cut.
+void requireLocalRegularFile(const QString& path) {
+    struct stat info {};
+    if (!path.startsWith(u'/') || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
+}
+
+// A run that "succeeds" on a segment past the real end of the file writes a few hundred
+// bytes and no frame; such a file must not go into the bundle as media.
+void requireVideo(const QString& output) {
+    if (!FFProbe::probeFirstVideoTime(output))
+        throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + QFileInfo(output).fileName());
+}
+
+// Runs step and removes output when it fails, so no partial file is taken for media.
+template <typename Step>
+void removingOutputOnFailure(const QString& output, Step step) {
+    try {
+        step();
+    } catch (...) {
+        QFile::remove(output);
+        throw;
+    }
+}
+
+} // namespace
+
+bool ClipTrimmingExportTask::isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result) {
+    return result.codecName == QLatin1String("prores") && result.codecTagString == QLatin1String("ap4h") &&
+           result.encoderTag && result.encoderTag->contains(QLatin1String("ProRes 4444")) && result.startPts &&
+           *result.startPts == 0;
+}
+
+QString ClipTrimmingExportTask::cutTimeText(double seconds) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 6).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+QStringList ClipTrimmingExportTask::outputFormatArguments(const QString& target) {
+    if (QFileInfo(target).suffix().toLower() == QLatin1String("m4v"))
+        return {QStringLiteral("-f"), QStringLiteral("mp4")};
+    return {};
+}
+
+QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source, const Segment& segment,
+                                                          const QString& target) {
+    const double start = segment.first.doubleValue();
+    const double duration = segment.second.doubleValue() - start;
+    QStringList arguments{QStringLiteral("-ss"), cutTimeText(start),  QStringLiteral("-i"),   source,
+                          QStringLiteral("-t"),  cutTimeText(duration), QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                          QStringLiteral("-map"), QStringLiteral("0:a?"), QStringLiteral("-c"),  QStringLiteral("copy"),
+                          QStringLiteral("-avoid_negative_ts"), QStringLiteral("make_zero")};
+    arguments << outputFormatArguments(target) << QStringLiteral("-y") << target;
+    return arguments;
+}
+
+QStringList ClipTrimmingExportTask::reencodeCutArguments(const QString& source, const Segment& segment,
+                                                        const QString& target, VideoEncoderProfile::Platform platform) {
+    const double start = segment.first.doubleValue();
+    const double duration = segment.second.doubleValue() - start;
+    QStringList arguments =
+        VideoEncoderProfile::reencodeArguments(source, cutTimeText(start), cutTimeText(duration), platform);
+    arguments << outputFormatArguments(target) << QStringLiteral("-y") << target;
+    return arguments;
+}
+
+QStringList ClipTrimmingExportTask::concatArguments(const QString& output) {
+    QStringList arguments{QStringLiteral("-f"),    QStringLiteral("concat"), QStringLiteral("-i"),
+                          QStringLiteral("concat_list.txt"), QStringLiteral("-map"), QStringLiteral("0"),
+                          QStringLiteral("-map"),  QStringLiteral("-0:d"),   QStringLiteral("-ignore_unknown"),
+                          QStringLiteral("-c"),    QStringLiteral("copy")};
+    arguments << outputFormatArguments(output) << QStringLiteral("-y") << output;
+    return arguments;
+}
+
+QString ClipTrimmingExportTask::folderSafeAssetID(const QString& assetID) {
+    QString safe = assetID;
+    for (QChar& c : safe) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                             u == u'_' || u == u'-';
+        if (!allowed)
+            c = u'_';
+    }
+    return safe;
+}
+
+QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
+    const QString name = QStringLiteral("fcp-collatix-") + folderSafeAssetID(assetID) + u'-' +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    if (!QDir().mkpath(path))
+        throw PlatformError(QStringLiteral("Temporärer Ordner konnte nicht angelegt werden: ") + path,
+                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, path}});
+    return path;
+}
+
+void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, const QString& output,
+                                            const QString& temporaryFolder, const ArchiveExportContext& context) {
+    QString list;
+    for (const QString& file : segmentFiles)
+        list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\n");
+    const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
+    QSaveFile listFile(listPath);
+    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list.toUtf8()) < 0 || !listFile.commit())
+        throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
+                            QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
+
+    FFmpegRunner::runFFmpeg(concatArguments(output), context,
+                            QStringLiteral("Concat (") + QString::number(segmentFiles.size()) + QStringLiteral(" Segmente)"),
+                            temporaryFolder);
+}
+
+ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimPlan& plan,
+                                                                     const ArchiveExportContext& context,
+                                                                     MediaNameAllocator& names) {
+    const QString source = plan.originalPath;
+    if (plan.segments.empty())
+        throw Error(QStringLiteral("Trim-Plan ohne Segmente: ") + plan.assetID);
+    requireLocalRegularFile(source);
+    const bool streamCopy = isProRes4444FromAVFoundation(FFProbe::probeStreamInfo(source));
+
+    const QString outputName = names.cutName(plan.assetID, source);
+    const QString output = QDir(mediaFolder(context)).filePath(outputName);
+    const auto registerOutput = [&] {
+        context.bundledAssets->registerAsset(
+            plan.assetID, {QStringLiteral("./Media/") + outputName, plan.originalSrc, /*isTrimmed=*/true});
+    };
+
+    if (plan.segments.size() == 1) {
+        const Segment& segment = plan.segments.front();
+        if (streamCopy)
+            context.log(LogEntryType::info, QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
+        context.log(LogEntryType::info, gotLine(streamCopy, segment));
+        removingOutputOnFailure(output, [&] {
+            FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output), context,
+                                    streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+            requireVideo(output);
+        });
+        registerOutput();
+        return {output, {}};
+    }
+
+    const QString temporaryFolder = makeTempDirectory(plan.assetID);
+    const QString ext = ExportContext::splitExtension(QFileInfo(source).fileName()).second;
+    const qsizetype n = plan.segments.size();
+    QStringList segmentFiles;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Segment& segment = plan.segments[i];
+        const QString target =
+            QDir(temporaryFolder).filePath(QStringLiteral("seg_") + QString::number(i) + u'.' + ext);
+        const QString k = QString::number(i + 1);
+        if (streamCopy)
+            context.log(LogEntryType::info, QStringLiteral("       → Segment ") + k + u'/' + QString::number(n) +
+                                                QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
+        context.log(LogEntryType::info, gotLine(streamCopy, segment));
+        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target), context,
+                                QStringLiteral("Segment ") + k + u'/' + QString::number(n));
+        segmentFiles << target;
+    }
+
+    std::vector<Rational> drifts(static_cast<std::size_t>(n));
+    if (streamCopy) {
+        context.log(LogEntryType::info,
+                    QStringLiteral("       ProRes 4444 (AVFoundation) Stream-Copy: Drift-Neutralisierung, alle Segmente drift=0"));
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const Segment& segment = plan.segments[i];
+            const QString k = QString::number(i + 1);
+            const Rational nominal = segment.second - segment.first;
+            try {
+                const Rational measured = FFProbe::probeDuration(segmentFiles[i]);
+                const Rational drift = measured - nominal;
+                const QString line = QStringLiteral("       Segment ") + k + QStringLiteral(": nominal=") +
+                                     nominal.fcpxmlString() + QStringLiteral(", gemessen=") + measured.fcpxmlString() +
+                                     QStringLiteral(", drift=") + drift.fcpxmlString();
+                drifts[size_t(i)] = drift;
+                context.log(LogEntryType::info, line);
+            } catch (const Error&) {
+                context.log(LogEntryType::error, QStringLiteral("       Segment ") + k +
+                                                     QStringLiteral(": ffprobe fehlgeschlagen → drift=0 angenommen"));
+            }
+        }
+    }
+
+    removingOutputOnFailure(output, [&] {
+        concatSegments(segmentFiles, output, temporaryFolder, context);
+        requireVideo(output);
+    });
+    QDir(temporaryFolder).removeRecursively();
+    registerOutput();
+    return {output, drifts};
+}
+
+} // namespace collatix

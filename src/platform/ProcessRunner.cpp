@@ -1,0 +1,59 @@
+#include "platform/ProcessRunner.h"
+
+#include "platform/PlatformError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+
+namespace collatix {
+
+ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringList& arguments,
+                                         const Options& options) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!options.captureStandardOutput)
+        process.setStandardOutputFile(QProcess::nullDevice());
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
+
+    Result result;
+    // The reader runs on this thread inside the wait below, so the buffer needs no lock.
+    QObject::connect(&process, &QProcess::readyReadStandardError,
+                     [&] { result.standardError += process.readAllStandardError(); });
+
+    bool failedToStart = false;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            failedToStart = true;
+            loop.quit();
+        }
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+
+    process.start();
+    if (!failedToStart && process.state() != QProcess::NotRunning) {
+        if (QCoreApplication::instance())
+            loop.exec();
+        else
+            process.waitForFinished(-1);
+    }
+    if (failedToStart || process.error() == QProcess::FailedToStart) {
+        throw PlatformError(QStringLiteral("Programm konnte nicht gestartet werden: ") + program + QStringLiteral(" (") +
+                                process.errorString() + u')',
+                            QStringLiteral("QProcess"), int(QProcess::FailedToStart),
+                            {{PlatformError::filePathKey, program}});
+    }
+
+    result.standardError += process.readAllStandardError();
+    if (options.captureStandardOutput)
+        result.standardOutput = process.readAllStandardOutput();
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.status = process.exitCode();
+    return result;
+}
+
+} // namespace collatix
