@@ -1,6 +1,6 @@
 #include "app/ContentViewModel.h"
 
-// WIP #include "archive/ArchiveBundleWriteTask.h"
+#include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "export/ChapterMarkerExportTask.h"
 #include "export/FCPXMLWriteTask.h"
@@ -305,7 +305,7 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
 
             std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
             tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
-            // WIP tasks.push_back(std::make_unique<ArchiveBundleWriteTask>(QStringLiteral("Bundle schreiben"), true));
+            tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
             runTaskLoop(tasks, archiveContext);
         }
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "TestMedia.h"
 #include "app/ContentViewModel.h"
 #include "export/RoleEffectMapping.h"
+#include "platform/ApplicationPaths.h"
 #include "platform/Language.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,7 @@ void AppTestEnvironment::prepare() {
     QVERIFY2(!s.busAddress.isEmpty(), "dbus-daemon did not start");
     qputenv("DBUS_SESSION_BUS_ADDRESS", s.busAddress.toUtf8());
     RoleEffectMapping::setApplicationSupportOverride(applicationSupport());
+    ApplicationPaths::setResourcesFolderOverride(TestMedia::resourcesDir());
     s.notifications = new NotificationServiceDouble(QCoreApplication::instance());
     QVERIFY(s.notifications->start(s.busAddress));
 }
