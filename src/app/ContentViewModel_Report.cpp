@@ -16,10 +16,13 @@ ArchiveReport ContentViewModel::computeArchiveReport(const QString& archiveBundl
     report.timestamp = QDateTime::currentDateTime();
     const std::map<QString, BundledAssetRegistry::Registration> assets =
         context.bundledAssets ? context.bundledAssets->assets() : std::map<QString, BundledAssetRegistry::Registration>();
+    // Sources resolve as the trim task resolved them when it copied or cut them.
+    const QString documentFolder = QFileInfo(context.sourceURL).absolutePath();
     for (const auto& [assetID, registration] : assets) {
+        const std::optional<QString> local = MediaPath::localFile(registration.originalSrc, documentFolder);
         // A linked source is measured at its target: the bundle holds a copy of the
         // media, not of the link.
-        const QFileInfo source(MediaPath::path(registration.originalSrc));
+        const QFileInfo source(local ? *local : MediaPath::path(registration.originalSrc));
         if (!source.exists()) {
             addLog(LogEntryType::warning, QStringLiteral("Größe für Asset ") + assetID + QStringLiteral(" nicht ermittelbar"));
             continue;

@@ -177,6 +177,43 @@ private slots:
         QVERIFY(!viewModel.outputDirectory());
     }
 
+    // The names the window's views bind to and call.
+    void viewInterface() {
+        ContentViewModel viewModel;
+        const QMetaObject* meta = viewModel.metaObject();
+        for (const char* name :
+             {"selectedWorkflow", "selectedFileURL", "fileLoadedAt", "logEntries", "isProcessing", "processingStatus",
+              "processingProgress", "videoRoles", "roleEffectMappings", "outputDirectory", "buffer", "minSegment",
+              "youtubeDescription1", "youtubeDescription2", "exportChapterMarkers", "exportVideoDescription",
+              "colorGradingStatus", "youtubeDescriptionStatus", "archivingStatus", "includedRoles",
+              "lastArchiveReport", "showPermissionAlert", "permissionAlertMessage", "showSettings", "debugMode",
+              "canStartAction"}) {
+            const int index = meta->indexOfProperty(name);
+            QVERIFY2(index >= 0 && meta->property(index).isReadable(), name);
+            QVERIFY2(meta->property(index).hasNotifySignal() || QByteArray(name) == "debugMode", name);
+        }
+        for (const char* method :
+             {"saveDescriptions()", "addLog(int,QString)", "copyLogToPasteboard()", "chooseFCPXMLFile()",
+              "handleDrop(QList<QUrl>)", "clearSelectedFile()", "chooseOutputDirectory()", "toggleVideoRole(QString)",
+              "toggleRoleIncluded(QString)", "includeAllRoles()", "assignEffect(QString,QUrl)", "removeEffect(QString)",
+              "startColorGrading()", "startYouTubeDescription()", "startArchiving()"})
+            QVERIFY2(meta->indexOfMethod(method) >= 0, method);
+
+        QTemporaryDir root;
+        QVERIFY(viewModel.setProperty("buffer", 12.5));
+        QCOMPARE(userDefaults().value("buffer").toDouble(), 12.5);
+        QVERIFY(viewModel.setProperty("outputDirectory", root.path()));
+        QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(viewModel.setProperty("outputDirectory", QString()));
+        QVERIFY(!viewModel.outputDirectory());
+        QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(viewModel.setProperty("includedRoles", QStringList{"b", "a", "b"}));
+        QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
+        QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.property("logEntries").toList().value(0).toMap().value("message").toString(),
+                 "FCP Collatix started");
+    }
+
     void logCopy() {
         const QDate day(2025, 3, 14);
         const std::vector<LogEntry> entries{
