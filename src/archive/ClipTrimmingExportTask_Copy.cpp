@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
-#include <cstring>
 #include <vector>
 
 #include <sys/stat.h>
@@ -29,27 +28,12 @@ bool isUsableName(const QString& name) {
 
 bool isLocalRegularFile(const QString& path) {
     struct stat info {};
-    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 Error unavailableSource(const QString& path) {
     return Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
-}
-
-// The media src of an asset: its first "original-media" media-rep with a src, else its
-// first media-rep with a src.
-std::optional<QString> mediaSrcOf(const pugi::xml_node& asset) {
-    std::optional<QString> fallback;
-    for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
-        const pugi::xml_attribute src = rep.attribute("src");
-        if (!src)
-            continue;
-        if (std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
-            return QString::fromUtf8(src.value());
-        if (!fallback)
-            fallback = QString::fromUtf8(src.value());
-    }
-    return fallback;
 }
 
 void logFailure(const ArchiveExportContext& context, const std::exception& failure) {
@@ -70,8 +54,9 @@ void logFailure(const ArchiveExportContext& context, const std::exception& failu
     if (const auto text = platform->userInfoText(PlatformError::urlKey))
         context.log(LogEntryType::error, QStringLiteral("     NSURLErrorKey: ") + *text);
     if (const auto& underlying = platform->underlying())
-        context.log(LogEntryType::error, QStringLiteral("     NSUnderlyingError: Domain=") + underlying->domain +
-                                             QStringLiteral(", Code=") + QString::number(underlying->code));
+        context.log(LogEntryType::error, QStringLiteral("     NSUnderlyingError: Domain=") +
+                                             underlying->domain + QStringLiteral(", Code=") +
+                                             QString::number(underlying->code));
 }
 
 } // namespace
@@ -85,8 +70,8 @@ void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& con
     if (QFileInfo::exists(media))
         return;
     if (!QDir().mkpath(media))
-        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + media, QStringLiteral("QDir"), 0,
-                            {{PlatformError::filePathKey, media}});
+        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + media,
+                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, media}});
     context.log(LogEntryType::info, QStringLiteral("Projektordner angelegt: ") + QFileInfo(media).fileName());
 }
 
@@ -95,8 +80,11 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     // A target named "", "." or ".." would be the Media folder or its parent, not a file in it.
     const QString targetName = QFileInfo(target).fileName();
     if (!isUsableName(targetName))
-        throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName + QStringLiteral("\" für ") +
-                    target);
+        throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName +
+                    QStringLiteral("\" für ") + target);
+    // cp would put the file inside a folder, under a path nobody registers.
+    if (QFileInfo(target).isDir())
+        throw Error(QStringLiteral("Kopie abgelehnt: Ziel ist ein Ordner: ") + target);
     // cp would wait for ever on a FIFO or a device.
     if (!isLocalRegularFile(source))
         throw unavailableSource(source);
@@ -110,11 +98,15 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     QString text = decoder.decode(result.standardError);
     if (decoder.hasError())
         text = QStringLiteral("<nicht dekodierbar>");
-    context.log(LogEntryType::error, QStringLiteral("     /bin/cp stderr: ") + Text::trimmedWhitespaceAndNewlines(text));
-    context.log(LogEntryType::error, QStringLiteral("     /bin/cp exit code: ") + QString::number(result.status));
-    const QString description = QStringLiteral("/bin/cp failed with status ") + QString::number(result.status);
-    throw PlatformError(description, QStringLiteral("cp"), result.status,
-                        {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
+    context.log(LogEntryType::error,
+                QStringLiteral("     /bin/cp stderr: ") + Text::trimmedWhitespaceAndNewlines(text));
+    context.log(LogEntryType::error,
+                QStringLiteral("     /bin/cp exit code: ") + QString::number(result.status));
+    const QString description =
+        QStringLiteral("/bin/cp failed with status ") + QString::number(result.status);
+    throw PlatformError(
+        description, QStringLiteral("cp"), result.status,
+        {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
 }
 
 void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
@@ -135,7 +127,8 @@ void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString
 }
 
 std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
-                                                      const std::set<QString>& cut, MediaNameAllocator& names) {
+                                                      const std::set<QString>& cut,
+                                                      MediaNameAllocator& names) {
     if (!context.xmlDocument)
         return 0;
     const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
@@ -159,11 +152,12 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
     info(QStringLiteral("│  Pro-Target Sandbox: ") +
          (sandboxed ? QStringLiteral("JA (com.apple.security.app-sandbox aktiv)") : QStringLiteral("NEIN")));
     info(QStringLiteral("│  Ziel-Ordner: ") + media);
-    info(QStringLiteral("│  Ziel existiert: ") + (QFileInfo::exists(media) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+    info(QStringLiteral("│  Ziel existiert: ") +
+         (QFileInfo::exists(media) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
     bool writable = false;
     {
-        const QString probe = QDir(media).filePath(QStringLiteral(".write_test_") +
-                                                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        const QString probe = QDir(media).filePath(
+            QStringLiteral(".write_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         QSaveFile file(probe);
         if (file.open(QIODevice::WriteOnly) && file.write(QByteArrayLiteral("test")) == 4 && file.commit()) {
             writable = true;
@@ -172,7 +166,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
             info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + file.errorString());
         }
     }
-    info(QStringLiteral("│  Ziel beschreibbar: ") + (writable ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+    info(QStringLiteral("│  Ziel beschreibbar: ") +
+         (writable ? QStringLiteral("JA") : QStringLiteral("NEIN")));
     info(QStringLiteral("└─ Assets zu kopieren: ") + QString::number(candidates.size()));
 
     const QString documentFolder =
@@ -180,9 +175,11 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
     std::int64_t copied = 0, present = 0, failed = 0, handled = 0;
     const std::int64_t total = std::int64_t(candidates.size());
     for (pugi::xml_node asset : candidates) {
-        context.progress(handled, total, Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
+        context.progress(
+            handled, total,
+            Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
         const QString id = QString::fromUtf8(asset.attribute("id").value());
-        const auto src = mediaSrcOf(asset);
+        const auto src = originalMediaSrc(asset);
         if (!src) {
             ++handled;
             continue;
@@ -195,7 +192,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         const QString target = QDir(media).filePath(name);
 
         const auto registerAndRewrite = [&] {
-            context.bundledAssets->registerAsset(id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
+            context.bundledAssets->registerAsset(
+                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
             rewriteMediaRep(asset, target);
         };
 
@@ -210,7 +208,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         info(QStringLiteral("  → COPY: ") + fileName);
         info(QStringLiteral("     Quelle: ") + sourcePath);
         info(QStringLiteral("     Quelle existiert: ") +
-             (QFileInfo::exists(sourcePath) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
+             (sourcePath.startsWith(u'/') && QFileInfo::exists(sourcePath) ? QStringLiteral("JA")
+                                                                           : QStringLiteral("NEIN")));
         info(QStringLiteral("     Ziel: ") + target);
         try {
             if (!local)

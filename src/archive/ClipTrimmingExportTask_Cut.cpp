@@ -26,8 +26,8 @@ QString gotLine(bool streamCopy, const ClipTrimmingExportTask::Segment& segment)
            Text::seconds(segment.second.doubleValue());
 }
 
-QStringList cutArguments(bool streamCopy, const QString& source, const ClipTrimmingExportTask::Segment& segment,
-                         const QString& target) {
+QStringList cutArguments(bool streamCopy, const QString& source,
+                         const ClipTrimmingExportTask::Segment& segment, const QString& target) {
     return streamCopy ? ClipTrimmingExportTask::streamCopyCutArguments(source, segment, target)
                       : ClipTrimmingExportTask::reencodeCutArguments(source, segment, target);
 }
@@ -36,7 +36,8 @@ QStringList cutArguments(bool streamCopy, const QString& source, const ClipTrimm
 // an absolute path is cut.
 void requireLocalRegularFile(const QString& path) {
     struct stat info {};
-    if (!path.startsWith(u'/') || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!path.startsWith(u'/') || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
         throw Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
 }
 
@@ -48,8 +49,7 @@ void requireVideo(const QString& output) {
 }
 
 // Runs step and removes output when it fails, so no partial file is taken for media.
-template <typename Step>
-void removingOutputOnFailure(const QString& output, Step step) {
+template <typename Step> void removingOutputOnFailure(const QString& output, Step step) {
     try {
         step();
     } catch (...) {
@@ -62,8 +62,8 @@ void removingOutputOnFailure(const QString& output, Step step) {
 
 bool ClipTrimmingExportTask::isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result) {
     return result.codecName == QLatin1String("prores") && result.codecTagString == QLatin1String("ap4h") &&
-           result.encoderTag && result.encoderTag->contains(QLatin1String("ProRes 4444")) && result.startPts &&
-           *result.startPts == 0;
+           result.encoderTag && result.encoderTag->contains(QLatin1String("ProRes 4444")) &&
+           result.startPts && *result.startPts == 0;
 }
 
 QString ClipTrimmingExportTask::cutTimeText(double seconds) {
@@ -79,19 +79,25 @@ QStringList ClipTrimmingExportTask::outputFormatArguments(const QString& target)
 }
 
 QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source, const Segment& segment,
-                                                          const QString& target) {
+                                                           const QString& target) {
     const double start = segment.first.doubleValue();
     const double duration = segment.second.doubleValue() - start;
-    QStringList arguments{QStringLiteral("-ss"), cutTimeText(start),  QStringLiteral("-i"),   source,
-                          QStringLiteral("-t"),  cutTimeText(duration), QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                          QStringLiteral("-map"), QStringLiteral("0:a?"), QStringLiteral("-c"),  QStringLiteral("copy"),
-                          QStringLiteral("-avoid_negative_ts"), QStringLiteral("make_zero")};
+    // clang-format off
+    QStringList arguments{"-ss", cutTimeText(start),
+                          "-i", source,
+                          "-t", cutTimeText(duration),
+                          "-map", "0:v:0",
+                          "-map", "0:a?",
+                          "-c", "copy",
+                          "-avoid_negative_ts", "make_zero"};
+    // clang-format on
     arguments << outputFormatArguments(target) << QStringLiteral("-y") << target;
     return arguments;
 }
 
 QStringList ClipTrimmingExportTask::reencodeCutArguments(const QString& source, const Segment& segment,
-                                                        const QString& target, VideoEncoderProfile::Platform platform) {
+                                                         const QString& target,
+                                                         VideoEncoderProfile::Platform platform) {
     const double start = segment.first.doubleValue();
     const double duration = segment.second.doubleValue() - start;
     QStringList arguments =
@@ -101,10 +107,14 @@ QStringList ClipTrimmingExportTask::reencodeCutArguments(const QString& source, 
 }
 
 QStringList ClipTrimmingExportTask::concatArguments(const QString& output) {
-    QStringList arguments{QStringLiteral("-f"),    QStringLiteral("concat"), QStringLiteral("-i"),
-                          QStringLiteral("concat_list.txt"), QStringLiteral("-map"), QStringLiteral("0"),
-                          QStringLiteral("-map"),  QStringLiteral("-0:d"),   QStringLiteral("-ignore_unknown"),
-                          QStringLiteral("-c"),    QStringLiteral("copy")};
+    // clang-format off
+    QStringList arguments{"-f", "concat",
+                          "-i", "concat_list.txt",
+                          "-map", "0",
+                          "-map", "-0:d",
+                          "-ignore_unknown",
+                          "-c", "copy"};
+    // clang-format on
     arguments << outputFormatArguments(output) << QStringLiteral("-y") << output;
     return arguments;
 }
@@ -113,8 +123,8 @@ QString ClipTrimmingExportTask::folderSafeAssetID(const QString& assetID) {
     QString safe = assetID;
     for (QChar& c : safe) {
         const char16_t u = c.unicode();
-        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                             u == u'_' || u == u'-';
+        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                             (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
         if (!allowed)
             c = u'_';
     }
@@ -132,18 +142,21 @@ QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
 }
 
 void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, const QString& output,
-                                            const QString& temporaryFolder, const ArchiveExportContext& context) {
+                                            const QString& temporaryFolder,
+                                            const ArchiveExportContext& context) {
     QString list;
     for (const QString& file : segmentFiles)
         list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\n");
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
     QSaveFile listFile(listPath);
     if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list.toUtf8()) < 0 || !listFile.commit())
-        throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
-                            QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
+        throw PlatformError(
+            QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
+            QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
 
     FFmpegRunner::runFFmpeg(concatArguments(output), context,
-                            QStringLiteral("Concat (") + QString::number(segmentFiles.size()) + QStringLiteral(" Segmente)"),
+                            QStringLiteral("Concat (") + QString::number(segmentFiles.size()) +
+                                QStringLiteral(" Segmente)"),
                             temporaryFolder);
 }
 
@@ -166,11 +179,13 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     if (plan.segments.size() == 1) {
         const Segment& segment = plan.segments.front();
         if (streamCopy)
-            context.log(LogEntryType::info, QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
+            context.log(LogEntryType::info,
+                        QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
         removingOutputOnFailure(output, [&] {
             FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output), context,
-                                    streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+                                    streamCopy ? QStringLiteral("Trim (Stream-Copy)")
+                                               : QStringLiteral("Trim"));
             requireVideo(output);
         });
         registerOutput();
@@ -187,7 +202,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             QDir(temporaryFolder).filePath(QStringLiteral("seg_") + QString::number(i) + u'.' + ext);
         const QString k = QString::number(i + 1);
         if (streamCopy)
-            context.log(LogEntryType::info, QStringLiteral("       → Segment ") + k + u'/' + QString::number(n) +
+            context.log(LogEntryType::info, QStringLiteral("       → Segment ") + k + u'/' +
+                                                QString::number(n) +
                                                 QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
         FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target), context,
@@ -197,8 +213,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
 
     std::vector<Rational> drifts(static_cast<std::size_t>(n));
     if (streamCopy) {
-        context.log(LogEntryType::info,
-                    QStringLiteral("       ProRes 4444 (AVFoundation) Stream-Copy: Drift-Neutralisierung, alle Segmente drift=0"));
+        context.log(LogEntryType::info, QStringLiteral("       ProRes 4444 (AVFoundation) Stream-Copy: "
+                                                       "Drift-Neutralisierung, alle Segmente drift=0"));
     } else {
         for (qsizetype i = 0; i < n; ++i) {
             const Segment& segment = plan.segments[i];
@@ -208,13 +224,15 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                 const Rational measured = FFProbe::probeDuration(segmentFiles[i]);
                 const Rational drift = measured - nominal;
                 const QString line = QStringLiteral("       Segment ") + k + QStringLiteral(": nominal=") +
-                                     nominal.fcpxmlString() + QStringLiteral(", gemessen=") + measured.fcpxmlString() +
-                                     QStringLiteral(", drift=") + drift.fcpxmlString();
+                                     nominal.fcpxmlString() + QStringLiteral(", gemessen=") +
+                                     measured.fcpxmlString() + QStringLiteral(", drift=") +
+                                     drift.fcpxmlString();
                 drifts[size_t(i)] = drift;
                 context.log(LogEntryType::info, line);
             } catch (const Error&) {
-                context.log(LogEntryType::error, QStringLiteral("       Segment ") + k +
-                                                     QStringLiteral(": ffprobe fehlgeschlagen → drift=0 angenommen"));
+                context.log(LogEntryType::error,
+                            QStringLiteral("       Segment ") + k +
+                                QStringLiteral(": ffprobe fehlgeschlagen → drift=0 angenommen"));
             }
         }
     }

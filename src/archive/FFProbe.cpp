@@ -137,25 +137,33 @@ std::optional<std::pair<std::int64_t, std::int64_t>> FFProbe::parseTimeBase(cons
     return std::pair{*numerator, *denominator};
 }
 
+// clang-format off
 QStringList FFProbe::streamInfoArguments(const QString& path) {
-    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-            QStringLiteral("-show_entries"),
-            QStringLiteral("stream=codec_name,codec_tag_string,start_pts:stream_tags=encoder"), QStringLiteral("-of"),
-            QStringLiteral("json"), path};
+    return {"-v", "error",
+            "-select_streams", "v:0",
+            "-show_entries", "stream=codec_name,codec_tag_string,start_pts:stream_tags=encoder",
+            "-of", "json",
+            path};
 }
 
 QStringList FFProbe::durationArguments(const QString& path) {
-    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-            QStringLiteral("-show_entries"), QStringLiteral("stream=time_base,duration_ts:format=duration"),
-            QStringLiteral("-of"), QStringLiteral("json"), path};
+    return {"-v", "error",
+            "-select_streams", "v:0",
+            "-show_entries", "stream=time_base,duration_ts:format=duration",
+            "-of", "json",
+            path};
 }
 
 QStringList FFProbe::firstVideoTimeArguments(const QString& path) {
-    // Only the first packet is read, so the probe costs the same for any file size.
-    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-            QStringLiteral("-read_intervals"), QStringLiteral("%+#1"), QStringLiteral("-show_entries"),
-            QStringLiteral("stream=time_base:packet=pts,dts"), QStringLiteral("-of"), QStringLiteral("json"), path};
+    // Only the first video packet is read, so the probe costs the same for any length.
+    return {"-v", "error",
+            "-select_streams", "v:0",
+            "-read_intervals", "%+#1",
+            "-show_entries", "stream=time_base:packet=pts,dts",
+            "-of", "json",
+            path};
 }
+// clang-format on
 
 FFProbe::ProbeResult FFProbe::parseStreamInfo(const QByteArray& json) {
     const auto stream = firstObject(topLevel(json).value(QLatin1String("streams")));
@@ -163,7 +171,8 @@ FFProbe::ProbeResult FFProbe::parseStreamInfo(const QByteArray& json) {
         throw ProbeError(kNoStream);
     ProbeResult result;
     result.codecName = textOr(stream->value(QLatin1String("codec_name")), QStringLiteral("unknown"));
-    result.codecTagString = textOr(stream->value(QLatin1String("codec_tag_string")), QStringLiteral("unknown"));
+    result.codecTagString =
+        textOr(stream->value(QLatin1String("codec_tag_string")), QStringLiteral("unknown"));
     result.startPts = integerMember(stream->value(QLatin1String("start_pts")));
     const QJsonValue tags = stream->value(QLatin1String("tags"));
     if (tags.isObject()) {

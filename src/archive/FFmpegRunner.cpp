@@ -39,10 +39,11 @@ QString FFmpegRunner::stderrTail(const QByteArray& errorOutput) {
     return lines.mid(std::max<qsizetype>(0, lines.size() - 10)).join(u'\n');
 }
 
-void FFmpegRunner::runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context, const QString& label,
-                             const std::optional<QString>& workingDirectory) {
+void FFmpegRunner::runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context,
+                             const QString& label, const std::optional<QString>& workingDirectory) {
     const QString program = ffmpegURL();
-    context.log(LogEntryType::info, QStringLiteral("    ") + label + QStringLiteral(": ffmpeg ") + commandLineText(arguments));
+    context.log(LogEntryType::info,
+                QStringLiteral("    ") + label + QStringLiteral(": ffmpeg ") + commandLineText(arguments));
 
     ProcessRunner::Options options;
     if (workingDirectory)
@@ -51,9 +52,10 @@ void FFmpegRunner::runFFmpeg(const QStringList& arguments, const ArchiveExportCo
     if (result.succeeded())
         return;
 
-    context.log(LogEntryType::error, QStringLiteral("    ffmpeg stderr (tail):\n") + stderrTail(result.standardError));
-    throw Error(QStringLiteral("ffmpeg failed with status ") + QString::number(result.status), QStringLiteral("ffmpeg"),
-                result.status);
+    context.log(LogEntryType::error,
+                QStringLiteral("    ffmpeg stderr (tail):\n") + stderrTail(result.standardError));
+    throw Error(QStringLiteral("ffmpeg failed with status ") + QString::number(result.status),
+                QStringLiteral("ffmpeg"), result.status);
 }
 
 } // namespace collatix

@@ -19,7 +19,8 @@ struct FFmpegRunner {
 
     // Throws the lookup's error, the launch error, or Error("ffmpeg failed with status N",
     // "ffmpeg", N) after logging the tail of the error output.
-    static void runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context, const QString& label,
+    static void runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context,
+                          const QString& label,
                           const std::optional<QString>& workingDirectory = std::nullopt);
 
     // The logged form of a command line: arguments joined by blanks, those with a blank

@@ -25,7 +25,8 @@ CopyCommand CopyCommand::file(const QString& source, const QString& target, Flav
 }
 
 CopyCommand CopyCommand::folder(const QString& source, const QString& target, Flavour flavour) {
-    return {QStringLiteral("/bin/cp"), QStringList{QStringLiteral("-R")} + attributeFreeCopy(flavour, source, target)};
+    return {QStringLiteral("/bin/cp"),
+            QStringList{QStringLiteral("-R")} + attributeFreeCopy(flavour, source, target)};
 }
 
 } // namespace collatix

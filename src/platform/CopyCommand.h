@@ -18,7 +18,8 @@ struct CopyCommand {
     // One file.
     static CopyCommand file(const QString& source, const QString& target, Flavour flavour = currentFlavour());
     // A folder and everything in it (-R).
-    static CopyCommand folder(const QString& source, const QString& target, Flavour flavour = currentFlavour());
+    static CopyCommand folder(const QString& source, const QString& target,
+                              Flavour flavour = currentFlavour());
 };
 
 } // namespace collatix

@@ -42,8 +42,8 @@ ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringLi
             process.waitForFinished(-1);
     }
     if (failedToStart || process.error() == QProcess::FailedToStart) {
-        throw PlatformError(QStringLiteral("Programm konnte nicht gestartet werden: ") + program + QStringLiteral(" (") +
-                                process.errorString() + u')',
+        throw PlatformError(QStringLiteral("Programm konnte nicht gestartet werden: ") + program +
+                                QStringLiteral(" (") + process.errorString() + u')',
                             QStringLiteral("QProcess"), int(QProcess::FailedToStart),
                             {{PlatformError::filePathKey, program}});
     }

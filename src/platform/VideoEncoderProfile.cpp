@@ -13,21 +13,22 @@ VideoEncoderProfile::Platform VideoEncoderProfile::current() {
 QStringList VideoEncoderProfile::reencodeArguments(const QString& sourcePath, const QString& start,
                                                    const QString& duration, Platform platform) {
     const bool mac = platform == Platform::macOS;
-    return {QStringLiteral("-i"), sourcePath,
-            QStringLiteral("-ss"), start,
-            QStringLiteral("-t"), duration,
-            QStringLiteral("-c:v"), mac ? QStringLiteral("hevc_videotoolbox") : QStringLiteral("libx265"),
-            QStringLiteral("-tag:v"), QStringLiteral("hvc1"),
-            mac ? QStringLiteral("-q:v") : QStringLiteral("-crf"), mac ? QStringLiteral("65") : QStringLiteral("20"),
-            QStringLiteral("-b:v"), QStringLiteral("0"),
-            QStringLiteral("-bf"), QStringLiteral("0"),
-            mac ? QStringLiteral("-spatial_aq") : QStringLiteral("-pix_fmt"),
-            mac ? QStringLiteral("1") : QStringLiteral("yuv420p10le"),
-            QStringLiteral("-c:a"), QStringLiteral("aac"),
-            QStringLiteral("-b:a"), QStringLiteral("320k"),
-            QStringLiteral("-avoid_negative_ts"), QStringLiteral("make_zero"),
-            QStringLiteral("-map"), QStringLiteral("0:v:0"),
-            QStringLiteral("-map"), QStringLiteral("0:a?")};
+    // clang-format off
+    return {"-i", sourcePath,
+            "-ss", start,
+            "-t", duration,
+            "-c:v", mac ? "hevc_videotoolbox" : "libx265",
+            "-tag:v", "hvc1",
+            mac ? "-q:v" : "-crf", mac ? "65" : "20",
+            "-b:v", "0",
+            "-bf", "0",
+            mac ? "-spatial_aq" : "-pix_fmt", mac ? "1" : "yuv420p10le",
+            "-c:a", "aac",
+            "-b:a", "320k",
+            "-avoid_negative_ts", "make_zero",
+            "-map", "0:v:0",
+            "-map", "0:a?"};
+    // clang-format on
 }
 
 } // namespace collatix

@@ -15,8 +15,8 @@ struct VideoEncoderProfile {
     static Platform current();
     // The 28 arguments of a re-encoded cut of source from start for duration (both
     // already formatted), before the output options.
-    static QStringList reencodeArguments(const QString& sourcePath, const QString& start, const QString& duration,
-                                         Platform platform = current());
+    static QStringList reencodeArguments(const QString& sourcePath, const QString& start,
+                                         const QString& duration, Platform platform = current());
 };
 
 } // namespace collatix

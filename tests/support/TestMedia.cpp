@@ -35,11 +35,26 @@ bool TestMedia::runFfmpeg(const QStringList& arguments) {
 }
 
 bool TestMedia::makeProRes4444(const QString& path, double seconds, const QString& rate, const QString& size) {
+    return makeProRes(path, seconds, "4444", "ap4h", "Apple ProRes 4444", rate, size);
+}
+
+bool TestMedia::makeProRes(const QString& path, double seconds, const QString& profile, const QString& tag,
+                           const QString& encoder, const QString& rate, const QString& size) {
     const QString duration = QString::number(seconds);
-    return runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=%2").arg(size, rate),
-                      "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", duration,
-                      "-c:v", "prores_ks", "-profile:v", "4444", "-vtag", "ap4h", "-pix_fmt", "yuva444p10le",
-                      "-metadata:s:v:0", "encoder=Apple ProRes 4444", "-c:a", "pcm_s16le", "-shortest", path});
+    const bool alpha = profile.startsWith(QLatin1String("4444"));
+    QStringList args{"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=%2").arg(size, rate),
+                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", duration,
+                     "-c:v", "prores_ks", "-profile:v", profile, "-vtag", tag,
+                     "-pix_fmt", alpha ? "yuva444p10le" : "yuv422p10le"};
+    if (!encoder.isEmpty())
+        args << "-metadata:s:v:0" << QStringLiteral("encoder=") + encoder;
+    args << "-c:a" << "pcm_s16le" << "-shortest" << path;
+    return runFfmpeg(args);
+}
+
+bool TestMedia::makeAudioOnly(const QString& path, double seconds) {
+    return runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds),
+                      "-c:a", "aac", path});
 }
 
 bool TestMedia::makeH264(const QString& path, double seconds, const QString& rate, const QString& size) {

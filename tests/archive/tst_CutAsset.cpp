@@ -1,0 +1,409 @@
+#include "RecordingLog.h"
+#include "TestMedia.h"
+#include "TestRegistry.h"
+#include "ToolFolder.h"
+#include "archive/ClipTrimmingExportTask.h"
+#include "archive/FFmpegRunner.h"
+#include "archive/MediaNameAllocator.h"
+#include "model/MediaPath.h"
+#include "model/Text.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace collatix;
+using collatix::test::RecordingLog;
+using collatix::test::TestMedia;
+using collatix::test::ToolFolder;
+using Task = ClipTrimmingExportTask;
+using Segment = Task::Segment;
+using Segments = Task::Segments;
+
+Q_DECLARE_METATYPE(collatix::ClipTrimmingExportTask::Segments)
+
+namespace {
+
+enum class Media { proRes4444, proResOwnEncoderTag, h264 };
+
+bool make(Media media, const QString& path, double seconds) {
+    switch (media) {
+    case Media::proRes4444: return TestMedia::makeProRes4444(path, seconds);
+    case Media::proResOwnEncoderTag: return TestMedia::makeProRes(path, seconds, "4444", "ap4h", "");
+    case Media::h264: return TestMedia::makeH264(path, seconds);
+    }
+    return false;
+}
+
+Segments halves(std::initializer_list<std::pair<int, int>> halfSeconds) {
+    Segments out;
+    for (const auto& [a, b] : halfSeconds)
+        out.emplace_back(Rational(a, 2), Rational(b, 2));
+    return out;
+}
+
+// A run's context writing into a bundle in an output folder with a blank and an umlaut.
+struct Run {
+    QTemporaryDir dir;
+    QDir sources{QDir(dir.path()).filePath("Quellen ü")};
+    RecordingLog log;
+    ArchiveExportContext context;
+    MediaNameAllocator names;
+
+    Run() {
+        QDir().mkpath(sources.path());
+        context.outputDirectory = QDir(dir.path()).filePath("Aus gabe");
+        context.projectName = "Mein Projekt";
+        context.logger = log.logger();
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        Task::createProjectFolder(context);
+        log.lines.clear();
+    }
+    QString media() const { return Task::mediaFolder(context); }
+    QStringList mediaFiles() const { return QDir(media()).entryList(QDir::Files | QDir::Hidden); }
+    Task::TrimPlan plan(const QString& id, const QString& path, const Segments& segments) const {
+        Task::TrimPlan p;
+        p.assetID = id;
+        p.originalPath = path;
+        p.originalSrc = MediaPath::src(path);
+        p.segments = segments;
+        p.originalSegments = segments;
+        return p;
+    }
+};
+
+// The temporary folder that the first segment's command line names.
+QString temporaryFolderOf(const QStringList& lines) {
+    static const QRegularExpression folder(QStringLiteral("(/\\S*/fcp-collatix-[^/\\s]+)/seg_0\\."));
+    for (const QString& line : lines)
+        if (const auto match = folder.match(line); match.hasMatch())
+            return match.captured(1);
+    return {};
+}
+
+} // namespace
+
+class CutAssetTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Arguments joined by "|", so a path with a blank stays one argument.
+    void buildsTheCommandLines() {
+        using P = VideoEncoderProfile::Platform;
+        const Segment s{Rational(25, 2), Rational(20)};
+        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV").join('|'),
+                 QString("-ss|12.500000|-i|/Q u/Interview.MOV|-t|7.500000|-map|0:v:0|-map|0:a?|-c|copy|"
+                         "-avoid_negative_ts|make_zero|-y|/B/Media/Interview_trimmed.MOV"));
+        const Segment t{Rational(1001, 30000), Rational(2)};
+        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
+                 QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
+                         "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|-map|0:v:0|"
+                         "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
+        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/T/f/seg_1.mp4", P::macOS).join('|'),
+                 QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
+                         "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|-avoid_negative_ts|make_zero|"
+                         "-map|0:v:0|-map|0:a?|-y|/T/f/seg_1.mp4"));
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 28);
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 28);
+        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
+                 QString("-f|concat|-i|concat_list.txt|-map|0|-map|-0:d|-ignore_unknown|-c|copy|-y|"
+                         "/B/Media/C_trimmed.mp4"));
+        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.m4v").mid(11).join('|'),
+                 QString("-f|mp4|-y|/B/Media/C_trimmed.m4v"));
+    }
+
+    void writesTimesWithSixDecimals_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12.5") << 12.5 << "12.500000";
+        QTest::newRow("1001/30000") << 1001.0 / 30000.0 << "0.033367";
+        QTest::newRow("zero") << 0.0 << "0.000000";
+        QTest::newRow("rounds up") << 3599.9999996 << "3600.000000";
+    }
+    void writesTimesWithSixDecimals() {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(Task::cutTimeText(seconds), text);
+    }
+
+    void decidesOnStreamCopy_data() {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("encoder"); // "-": absent
+        QTest::addColumn<int>("startPts");    // -1: absent
+        QTest::addColumn<bool>("streamCopy");
+        QTest::newRow("AVFoundation ProRes 4444") << "prores" << "ap4h" << "Apple ProRes 4444" << 0 << true;
+        QTest::newRow("4444 XQ encoder") << "prores" << "ap4x" << "Apple ProRes 4444 XQ" << 0 << false;
+        QTest::newRow("ffmpeg's encoder tag") << "prores" << "ap4h" << "Lavc59 prores_ks" << 0 << false;
+        QTest::newRow("lower-case encoder") << "prores" << "ap4h" << "apple prores 4444" << 0 << false;
+        QTest::newRow("no encoder tag") << "prores" << "ap4h" << "-" << 0 << false;
+        QTest::newRow("no start pts") << "prores" << "ap4h" << "Apple ProRes 4444" << -1 << false;
+        QTest::newRow("start pts 1") << "prores" << "ap4h" << "Apple ProRes 4444" << 1 << false;
+        QTest::newRow("HQ") << "prores" << "apch" << "Apple ProRes 4444" << 0 << false;
+        QTest::newRow("H.264") << "h264" << "avc1" << "Apple ProRes 4444" << 0 << false;
+    }
+    void decidesOnStreamCopy() {
+        QFETCH(QString, codec);
+        QFETCH(QString, tag);
+        QFETCH(QString, encoder);
+        QFETCH(int, startPts);
+        QFETCH(bool, streamCopy);
+        FFProbe::ProbeResult r{codec, tag, std::nullopt, std::nullopt};
+        if (encoder != "-")
+            r.encoderTag = encoder;
+        if (startPts >= 0)
+            r.startPts = startPts;
+        QCOMPARE(Task::isProRes4444FromAVFoundation(r), streamCopy);
+    }
+
+    void keepsTheTemporaryFolderInsideTheTemporaryDirectory_data() {
+        QTest::addColumn<QString>("assetID");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "r2" << "r2";
+        QTest::newRow("climbing out") << "../../etc" << "______etc";
+        QTest::newRow("blanks and umlauts") << "r 1/ü" << "r_1__";
+        QTest::newRow("absolute") << "/tmp" << "_tmp";
+    }
+    void keepsTheTemporaryFolderInsideTheTemporaryDirectory() {
+        QFETCH(QString, assetID);
+        QFETCH(QString, safe);
+        QCOMPARE(Task::folderSafeAssetID(assetID), safe);
+        const QString folder = Task::makeTempDirectory(assetID);
+        const QFileInfo info(folder);
+        QVERIFY(info.isDir());
+        QCOMPARE(info.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+        QVERIFY2(QRegularExpression("^fcp-collatix-" + QRegularExpression::escape(safe) +
+                                    "-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                     .match(info.fileName())
+                     .hasMatch(),
+                 qPrintable(info.fileName()));
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
+    void cutsRealMedia_data() {
+        QTest::addColumn<int>("media");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("assetID");
+        QTest::addColumn<Segments>("segments");
+        QTest::addColumn<bool>("streamCopy");
+        QTest::newRow("ProRes 4444, one piece") << int(Media::proRes4444) << "Über Clip.mov" << "r2"
+                                                << halves({{1, 3}}) << true;
+        QTest::newRow("ProRes 4444, three segments") << int(Media::proRes4444) << "Interview.MOV" << "r/../3 x"
+                                                     << halves({{0, 1}, {2, 3}, {4, 5}}) << true;
+        QTest::newRow("ProRes with ffmpeg's encoder tag") << int(Media::proResOwnEncoderTag) << "b.mov" << "r4"
+                                                          << halves({{1, 3}}) << false;
+        QTest::newRow("H.264 mp4, three segments") << int(Media::h264) << "clip 1.mp4" << "r5"
+                                                   << halves({{0, 1}, {2, 3}, {4, 5}}) << false;
+        QTest::newRow("M4V, one piece") << int(Media::h264) << "Clip.M4V" << "r6" << halves({{1, 2}}) << false;
+        QTest::newRow("m4v, two segments") << int(Media::h264) << "clip.m4v" << "r7" << halves({{0, 1}, {3, 4}})
+                                           << false;
+    }
+    void cutsRealMedia() {
+        QFETCH(int, media);
+        QFETCH(QString, fileName);
+        QFETCH(QString, assetID);
+        QFETCH(Segments, segments);
+        QFETCH(bool, streamCopy);
+        ToolFolder tools;
+        Run run;
+        const QString source = run.sources.filePath(fileName);
+        QVERIFY(make(Media(media), source, 3));
+        const auto plan = run.plan(assetID, source, segments);
+
+        const auto [output, drifts] = Task::trimAsset(plan, run.context, run.names);
+
+        const QString outputName = MediaNameAllocator::plainCutName(source);
+        QCOMPARE(output, QDir(run.media()).filePath(outputName));
+        QCOMPARE(run.mediaFiles(), QStringList{outputName});
+        const auto assets = run.context.bundledAssets->assets();
+        QCOMPARE(assets.size(), size_t(1));
+        QCOMPARE(assets.at(assetID),
+                 (BundledAssetRegistry::Registration{"./Media/" + outputName, MediaPath::src(source), true}));
+
+        const qsizetype n = qsizetype(segments.size());
+        QStringList expected;
+        const auto got = [&](const Segment& s) {
+            return QString(streamCopy ? "       trimSingleSegmentStreamCopy got: " : "       trimSingleSegment got: ") +
+                   Text::seconds(s.first.doubleValue()) + ".." + Text::seconds(s.second.doubleValue());
+        };
+        const auto arguments = [&](const Segment& s, const QString& target) {
+            return streamCopy ? Task::streamCopyCutArguments(source, s, target)
+                              : Task::reencodeCutArguments(source, s, target);
+        };
+        Rational planned;
+        if (n == 1) {
+            QVERIFY(drifts.empty());
+            if (streamCopy)
+                expected << "       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim";
+            expected << got(segments[0])
+                     << (streamCopy ? "    Trim (Stream-Copy): ffmpeg " : "    Trim: ffmpeg ") +
+                            FFmpegRunner::commandLineText(arguments(segments[0], output));
+            planned = segments[0].second - segments[0].first;
+        } else {
+            const QString temporary = temporaryFolderOf(run.log.messages());
+            QVERIFY(!temporary.isEmpty());
+            QVERIFY2(!QFileInfo::exists(temporary), "the temporary folder is removed after the concatenation");
+            QCOMPARE(QFileInfo(temporary).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+            const QString ext = QFileInfo(source).suffix();
+            QCOMPARE(qsizetype(drifts.size()), n);
+            for (qsizetype i = 0; i < n; ++i) {
+                const QString k = QString::number(i + 1) + '/' + QString::number(n);
+                if (streamCopy)
+                    expected << "       → Segment " + k + ": ProRes 4444 (AVFoundation) → Stream-Copy";
+                expected << got(segments[i])
+                         << "    Segment " + k + ": ffmpeg " +
+                                FFmpegRunner::commandLineText(arguments(
+                                    segments[i], temporary + "/seg_" + QString::number(i) + "." + ext));
+                planned = planned + (segments[i].second - segments[i].first);
+            }
+            for (qsizetype i = 0; i < n; ++i) {
+                const Rational nominal = segments[i].second - segments[i].first;
+                if (streamCopy) {
+                    QCOMPARE(drifts[i], Rational());
+                    continue;
+                }
+                expected << "       Segment " + QString::number(i + 1) + ": nominal=" + nominal.fcpxmlString() +
+                                ", gemessen=" + (nominal + drifts[i]).fcpxmlString() +
+                                ", drift=" + drifts[i].fcpxmlString();
+            }
+            if (streamCopy)
+                expected << "       ProRes 4444 (AVFoundation) Stream-Copy: Drift-Neutralisierung, alle Segmente drift=0";
+            expected << "    Concat (" + QString::number(n) + " Segmente): ffmpeg " +
+                            FFmpegRunner::commandLineText(Task::concatArguments(output));
+        }
+        QCOMPARE(run.log.messages(), expected);
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+
+        // The output holds the planned video, give or take a frame per segment: where the
+        // joins place the frames exactly is the time rewrite's concern, not this one's.
+        const auto probe = FFProbe::probeStreamInfo(output);
+        QCOMPARE(probe.codecName, QString(streamCopy ? "prores" : "hevc"));
+        const double length = FFProbe::probeDuration(output).doubleValue();
+        QVERIFY2(std::abs(length - planned.doubleValue()) <= double(n) / 30 + 1e-9,
+                 qPrintable(QString::number(length) + " for " + QString::number(planned.doubleValue())));
+    }
+
+    void overwritesAnOutputOfAnEarlierRun() {
+        ToolFolder tools;
+        Run run;
+        const QString source = run.sources.filePath("a.mov");
+        QVERIFY(TestMedia::makeProRes4444(source, 2));
+        QFile old(QDir(run.media()).filePath("a_trimmed.mov"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        const auto [output, drifts] = Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names);
+        QCOMPARE(output, old.fileName());
+        QCOMPARE(FFProbe::probeStreamInfo(output).codecName, QString("prores"));
+    }
+
+    // C0001.MP4 from two cards: each cut keeps its own file.
+    void sourcesWithTheSameNameGetTheirOwnCuts() {
+        ToolFolder tools;
+        Run run;
+        QVERIFY(QDir().mkpath(run.sources.filePath("A")) && QDir().mkpath(run.sources.filePath("B")));
+        const QString a = run.sources.filePath("A/C0001.MOV");
+        const QString b = run.sources.filePath("B/C0001.MOV");
+        QVERIFY(TestMedia::makeProRes4444(a, 1) && TestMedia::makeProRes4444(b, 2));
+        const auto first = Task::trimAsset(run.plan("r1", a, halves({{0, 1}})), run.context, run.names).first;
+        const auto second = Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names).first;
+        QCOMPARE(QFileInfo(first).fileName(), QString("C0001_trimmed.MOV"));
+        QCOMPARE(QFileInfo(second).fileName(), QString("C0001_trimmed_2.MOV"));
+        QCOMPARE(run.context.bundledAssets->assets().at("r2").relativePath, QString("./Media/C0001_trimmed_2.MOV"));
+        QCOMPARE(FFProbe::probeDuration(first), Rational(1, 2));
+        QCOMPARE(FFProbe::probeDuration(second), Rational(3, 2));
+    }
+
+    void failsWithoutRegisteringOrLeavingOutput_data() {
+        QTest::addColumn<QString>("ffmpeg");  // script; empty: the real one
+        QTest::addColumn<QString>("ffprobe"); // script; empty: the real one
+        QTest::addColumn<int>("media");
+        QTest::addColumn<Segments>("segments");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("absent"); // texts no log line may contain
+        const QString writePartial = "for last; do :; done; echo partial > \"$last\"; echo kaputt >&2; exit 1";
+        QTest::newRow("one piece fails after writing")
+            << writePartial << "" << int(Media::proRes4444) << halves({{0, 2}}) << "ffmpeg failed with status 1"
+            << QStringList();
+        QTest::newRow("segment 2 of 3 fails")
+            << "case \"$*\" in *seg_1.*) echo kaputt >&2; exit 1;; esac; exec \"$FFMPEG\" \"$@\"" << ""
+            << int(Media::proRes4444) << halves({{0, 1}, {2, 3}, {4, 5}}) << "ffmpeg failed with status 1"
+            << QStringList{"Segment 3/3", "Concat"};
+        QTest::newRow("concatenation fails after writing")
+            << "case \"$*\" in *concat_list*) " + writePartial + ";; esac; exec \"$FFMPEG\" \"$@\"" << ""
+            << int(Media::h264) << halves({{0, 1}, {2, 3}}) << "ffmpeg failed with status 1" << QStringList();
+        // ffmpeg exits 0 on a segment past the end and writes a file without frames.
+        QTest::newRow("output without video") << "" << "" << int(Media::h264) << halves({{8, 10}})
+                                              << "Geschnittene Datei enthält kein Video: v_trimmed.mp4" << QStringList();
+        QTest::newRow("probe of the source fails")
+            << "" << "echo 'Invalid data' >&2; exit 1" << int(Media::h264) << halves({{0, 1}})
+            << "ffprobe failed (status 1): Invalid data\n" << QStringList{"ffmpeg", "got"};
+    }
+    void failsWithoutRegisteringOrLeavingOutput() {
+        QFETCH(QString, ffmpeg);
+        QFETCH(QString, ffprobe);
+        QFETCH(int, media);
+        QFETCH(Segments, segments);
+        QFETCH(QString, error);
+        QFETCH(QStringList, absent);
+        ToolFolder tools(ToolFolder::Kind::scripted);
+        QVERIFY(tools.addScript("ffmpeg", ffmpeg.isEmpty() ? "exec \"$FFMPEG\" \"$@\"" : ffmpeg));
+        QVERIFY(tools.addScript("ffprobe", ffprobe.isEmpty() ? "exec \"$FFPROBE\" \"$@\"" : ffprobe));
+        Run run;
+        const QString source = run.sources.filePath(media == int(Media::h264) ? "v.mp4" : "v.mov");
+        QVERIFY(make(Media(media), source, 3));
+        try {
+            Task::trimAsset(run.plan("r1", source, segments), run.context, run.names);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.description(), error);
+        }
+        QVERIFY(run.context.bundledAssets->assets().empty());
+        QCOMPARE(run.mediaFiles(), QStringList());
+        for (const QString& text : absent)
+            for (const QString& line : run.log.messages())
+                QVERIFY2(!line.contains(text), qPrintable(line));
+        // A failed cut in segments leaves its temporary folder for inspection.
+        if (const QString temporary = temporaryFolderOf(run.log.messages()); !temporary.isEmpty()) {
+            QVERIFY(QFileInfo::exists(temporary + "/seg_0." + QFileInfo(source).suffix()));
+            QVERIFY(QDir(temporary).removeRecursively());
+        }
+    }
+
+    void aSegmentWhoseLengthCannotBeMeasuredCountsNoDrift() {
+        ToolFolder tools(ToolFolder::Kind::scripted);
+        QVERIFY(tools.addScript("ffmpeg", "exec \"$FFMPEG\" \"$@\""));
+        QVERIFY(tools.addScript("ffprobe", "case \"$*\" in *duration_ts*seg_1.*) exit 1;; esac; exec \"$FFPROBE\" \"$@\""));
+        Run run;
+        const QString source = run.sources.filePath("v.mp4");
+        QVERIFY(TestMedia::makeH264(source, 3));
+        const auto [output, drifts] =
+            Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {2, 3}, {4, 5}})), run.context, run.names);
+        QCOMPARE(drifts.size(), size_t(3));
+        QCOMPARE(drifts[1], Rational());
+        QCOMPARE(run.log.messages(LogEntryType::error),
+                 QStringList{"       Segment 2: ffprobe fehlgeschlagen → drift=0 angenommen"});
+        QVERIFY(run.log.messages().filter(QRegularExpression("^       Segment [13]: nominal=")).size() == 2);
+        QVERIFY(run.context.bundledAssets->assets().count("r1"));
+    }
+
+    // ffprobe would wait for ever on a FIFO.
+    void aSourceThatIsNoRegularFileIsNotProbed() {
+        ToolFolder tools;
+        Run run;
+        const QString fifo = run.sources.filePath("pipe.mov");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        try {
+            Task::trimAsset(run.plan("r1", fifo, halves({{0, 1}})), run.context, run.names);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.description(), "Quelle ist keine lokale, reguläre Datei: " + fifo);
+        }
+        QVERIFY(run.log.lines.empty());
+    }
+};
+
+COLLATIX_TEST(CutAssetTest)
+#include "tst_CutAsset.moc"

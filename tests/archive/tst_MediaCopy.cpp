@@ -1,0 +1,360 @@
+#include "RecordingLog.h"
+#include "TestRegistry.h"
+#include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediaNameAllocator.h"
+#include "model/MediaPath.h"
+#include "platform/CopyCommand.h"
+#include "platform/Language.h"
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace collatix;
+using collatix::test::RecordingLog;
+using Task = ClipTrimmingExportTask;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString asset(const QString& id, const QString& src, const QString& flags = "hasVideo=\"1\"") {
+    return "<asset id=\"" + id + "\" " + flags + "><media-rep kind=\"original-media\" src=\"" + src.toHtmlEscaped() +
+           "\"/></asset>";
+}
+
+// An archive run into a bundle whose output folder and sources have blanks and umlauts.
+struct Run {
+    QTemporaryDir dir;
+    QDir sources{QDir(dir.path()).filePath("Quellen ü")};
+    RecordingLog log;
+    ArchiveExportContext context;
+    MediaNameAllocator names;
+
+    Run() {
+        QDir().mkpath(sources.path());
+        context.outputDirectory = QDir(dir.path()).filePath("Aus gabe");
+        context.projectName = "Mein Projekt";
+        context.sourceURL = sources.filePath("Projekt.fcpxml");
+        context.logger = log.logger();
+        context.progressUpdater = log.progressUpdater();
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+    }
+    QString media() const { return Task::mediaFolder(context); }
+    QString source(const QString& name, const QByteArray& content = "media") const {
+        const QString path = sources.filePath(name);
+        writeFile(path, content);
+        return path;
+    }
+    void load(const QString& resources) {
+        context.xmlDocument =
+            FCPXMLIO::parse(("<fcpxml version=\"1.10\"><resources>" + resources + "</resources></fcpxml>").toUtf8());
+    }
+    QString srcOf(const QString& id) const {
+        const auto rep = context.xmlDocument->select_node(
+            ("//asset[@id='" + id.toStdString() + "']/media-rep").c_str());
+        return QString::fromUtf8(rep.node().attribute("src").value());
+    }
+    QStringList head() const {
+        return {"┌─ DIAGNOSE: Bypass-Kopie-Phase", "│  Pro-Target Sandbox: NEIN", "│  Ziel-Ordner: " + media(),
+                "│  Ziel existiert: JA", "│  Ziel beschreibbar: JA"};
+    }
+    static QStringList result(int copied, int present, int failed, int handled) {
+        return {"┌─ DIAGNOSE: Bypass-Kopie-Ergebnis", "│  Kopiert: " + QString::number(copied),
+                "│  Bereits vorhanden: " + QString::number(present), "│  FEHLGESCHLAGEN: " + QString::number(failed),
+                "└─ Gesamt verarbeitet: " + QString::number(handled)};
+    }
+};
+
+} // namespace
+
+class MediaCopyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Language::setOverride(QString("de-DE")); }
+    void cleanup() { Language::setOverride(std::nullopt); }
+
+    void buildsTheCopyCommand() {
+        using F = CopyCommand::Flavour;
+        const auto gnu = CopyCommand::file("/a b/-x.mov", "/B/Media/-x.mov", F::gnu);
+        QCOMPARE(gnu.program, QString("/bin/cp"));
+        QCOMPARE(gnu.arguments, (QStringList{"--no-preserve=xattr", "--", "/a b/-x.mov", "/B/Media/-x.mov"}));
+        QCOMPARE(CopyCommand::folder("/C", "/T", F::gnu).arguments,
+                 (QStringList{"-R", "--no-preserve=xattr", "--", "/C", "/T"}));
+        QCOMPARE(CopyCommand::file("/s", "/t", F::macOS).arguments, (QStringList{"-X", "/s", "/t"}));
+        QCOMPARE(CopyCommand::folder("/C", "/T", F::macOS).arguments, (QStringList{"-R", "-X", "/C", "/T"}));
+    }
+
+    void createsTheProjectFolderOnce() {
+        Run run;
+        Task::createProjectFolder(run.context);
+        QVERIFY(QFileInfo(run.media()).isDir());
+        Task::createProjectFolder(run.context);
+        QCOMPARE(run.log.messages(), QStringList{"Projektordner angelegt: Media"});
+
+        Run blocked;
+        QVERIFY(writeFile(blocked.context.outputDirectory, "a file, not a folder"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, Task::createProjectFolder(blocked.context));
+    }
+
+    void namesEachSourceOnce_data() {
+        QTest::addColumn<QStringList>("requests"); // "copy:<path>" or "cut:<asset>:<path>"
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("same name, two cards")
+            << QStringList{"copy:/A/C0001.MP4", "copy:/B/C0001.MP4", "copy:/A/C0001.MP4", "copy:/C/c0001.mp4"}
+            << QStringList{"C0001.MP4", "C0001_2.MP4", "C0001.MP4", "c0001_3.mp4"};
+        QTest::newRow("cuts per asset") << QStringList{"cut:r1:/A/C.mov", "cut:r2:/A/C.mov", "cut:r1:/A/C.mov"}
+                                        << QStringList{"C_trimmed.mov", "C_trimmed_2.mov", "C_trimmed.mov"};
+        QTest::newRow("a copy named like a cut")
+            << QStringList{"copy:/A/C_trimmed.mov", "cut:r1:/B/C.mov", "copy:/B/C.mov"}
+            << QStringList{"C_trimmed.mov", "C_trimmed_2.mov", "C.mov"};
+        QTest::newRow("composed and decomposed umlaut")
+            << QStringList{"copy:/A/" + QString::fromUtf8("\u00dc.mov"), "copy:/B/" + QString::fromUtf8("U\u0308.mov")}
+            << QStringList{QString::fromUtf8("\u00dc.mov"), QString::fromUtf8("U\u0308_2.mov")};
+        QTest::newRow("no extension") << QStringList{"copy:/A/clip", "copy:/B/clip"}
+                                      << QStringList{"clip", "clip_2"};
+    }
+    void namesEachSourceOnce() {
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, names);
+        MediaNameAllocator allocator;
+        QStringList got;
+        for (const QString& request : requests) {
+            const QStringList parts = request.split(':');
+            got << (parts[0] == "copy" ? allocator.copyName(parts[1]) : allocator.cutName(parts[1], parts[2]));
+        }
+        QCOMPARE(got, names);
+    }
+
+    void copiesOneFile() {
+        Run run;
+        const QString source = run.source("Über Clip 1.mov", "frames");
+        Task::createProjectFolder(run.context);
+        const QString target = QDir(run.media()).filePath("Über Clip 1.mov");
+        Task::copyWithCp(source, target, run.context);
+        QCOMPARE(readFile(target), QByteArray("frames"));
+        QCOMPARE(run.log.messages(), QStringList{"Projektordner angelegt: Media"});
+    }
+
+    void aFailingCopyLogsCpsOutput() {
+        Run run; // no Media folder: cp cannot create the target
+        const QString source = run.source("a.mov");
+        const QString target = QDir(run.media()).filePath("a.mov");
+        try {
+            Task::copyWithCp(source, target, run.context);
+            QFAIL("no error");
+        } catch (const PlatformError& error) {
+            QCOMPARE(error.domain(), QString("cp"));
+            QCOMPARE(error.code(), 1);
+            QCOMPARE(error.description(), QString("/bin/cp failed with status 1"));
+            QCOMPARE(error.userInfoText(PlatformError::localizedDescriptionKey),
+                     std::optional<QString>("/bin/cp failed with status 1"));
+            const QString stderrText = error.userInfoText(PlatformError::stderrKey).value_or("");
+            QVERIFY2(stderrText.startsWith("/bin/cp: cannot create regular file") && stderrText.endsWith("\n"),
+                     qPrintable(stderrText));
+            QCOMPARE(run.log.messages(), (QStringList{"     /bin/cp stderr: " + stderrText.trimmed(),
+                                                      "     /bin/cp exit code: 1"}));
+            QCOMPARE(run.log.lines[0].type, LogEntryType::error);
+        }
+    }
+
+    // A target that names the Media folder or its parent, or a source cp would block on,
+    // is refused before cp runs.
+    void refusesWhatIsNoFileCopy_data() {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QString>("targetSuffix");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty name") << "a.mov" << "/" << "Kopie abgelehnt: ungültiger Zielname \"\" für ";
+        QTest::newRow("dot") << "a.mov" << "/." << "Kopie abgelehnt: ungültiger Zielname \".\" für ";
+        QTest::newRow("dot dot") << "a.mov" << "/.." << "Kopie abgelehnt: ungültiger Zielname \"..\" für ";
+        QTest::newRow("folder target") << "a.mov" << "/Sub" << "Kopie abgelehnt: Ziel ist ein Ordner: ";
+        QTest::newRow("FIFO source") << "pipe" << "/pipe" << "Quelle ist keine lokale, reguläre Datei: ";
+        QTest::newRow("folder source") << "folder" << "/folder" << "Quelle ist keine lokale, reguläre Datei: ";
+    }
+    void refusesWhatIsNoFileCopy() {
+        QFETCH(QString, sourceName);
+        QFETCH(QString, targetSuffix);
+        QFETCH(QString, error);
+        Run run;
+        Task::createProjectFolder(run.context);
+        QString source = run.source("a.mov");
+        if (sourceName == "pipe") {
+            source = run.sources.filePath("pipe");
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        } else if (sourceName == "folder") {
+            source = run.sources.path();
+        }
+        const QString target = run.media() + targetSuffix;
+        if (targetSuffix == "/Sub")
+            QVERIFY(QDir().mkpath(target));
+        try {
+            Task::copyWithCp(source, target, run.context);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.description().startsWith(error), qPrintable(e.description()));
+        }
+        QCOMPARE(QDir(run.media()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        if (targetSuffix == "/Sub")
+            QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void rewritesTheMediaReps() {
+        Run run;
+        run.load("<asset id=\"r1\" hasVideo=\"1\">"
+                 "<media-rep kind=\"proxy-media\" src=\"file:///p.mov\"/>"
+                 "<media-rep kind=\"original-media\" src=\"file:///o.mov\"><bookmark>b1</bookmark><x/>"
+                 "<bookmark>b2</bookmark></media-rep>"
+                 "<media-rep src=\"file:///n.mov\"/><metadata/></asset>");
+        Task::rewriteMediaRep(run.context.xmlDocument->select_node("//asset").node(), "/B/Media/Ü 1.mov");
+        QCOMPARE(QString::fromUtf8(FCPXMLIO::serialize(*run.context.xmlDocument)).simplified(),
+                 QString("<?xml version=\"1.0\"?> <fcpxml version=\"1.10\"> <resources> <asset id=\"r1\" "
+                         "hasVideo=\"1\"> <media-rep kind=\"original-media\" src=\"file:///B/Media/%C3%9C%201.mov\"> "
+                         "<x /> </media-rep> <media-rep src=\"file:///B/Media/%C3%9C%201.mov\" /> <metadata /> "
+                         "</asset> </resources> </fcpxml>"));
+    }
+
+    void copiesTheUntrimmedMedia() {
+        Run run;
+        const QString a = run.source("A/C0001.MOV", "card A");
+        const QString b = run.source("B/C0001.MOV", "card B");
+        const QString tone = run.source("Ton ü.wav", "tone");
+        run.source("cut.mov");
+        const QString resources =
+            asset("r1", MediaPath::src(a)) + asset("r2", "Ton%20%C3%BC.wav", "hasAudio=\"1\" hasVideo=\"0\"") +
+            asset("r3", MediaPath::src(a), "hasVideo=\"0\" hasAudio=\"0\"") +
+            asset("r4", MediaPath::src(run.sources.filePath("cut.mov"))) + asset("r6", MediaPath::src(a)) +
+            asset("r7", MediaPath::src(b)) + "<asset id=\"r8\" hasVideo=\"1\"><media-rep kind=\"original-media\"/></asset>";
+        run.load(resources);
+        Task::createProjectFolder(run.context);
+        run.log.lines.clear();
+
+        QCOMPARE(Task::copyBypassAssets(run.context, {"r4"}, run.names), 0);
+
+        const QString media = run.media();
+        const auto copyLines = [&](const QString& name, const QString& source, const QString& target) {
+            return QStringList{"  → COPY: " + name, "     Quelle: " + source, "     Quelle existiert: JA",
+                               "     Ziel: " + media + "/" + target, "     ✓ ERFOLG"};
+        };
+        QCOMPARE(run.log.messages(),
+                 run.head() + QStringList{"└─ Assets zu kopieren: 5"} + copyLines("C0001.MOV", a, "C0001.MOV") +
+                     copyLines("Ton ü.wav", tone, "Ton ü.wav") + QStringList{"  ⊙ SKIP (existiert): C0001.MOV"} +
+                     copyLines("C0001.MOV", b, "C0001_2.MOV") + Run::result(3, 1, 0, 5));
+        QCOMPARE(run.log.messages(LogEntryType::success).size(), 3);
+        QCOMPARE(readFile(media + "/C0001.MOV"), QByteArray("card A"));
+        QCOMPARE(readFile(media + "/C0001_2.MOV"), QByteArray("card B"));
+        QCOMPARE(QDir(media).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"C0001.MOV", "C0001_2.MOV", "Ton ü.wav"}));
+
+        using R = BundledAssetRegistry::Registration;
+        const std::map<QString, R> expected{{"r1", R{"./Media/C0001.MOV", MediaPath::src(a), false}},
+                                            {"r2", R{"./Media/Ton ü.wav", "Ton%20%C3%BC.wav", false}},
+                                            {"r6", R{"./Media/C0001.MOV", MediaPath::src(a), false}},
+                                            {"r7", R{"./Media/C0001_2.MOV", MediaPath::src(b), false}}};
+        QCOMPARE(run.context.bundledAssets->assets(), expected);
+        QCOMPARE(run.srcOf("r7"), MediaPath::src(media + "/C0001_2.MOV"));
+        QCOMPARE(run.srcOf("r3"), MediaPath::src(a));
+        QCOMPARE(run.srcOf("r4"), MediaPath::src(run.sources.filePath("cut.mov")));
+        using P = RecordingLog::Progress;
+        QCOMPARE(run.log.progress, (std::vector<P>{{0, 5, "Kopiere Material"}, {1, 5, "Kopiere Material"},
+                                                   {2, 5, "Kopiere Material"}, {3, 5, "Kopiere Material"},
+                                                   {4, 5, "Kopiere Material"}}));
+
+        // A second run into the same bundle copies nothing and keeps the names.
+        RecordingLog again;
+        run.context.logger = again.logger();
+        run.load(resources);
+        MediaNameAllocator names;
+        QCOMPARE(Task::copyBypassAssets(run.context, {"r4"}, names), 0);
+        QCOMPARE(again.messages().mid(again.messages().size() - 5), Run::result(0, 4, 0, 5));
+        QCOMPARE(run.context.bundledAssets->assets(), expected);
+    }
+
+    void aFailedCopyIsCountedAndLeavesTheAsset() {
+        Run run; // no Media folder: the write test and cp fail
+        const QString a = run.source("a.mov");
+        run.load(asset("r1", MediaPath::src(a)));
+        Language::setOverride(QString("en-US"));
+
+        QCOMPARE(Task::copyBypassAssets(run.context, {}, run.names), 1);
+
+        const QStringList lines = run.log.messages();
+        QCOMPARE(lines.value(3), QString("│  Ziel existiert: NEIN"));
+        QVERIFY2(lines.value(4).startsWith("│  Ziel-Schreibtest FEHLGESCHLAGEN: "), qPrintable(lines.value(4)));
+        QCOMPARE(lines.value(5), QString("│  Ziel beschreibbar: NEIN"));
+        const QString target = run.media() + "/a.mov";
+        QCOMPARE(run.log.messages(LogEntryType::error).mid(2),
+                 (QStringList{"  ✗ FEHLER: a.mov", "     Quelle: " + a, "     Ziel: " + target,
+                              "     Error: /bin/cp failed with status 1", "     NSError Domain: cp",
+                              "     NSError Code: 1", "     NSLocalizedDescriptionKey: /bin/cp failed with status 1"}));
+        QCOMPARE(lines.mid(lines.size() - 5), Run::result(0, 0, 1, 1));
+        QVERIFY(run.context.bundledAssets->assets().empty());
+        QCOMPARE(run.srcOf("r1"), MediaPath::src(a));
+        QCOMPARE(run.log.progress.front().label, QString("Copying media"));
+    }
+
+    // Sources that are no local regular file fail without cp, so nothing can block on them.
+    void unavailableSourcesFail_data() {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("shownPath"); // relative to the sources folder when not absolute
+        QTest::newRow("missing file") << "missing.mov" << "missing.mov";
+        QTest::newRow("FIFO") << "pipe.mov" << "pipe.mov";
+        QTest::newRow("other scheme") << "https://example.com/a.mov" << "/https://example.com/a.mov";
+        QTest::newRow("remote host") << "file://server/share/a.mov" << "/server/share/a.mov";
+    }
+    void unavailableSourcesFail() {
+        QFETCH(QString, src);
+        QFETCH(QString, shownPath);
+        Run run;
+        QCOMPARE(::mkfifo(QFile::encodeName(run.sources.filePath("pipe.mov")).constData(), 0600), 0);
+        run.load(asset("r1", src.contains(':') ? src : MediaPath::src(run.sources.filePath(src))));
+        Task::createProjectFolder(run.context);
+
+        QCOMPARE(Task::copyBypassAssets(run.context, {}, run.names), 1);
+
+        const QString path = shownPath.startsWith('/') ? MediaPath::path(src) : run.sources.filePath(src);
+        const QStringList errors = run.log.messages(LogEntryType::error);
+        QCOMPARE(errors, (QStringList{"  ✗ FEHLER: a.mov", "     Quelle: " + path,
+                                      "     Ziel: " + run.media() + "/a.mov",
+                                      "     Error: Quelle ist keine lokale, reguläre Datei: " + path})
+                             .replaceInStrings("a.mov", QFileInfo(path).fileName()));
+        QVERIFY(run.context.bundledAssets->assets().empty());
+    }
+
+    void withoutCandidatesOnlyTheBlocksAreWritten() {
+        Run run;
+        run.load(asset("r1", "file:///x.mov", "hasVideo=\"0\""));
+        Task::createProjectFolder(run.context);
+        run.log.lines.clear();
+        qputenv("APP_SANDBOX_CONTAINER_ID", "test");
+        const auto count = Task::copyBypassAssets(run.context, {}, run.names);
+        qunsetenv("APP_SANDBOX_CONTAINER_ID");
+        QCOMPARE(count, 0);
+        QStringList head = run.head();
+        head[1] = "│  Pro-Target Sandbox: JA (com.apple.security.app-sandbox aktiv)";
+        QCOMPARE(run.log.messages(), head + QStringList{"└─ Assets zu kopieren: 0"} + Run::result(0, 0, 0, 0));
+        QVERIFY(run.log.progress.empty());
+        QCOMPARE(QDir(run.media()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        Run bare;
+        bare.context.xmlDocument = FCPXMLIO::parse("<fcpxml/>");
+        QCOMPARE(Task::copyBypassAssets(bare.context, {}, bare.names), 0);
+        QVERIFY(bare.log.lines.empty());
+    }
+};
+
+COLLATIX_TEST(MediaCopyTest)
+#include "tst_MediaCopy.moc"

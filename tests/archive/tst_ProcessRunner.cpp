@@ -1,0 +1,80 @@
+#include "TestRegistry.h"
+#include "platform/PlatformError.h"
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace collatix;
+
+class ProcessRunnerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void runsTheChildAsTold_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("capture");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<QByteArray>("standardOutput");
+        QTest::addColumn<QByteArray>("standardError");
+        QTest::newRow("stdin is the null device")
+            << "readlink /proc/$$/fd/0 >&2; cat" << false << 0 << false << QByteArray() << QByteArray("/dev/null\n");
+        QTest::newRow("status and error output") << "echo out; echo err >&2; exit 3" << false << 3 << false
+                                                 << QByteArray() << QByteArray("err\n");
+        QTest::newRow("output captured") << "echo out; echo err >&2" << true << 0 << false << QByteArray("out\n")
+                                         << QByteArray("err\n");
+        QTest::newRow("crash gives the signal") << "kill -9 $$" << false << 9 << true << QByteArray() << QByteArray();
+    }
+    void runsTheChildAsTold() {
+        QFETCH(QString, script);
+        QFETCH(bool, capture);
+        QFETCH(int, status);
+        QFETCH(bool, crashed);
+        QFETCH(QByteArray, standardOutput);
+        QFETCH(QByteArray, standardError);
+        ProcessRunner::Options options;
+        options.captureStandardOutput = capture;
+        const auto result = ProcessRunner::run("/bin/sh", {"-c", script}, options);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.crashed, crashed);
+        QCOMPARE(result.succeeded(), status == 0 && !crashed);
+        QCOMPARE(result.standardOutput, standardOutput);
+        QCOMPARE(result.standardError, standardError);
+    }
+
+    void startsInTheWorkingDirectory() {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath("mit Blank ü");
+        QVERIFY(QDir().mkpath(folder));
+        ProcessRunner::Options options;
+        options.workingDirectory = folder;
+        const auto result = ProcessRunner::run("/bin/sh", {"-c", "pwd -P >&2"}, options);
+        QCOMPARE(QString::fromUtf8(result.standardError).trimmed(), QDir(folder).canonicalPath());
+    }
+
+    // A child that writes far more than a pipe holds must not stall, and queued work
+    // (progress reports) must take effect while the call waits.
+    void drainsErrorOutputAndKeepsTheEventLoopTurning() {
+        bool queuedRan = false;
+        QTimer::singleShot(0, [&] { queuedRan = true; });
+        const auto result = ProcessRunner::run("/bin/sh", {"-c", "head -c 3000000 /dev/zero >&2; sleep 0.1"});
+        QCOMPARE(result.standardError.size(), 3000000);
+        QVERIFY(queuedRan);
+    }
+
+    void launchFailureIsAPlatformError() {
+        try {
+            ProcessRunner::run("/nonexistent/tool", {});
+            QFAIL("no error");
+        } catch (const PlatformError& error) {
+            QCOMPARE(error.domain(), QString("QProcess"));
+            QCOMPARE(error.userInfoText(PlatformError::filePathKey), std::optional<QString>("/nonexistent/tool"));
+            QVERIFY(error.description().contains("/nonexistent/tool"));
+        }
+    }
+};
+
+COLLATIX_TEST(ProcessRunnerTest)
+#include "tst_ProcessRunner.moc"
