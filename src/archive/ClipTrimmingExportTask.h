@@ -172,7 +172,36 @@ public:
 
     // ---- Time rewrite (ClipTrimmingExportTask_Rewrite.cpp) ----
 
+    using CutFiles = std::map<QString, QString>;                     // asset -> cut file
+    using SegmentDrifts = std::map<QString, std::vector<Rational>>; // asset -> drift per segment
+    // Measures a cut file's video length; throws collatix::Error when it cannot.
+    using DurationProbe = std::function<Rational(const QString& url)>;
+
+    // Brings the document's times in line with the cut files. An empty probe means ffprobe.
+    static void updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
+                                     const SegmentDrifts& drifts, const ArchiveExportContext& context,
+                                     const DurationProbe& probe = {});
+    // Where a time of the full file lies in the cut file; none outside every segment.
+    static std::optional<Rational> mapTimeThroughSegments(const Rational& t, const Segments& segments,
+                                                          const std::vector<Rational>& drifts,
+                                                          const std::optional<Rational>& frameGrid);
+    // Rewrites every timeline asset-clip of the asset at or below element.
+    static void rewriteClipTimes(pugi::xml_node element, const QString& assetID, const Segments& segments,
+                                 const std::vector<Rational>& drifts, const Rational& newDuration,
+                                 const std::optional<Rational>& frameGrid, const ArchiveExportContext& context);
+    static void rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
+                                   const ArchiveExportContext& context);
+    static void rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor);
+
     // ---- Trim run (ClipTrimmingExportTask_Run.cpp) ----
+
+    // Copies the source of a failed cut whole into Media (an existing file there is only
+    // validated), registers it and points the asset at it. Logs the outcome; false when
+    // neither copy nor validation succeeded.
+    static bool fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context, MediaNameAllocator& names);
+    // Throws when the archive bundle would be the bundle the source document lies in:
+    // the run would write into the user's own bundle and replace its document.
+    static void refuseSourceBundle(const ArchiveExportContext& context);
 };
 
 } // namespace collatix

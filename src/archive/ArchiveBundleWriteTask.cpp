@@ -1,0 +1,175 @@
+#include "archive/ArchiveBundleWriteTask.h"
+
+#include "archive/ClipTrimmingExportTask.h"
+#include "model/FCPXMLIO.h"
+#include "platform/CopyCommand.h"
+#include "platform/PlatformError.h"
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QUuid>
+#include <cstring>
+#include <vector>
+
+namespace collatix {
+
+namespace {
+
+// Something is at the path: a file, a folder, or a link (even one that leads nowhere).
+bool somethingAt(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void makeFolder(const QString& path) {
+    if (!QDir().mkpath(path))
+        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + path, QStringLiteral("QDir"), 0,
+                            {{PlatformError::filePathKey, path}});
+}
+
+void writeBundle(const ArchiveExportContext& context) {
+    const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
+    info(QStringLiteral("Schreibe Archiv-Bundle..."));
+    const QString bundle = context.archiveBundleURL();
+    const QString media = QDir(bundle).filePath(QStringLiteral("Media"));
+    ClipTrimmingExportTask::refuseSourceBundle(context);
+
+    if (!somethingAt(bundle)) {
+        makeFolder(bundle);
+        info(QStringLiteral("  → Bundle-Verzeichnis angelegt: ") + QFileInfo(bundle).fileName());
+    }
+    if (!somethingAt(media)) {
+        makeFolder(media);
+        info(QStringLiteral("  → Media-Ordner angelegt: ") + QFileInfo(media).fileName());
+    }
+    ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
+    if (!context.xmlDocument)
+        throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
+    if (context.bundledAssets)
+        ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
+    ArchiveBundleWriteTask::renameProject(*context.xmlDocument, context.exportTimestamp + u'_' +
+                                                                    ArchiveBundleWriteTask::actionWord(context.actionType));
+
+    // Written through a temporary file: a failed write leaves an earlier Info.fcpxml whole.
+    const QString document = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    FCPXMLIO::save(*context.xmlDocument, document);
+    context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + QFileInfo(bundle).fileName());
+    info(QStringLiteral("  → Info.fcpxml: ") + document);
+}
+
+} // namespace
+
+QString ArchiveBundleWriteTask::actionWord(ExportActionType type) {
+    switch (type) {
+    case ExportActionType::colorGrading:
+        return QStringLiteral("colorgr");
+    case ExportActionType::youtube:
+        return QStringLiteral("youtube");
+    case ExportActionType::archiving:
+        break;
+    }
+    return QStringLiteral("archiv");
+}
+
+QString ArchiveBundleWriteTask::relativeMediaURL(const QString& relativePath) {
+    const qsizetype slash = relativePath.lastIndexOf(u'/');
+    const QString folder = relativePath.left(slash + 1);
+    const QString name = relativePath.mid(slash + 1);
+    // Characters a path segment may hold as they are stay; everything else is escaped.
+    return folder + QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArrayLiteral("!$&'()*+,;=:@")));
+}
+
+QString ArchiveBundleWriteTask::freshIdentifier() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().remove(u'-');
+}
+
+void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& context, const QString& bundle) {
+    const QFileInfo sourceFolder(QFileInfo(context.sourceURL).absolutePath());
+    if (context.sourceURL.isEmpty() || sourceFolder.suffix().toLower() != QLatin1String("fcpxmld"))
+        return;
+    const QString contents = QDir(sourceFolder.absoluteFilePath()).filePath(QStringLiteral("Contents"));
+    if (!somethingAt(contents))
+        return;
+    const QString target = QDir(bundle).filePath(QStringLiteral("Contents"));
+    if (somethingAt(target)) {
+        context.log(LogEntryType::info, QStringLiteral("  → Contents/ existiert bereits, übersprungen"));
+        return;
+    }
+    const CopyCommand command = CopyCommand::folder(contents, target);
+    const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
+    if (result.succeeded()) {
+        context.log(LogEntryType::success, QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
+        return;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(result.standardError);
+    if (decoder.hasError())
+        text = QStringLiteral("unbekannt");
+    context.log(LogEntryType::warning, QStringLiteral("  ⚠️ Contents/-Sidecar nicht kopiert: ") + text);
+}
+
+void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document, const BundledAssetRegistry& registry) {
+    const pugi::xml_node resources = document.document_element().child("resources");
+    if (!resources)
+        return;
+    const std::map<QString, BundledAssetRegistry::Registration> records = registry.assets();
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
+        const pugi::xml_attribute id = asset.attribute("id");
+        if (!id)
+            continue;
+        const auto record = records.find(QString::fromUtf8(id.value()));
+        if (record == records.end())
+            continue;
+        const QString src = relativeMediaURL(record->second.relativePath);
+        std::vector<pugi::xml_node> reps;
+        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
+            reps.push_back(rep);
+        for (pugi::xml_node rep : reps) {
+            const pugi::xml_attribute kind = rep.attribute("kind");
+            if (kind && std::strcmp(kind.value(), "original-media") != 0) {
+                asset.remove_child(rep);
+                continue;
+            }
+            FCPXMLIO::setAttribute(rep, "src", src);
+            while (pugi::xml_node bookmark = rep.child("bookmark"))
+                rep.remove_child(bookmark);
+            if (record->second.isTrimmed) {
+                const QString identifier = freshIdentifier();
+                FCPXMLIO::setAttribute(asset, "uid", identifier);
+                FCPXMLIO::setAttribute(rep, "sig", identifier);
+            }
+        }
+    }
+}
+
+void ArchiveBundleWriteTask::renameProject(pugi::xml_document& document, const QString& suffix) {
+    if (!document.document_element())
+        return;
+    pugi::xml_node project;
+    try {
+        project = document.select_node("//project").node();
+    } catch (const pugi::xpath_exception&) {
+        return;
+    }
+    if (!project || project.type() != pugi::node_element)
+        return;
+    const pugi::xml_attribute name = project.attribute("name");
+    if (!name)
+        return;
+    FCPXMLIO::setAttribute(project, "name",
+                           QString::fromUtf8(name.value()) + QStringLiteral(" (") + suffix + u')');
+}
+
+void ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
+    try {
+        writeBundle(context);
+    } catch (const Error& error) {
+        context.log(LogEntryType::error, QStringLiteral("  ✗ Bundle schreiben abgebrochen: ") + error.description());
+        throw;
+    }
+}
+
+} // namespace collatix

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "export/ArchiveExportTask.h"
+#include "export/BundledAssetRegistry.h"
+
+#include <QString>
+
+namespace collatix {
+
+// The last task of an archive run: completes the bundle the trim task filled and writes
+// the run's document into it as Info.fcpxml.
+class ArchiveBundleWriteTask : public ArchiveExportTask {
+public:
+    QString taskName() const override { return QStringLiteral("Bundle schreiben"); }
+    bool isEnabled() const override { return true; }
+    // Throws when a folder cannot be made, cp cannot be started or Info.fcpxml cannot be
+    // written; the run's log says which.
+    void run(const ArchiveExportContext& context) override;
+
+    // Copies the Contents folder of a source bundle into the new bundle, unless it has one.
+    static void copyContentsSidecar(const ArchiveExportContext& context, const QString& bundle);
+    // Points every recorded asset at its file in Media; cut assets get a new identity.
+    static void rewriteMediaReferences(pugi::xml_document& document, const BundledAssetRegistry& registry);
+    // Appends " (<suffix>)" to the first project's name.
+    static void renameProject(pugi::xml_document& document, const QString& suffix);
+
+    // "colorgr", "youtube", "archiv".
+    static QString actionWord(ExportActionType type);
+    // A registry path as a relative URL: the file name percent-encoded, so that "%",
+    // "#", "?" and blanks resolve to the file; plain names come out unchanged.
+    static QString relativeMediaURL(const QString& relativePath);
+    // A fresh identifier: 32 upper-case hexadecimal digits.
+    static QString freshIdentifier();
+};
+
+} // namespace collatix

@@ -1,0 +1,332 @@
+#include "archive/ClipTrimmingExportTask.h"
+
+#include "archive/FFProbe.h"
+#include "model/Error.h"
+#include "model/FCPXMLTime.h"
+#include "model/Text.h"
+#include "platform/Language.h"
+
+#include <cstring>
+
+namespace collatix {
+
+namespace {
+
+bool named(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+QString text(const Rational& value) {
+    return value.fcpxmlString();
+}
+
+QString attributeOr(const pugi::xml_node& element, const char* name, const QString& fallback) {
+    const pugi::xml_attribute attribute = element.attribute(name);
+    return attribute ? QString::fromUtf8(attribute.value()) : fallback;
+}
+
+bool isMatchingClip(const pugi::xml_node& element, const QByteArray& assetID) {
+    if (!named(element, "asset-clip"))
+        return false;
+    const pugi::xml_attribute ref = element.attribute("ref");
+    if (!ref || assetID != ref.value())
+        return false;
+    return !named(element.parent(), "event");
+}
+
+// Children that carry a start in the clip's own time and move with it. Chapter markers
+// write the warning the editor knows; the others name their element in the same line.
+bool isMarkerLike(const pugi::xml_node& child) {
+    static const char* const names[] = {"chapter-marker", "marker", "keyword", "rating", "analysis-marker"};
+    for (const char* name : names)
+        if (named(child, name))
+            return true;
+    return false;
+}
+
+// Story elements below a clip have a time base of their own; their keyframes are theirs.
+bool isStoryElement(const pugi::xml_node& node) {
+    static const char* const names[] = {"asset-clip", "clip",  "ref-clip", "mc-clip", "sync-clip", "title",
+                                        "video",      "audio", "gap",      "spine",   "transition", "caption",
+                                        "live-drawing"};
+    for (const char* name : names)
+        if (named(node, name))
+            return true;
+    return false;
+}
+
+// Keyframes of the clip's own effects and adjustments are in the clip's time: the whole
+// curve moves by the start's difference, so the interpolation between them is kept.
+void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
+    FCPXMLIO::forEachDescendantElement(clip, [&](pugi::xml_node node) {
+        if (isStoryElement(node) || named(node, "timeMap"))
+            return false;
+        if (named(node, "keyframe")) {
+            if (const auto time = Rational::parse(FCPXMLIO::attribute(node, "time")))
+                FCPXMLIO::setAttribute(node, "time", text(*time + difference));
+            return false;
+        }
+        return true;
+    });
+}
+
+struct ClipMapping {
+    const ClipTrimmingExportTask::Segments& segments;
+    const std::vector<Rational>& drifts;
+    const std::optional<Rational>& frameGrid;
+    std::optional<FCPXMLTime::LinearSpeedMap> speed;
+
+    std::optional<Rational> operator()(const Rational& x) const {
+        if (!speed)
+            return ClipTrimmingExportTask::mapTimeThroughSegments(x, segments, drifts, frameGrid);
+        const auto mapped =
+            ClipTrimmingExportTask::mapTimeThroughSegments(x * speed->factor, segments, drifts, frameGrid);
+        if (!mapped)
+            return std::nullopt;
+        return *mapped / speed->factor;
+    }
+};
+
+// One matching clip: its start, connected clips, audio start, markers, keyframes and time map.
+void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping& map, const Rational& newDuration,
+                 const ArchiveExportContext& context) {
+    const Rational oldStart = FCPXMLTime::time(clip, "start");
+    const std::optional<Rational> newStart = map(oldStart);
+    if (!newStart) {
+        context.log(LogEntryType::error,
+                    QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
+                                   "nicht auflösen können!")
+                        .arg(assetID, text(oldStart)));
+        return;
+    }
+    FCPXMLIO::setAttribute(clip, "start", text(*newStart));
+    const Rational difference = *newStart - oldStart;
+    ClipTrimmingExportTask::rewriteLaneOffsets(clip, difference, context);
+
+    if (const pugi::xml_attribute audio = clip.attribute("audioStart")) {
+        if (const auto audioStart = Rational::parse(QString::fromUtf8(audio.value()))) {
+            if (const auto mapped = map(*audioStart)) {
+                FCPXMLIO::setAttribute(clip, "audioStart", text(*mapped));
+                context.log(LogEntryType::info, QStringLiteral("  → %1 asset-clip: audioStart %2 → %3")
+                                                    .arg(assetID, text(*audioStart), text(*mapped)));
+            } else {
+                context.log(LogEntryType::info,
+                            QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert "
+                                           "gelassen")
+                                .arg(assetID, text(*audioStart)));
+            }
+        }
+    }
+
+    for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
+        if (!isMarkerLike(child))
+            continue;
+        const Rational start = FCPXMLTime::time(child, "start");
+        if (const auto mapped = map(start)) {
+            FCPXMLIO::setAttribute(child, "start", text(*mapped));
+        } else {
+            context.log(LogEntryType::info,
+                        QStringLiteral("  ⚠ %1 @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
+                            .arg(QString::fromUtf8(child.name()), text(start)));
+        }
+    }
+
+    shiftKeyframes(clip, difference);
+
+    if (map.speed) {
+        ClipTrimmingExportTask::rewriteTimeMap(clip, newDuration, map.speed->factor);
+        context.log(LogEntryType::info,
+                    QStringLiteral("  → %1 asset-clip: TimeMap neu geschrieben (Source 0..%2, Timeline 0..%3)")
+                        .arg(assetID, text(newDuration), text(newDuration / map.speed->factor)));
+    }
+    context.log(LogEntryType::info, QStringLiteral("  → %1 asset-clip: start %2 → %3")
+                                        .arg(assetID, text(oldStart), text(*newStart)));
+}
+
+void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID, const ClipTrimmingExportTask::Segments& segments,
+                         const std::vector<Rational>& drifts, const Rational& newDuration,
+                         const std::optional<Rational>& frameGrid, const ArchiveExportContext& context) {
+    const ClipMapping map{segments, drifts, frameGrid, FCPXMLTime::linearSpeedMap(clip)};
+    rewriteClip(clip, assetID, map, newDuration, context);
+}
+
+Rational plannedLength(const ClipTrimmingExportTask::Segments& segments) {
+    Rational sum;
+    for (const auto& [start, end] : segments)
+        sum = sum + (end - start);
+    return sum;
+}
+
+} // namespace
+
+std::optional<Rational> ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t, const Segments& segments,
+                                                                       const std::vector<Rational>& drifts,
+                                                                       const std::optional<Rational>& frameGrid) {
+    Rational passedLength;
+    Rational passedDrift;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const auto& [start, end] = segments[k];
+        if (start <= t && t <= end) {
+            const Rational result = ((t - start) + passedLength) + passedDrift;
+            return frameGrid ? result.roundedToFrame(*frameGrid) : result;
+        }
+        passedLength = passedLength + (end - start);
+        if (k < drifts.size())
+            passedDrift = passedDrift + drifts[k];
+    }
+    return std::nullopt;
+}
+
+void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
+                                                const ArchiveExportContext& context) {
+    for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || !child.attribute("lane"))
+            continue;
+        const pugi::xml_attribute offsetAttribute = child.attribute("offset");
+        if (!offsetAttribute)
+            continue;
+        const auto offset = Rational::parse(QString::fromUtf8(offsetAttribute.value()));
+        if (!offset)
+            continue;
+        const Rational shifted = *offset + startDifference;
+        FCPXMLIO::setAttribute(child, "offset", text(shifted));
+        context.log(LogEntryType::info,
+                    QStringLiteral("       ↳ Lane-Kind <%1 lane=%2 name='%3'>: offset %4 → %5")
+                        .arg(QString::fromUtf8(child.name()), attributeOr(child, "lane", QStringLiteral("?")),
+                             attributeOr(child, "name", QStringLiteral("?")), text(*offset), text(shifted)));
+    }
+}
+
+void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor) {
+    pugi::xml_node timeMap = clip.child("timeMap");
+    if (!timeMap)
+        return;
+    for (pugi::xml_node point = timeMap.child("timept"); point;) {
+        const pugi::xml_node next = point.next_sibling("timept");
+        timeMap.remove_child(point);
+        point = next;
+    }
+    pugi::xml_node first = timeMap.append_child("timept");
+    first.append_attribute("time").set_value("0s");
+    first.append_attribute("value").set_value("0s");
+    first.append_attribute("interp").set_value("smooth2");
+    pugi::xml_node second = timeMap.append_child("timept");
+    second.append_attribute("time").set_value(text(newDuration / factor).toUtf8().constData());
+    second.append_attribute("value").set_value(text(newDuration).toUtf8().constData());
+    second.append_attribute("interp").set_value("smooth2");
+}
+
+void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
+                                              const Segments& segments, const std::vector<Rational>& drifts,
+                                              const Rational& newDuration, const std::optional<Rational>& frameGrid,
+                                              const ArchiveExportContext& context) {
+    const QByteArray id = assetID.toUtf8();
+    if (isMatchingClip(element, id))
+        rewriteMatchingClip(element, assetID, segments, drifts, newDuration, frameGrid, context);
+    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
+        if (isMatchingClip(node, id))
+            rewriteMatchingClip(node, assetID, segments, drifts, newDuration, frameGrid, context);
+        return true;
+    });
+}
+
+void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
+                                                  const SegmentDrifts& segmentDrifts,
+                                                  const ArchiveExportContext& context, const DurationProbe& probe) {
+    const pugi::xml_node root = context.xmlDocument ? context.xmlDocument->document_element() : pugi::xml_node();
+    if (!root)
+        return;
+    const pugi::xml_node resources = root.child("resources");
+    if (!resources)
+        return;
+
+    // One walk finds the clips of every cut asset, in document order; renaming a time
+    // never changes which clips match, so this equals one walk per asset.
+    std::map<QByteArray, std::vector<pugi::xml_node>> clipsByAsset;
+    for (const auto& [assetID, url] : cutFiles)
+        clipsByAsset[assetID.toUtf8()];
+    FCPXMLIO::forEachDescendantElement(root, [&](pugi::xml_node node) {
+        if (named(node, "asset-clip") && !named(node.parent(), "event")) {
+            if (const pugi::xml_attribute ref = node.attribute("ref")) {
+                const auto found = clipsByAsset.find(QByteArray(ref.value()));
+                if (found != clipsByAsset.end())
+                    found->second.push_back(node);
+            }
+        }
+        return true;
+    });
+
+    const auto total = std::int64_t(plans.size());
+    std::int64_t index = 0;
+    for (const auto& [assetID, plan] : plans) {
+        context.progress(index++, total,
+                         Language::choose(QStringLiteral("Aktualisiere Zeitattribute"),
+                                          QStringLiteral("Updating time attributes")));
+        const auto cut = cutFiles.find(assetID);
+        if (cut == cutFiles.end())
+            continue;
+
+        Rational newDuration;
+        try {
+            newDuration = probe ? probe(cut->second) : FFProbe::probeDuration(cut->second);
+            context.log(LogEntryType::info,
+                        QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
+        } catch (const Error& error) {
+            newDuration = plannedLength(plan.segments);
+            context.log(LogEntryType::error,
+                        QStringLiteral("  → %1: ffprobe fehlgeschlagen (%2), nutze nominale Dauer %3")
+                            .arg(assetID, error.description(), text(newDuration)));
+        }
+
+        std::vector<Rational> drifts;
+        if (plan.segments.size() == 1) {
+            const Rational drift = newDuration - (plan.segments[0].second - plan.segments[0].first);
+            drifts.push_back(drift);
+            if (drift > Rational())
+                context.log(LogEntryType::info,
+                            QStringLiteral("  → %1: Keyframe-Snap-Drift = %2 (%3s) — start-Werte werden korrigiert")
+                                .arg(assetID, text(drift), Text::seconds(drift.doubleValue())));
+        } else {
+            const auto found = segmentDrifts.find(assetID);
+            drifts = found != segmentDrifts.end() ? found->second
+                                                  : std::vector<Rational>(plan.segments.size(), Rational());
+            Rational sum;
+            QStringList items;
+            for (std::size_t k = 0; k < drifts.size(); ++k) {
+                sum = sum + drifts[k];
+                items << QStringLiteral("Seg%1=%2").arg(k + 1).arg(text(drifts[k]));
+            }
+            if (!drifts.empty() && sum > Rational())
+                context.log(LogEntryType::info,
+                            QStringLiteral("  → %1: Multi-Segment-Drifts (%2), Gesamt=%3 — start-Werte werden "
+                                           "segmentweise korrigiert")
+                                .arg(assetID, items.join(QStringLiteral(", ")), text(sum)));
+        }
+
+        const QByteArray id = assetID.toUtf8();
+        for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
+            if (id != asset.attribute("id").value())
+                continue;
+            FCPXMLIO::setAttribute(asset, "duration", text(newDuration));
+            for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
+                if (rep.attribute("duration"))
+                    FCPXMLIO::setAttribute(rep, "duration", text(newDuration));
+            break;
+        }
+
+        const std::optional<Rational> frameGrid = formatFrameDuration(assetID, resources);
+        if (frameGrid)
+            context.log(LogEntryType::info,
+                        QStringLiteral("  → %1: Source-Frame-Grid %2 (%3s/Frame) — start-Snap aktiv")
+                            .arg(assetID, text(*frameGrid), Text::seconds(frameGrid->doubleValue())));
+        else
+            context.log(LogEntryType::info,
+                        QStringLiteral("  → %1: Source-Frame-Grid nicht ermittelbar — start-Snap deaktiviert")
+                            .arg(assetID));
+
+        for (const pugi::xml_node& clip : clipsByAsset[id])
+            rewriteMatchingClip(clip, assetID, plan.segments, drifts, newDuration, frameGrid, context);
+    }
+}
+
+} // namespace collatix
