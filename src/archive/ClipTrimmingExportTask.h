@@ -162,7 +162,7 @@ public:
     // Copies one regular file with the system copy command. Throws PlatformError (domain
     // "cp", the exit status as code) after logging cp's error output, the launch error,
     // or Error, before cp runs, for a source that is no local regular file or a target
-    // named ".", ".." or "".
+    // that is a folder or named ".", ".." or "".
     static void copyWithCp(const QString& source, const QString& target, const ArchiveExportContext& context);
     // Points the asset's original media at the copy and drops its other media-reps.
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);

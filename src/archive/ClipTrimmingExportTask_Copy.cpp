@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
-#include <cstring>
 #include <vector>
 
 #include <sys/stat.h>
@@ -35,22 +34,6 @@ bool isLocalRegularFile(const QString& path) {
 
 Error unavailableSource(const QString& path) {
     return Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
-}
-
-// The media src of an asset: its first "original-media" media-rep with a src, else its
-// first media-rep with a src.
-std::optional<QString> mediaSrcOf(const pugi::xml_node& asset) {
-    std::optional<QString> fallback;
-    for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
-        const pugi::xml_attribute src = rep.attribute("src");
-        if (!src)
-            continue;
-        if (std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
-            return QString::fromUtf8(src.value());
-        if (!fallback)
-            fallback = QString::fromUtf8(src.value());
-    }
-    return fallback;
 }
 
 void logFailure(const ArchiveExportContext& context, const std::exception& failure) {
@@ -99,6 +82,9 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     if (!isUsableName(targetName))
         throw Error(QStringLiteral("Kopie abgelehnt: ungültiger Zielname \"") + targetName +
                     QStringLiteral("\" für ") + target);
+    // cp would put the file inside a folder, under a path nobody registers.
+    if (QFileInfo(target).isDir())
+        throw Error(QStringLiteral("Kopie abgelehnt: Ziel ist ein Ordner: ") + target);
     // cp would wait for ever on a FIFO or a device.
     if (!isLocalRegularFile(source))
         throw unavailableSource(source);
@@ -193,7 +179,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
             handled, total,
             Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
         const QString id = QString::fromUtf8(asset.attribute("id").value());
-        const auto src = mediaSrcOf(asset);
+        const auto src = originalMediaSrc(asset);
         if (!src) {
             ++handled;
             continue;

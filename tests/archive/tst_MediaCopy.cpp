@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("empty name") << "a.mov" << "/" << "Kopie abgelehnt: ungültiger Zielname \"\" für ";
         QTest::newRow("dot") << "a.mov" << "/." << "Kopie abgelehnt: ungültiger Zielname \".\" für ";
         QTest::newRow("dot dot") << "a.mov" << "/.." << "Kopie abgelehnt: ungültiger Zielname \"..\" für ";
+        QTest::newRow("folder target") << "a.mov" << "/Sub" << "Kopie abgelehnt: Ziel ist ein Ordner: ";
         QTest::newRow("FIFO source") << "pipe" << "/pipe" << "Quelle ist keine lokale, reguläre Datei: ";
         QTest::newRow("folder source") << "folder" << "/folder" << "Quelle ist keine lokale, reguläre Datei: ";
     }
@@ -198,13 +199,17 @@ private slots:
             source = run.sources.path();
         }
         const QString target = run.media() + targetSuffix;
+        if (targetSuffix == "/Sub")
+            QVERIFY(QDir().mkpath(target));
         try {
             Task::copyWithCp(source, target, run.context);
             QFAIL("no error");
         } catch (const Error& e) {
             QVERIFY2(e.description().startsWith(error), qPrintable(e.description()));
         }
-        QCOMPARE(QDir(run.media()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(run.media()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        if (targetSuffix == "/Sub")
+            QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void rewritesTheMediaReps() {

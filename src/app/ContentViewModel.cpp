@@ -1,0 +1,308 @@
+#include "app/ContentViewModel.h"
+
+#include "app/NotificationManager.h"
+#include "app/WindowServices.h"
+#include "platform/FolderBookmark.h"
+
+#include <QSettings>
+#include <QVariantMap>
+
+namespace collatix {
+
+namespace {
+
+QSettings userDefaults() {
+    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
+}
+
+// A stored number counts only when it reads as a number greater than 0.
+std::optional<double> positiveNumber(const QSettings& settings, const QString& key) {
+    bool ok = false;
+    const double value = settings.value(key).toDouble(&ok);
+    if (!ok || !(value > 0))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
+    : QObject(parent), m_services(services), m_persistentEffectMappings(RoleEffectMapping::load()) {
+    loadSettings();
+    addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
+    NotificationManager::shared().requestAuthorization();
+}
+
+ContentViewModel::~ContentViewModel() = default;
+
+// ---- Settings ----
+
+void ContentViewModel::loadSettings() {
+    loadOutputDirectoryBookmark();
+    const QSettings settings = userDefaults();
+    if (const auto stored = positiveNumber(settings, QStringLiteral("buffer")))
+        setBuffer(*stored);
+    if (const auto stored = positiveNumber(settings, QStringLiteral("minSegment")))
+        setMinSegment(*stored);
+    setExportChapterMarkers(settings.value(QStringLiteral("exportChapterMarkers"), false).toBool());
+    setExportVideoDescription(settings.value(QStringLiteral("exportVideoDescription"), false).toBool());
+    setYoutubeDescription1(settings.value(QStringLiteral("youtubeDescription1")).toString());
+    setYoutubeDescription2(settings.value(QStringLiteral("youtubeDescription2")).toString());
+}
+
+void ContentViewModel::loadOutputDirectoryBookmark() {
+    const QVariant stored = userDefaults().value(QStringLiteral("outputDirectoryBookmark"));
+    if (!stored.isValid())
+        return;
+    const QByteArray data = stored.toByteArray();
+    FolderBookmark::Resolution resolution;
+    try {
+        resolution = FolderBookmark::resolve(data);
+    } catch (const Error& error) {
+        addLog(LogEntryType::error, QStringLiteral("Fehler beim Laden des Zielordner-Bookmarks: ") + error.description());
+        userDefaults().remove(QStringLiteral("outputDirectoryBookmark"));
+        return;
+    }
+    if (resolution.isStale) {
+        addLog(LogEntryType::info, QStringLiteral("Zielordner-Bookmark veraltet, wird erneuert..."));
+        setOutputDirectory(resolution.path);
+        return;
+    }
+    setOutputDirectory(resolution.path);
+    m_outputDirectoryBookmark = data;
+}
+
+void ContentViewModel::saveOutputDirectoryBookmark() {
+    QSettings settings = userDefaults();
+    if (!m_outputDirectory) {
+        settings.remove(QStringLiteral("outputDirectoryBookmark"));
+        m_outputDirectoryBookmark.reset();
+        return;
+    }
+    try {
+        const QByteArray data = FolderBookmark::create(*m_outputDirectory);
+        settings.setValue(QStringLiteral("outputDirectoryBookmark"), data);
+        m_outputDirectoryBookmark = data;
+    } catch (const Error& error) {
+        addLog(LogEntryType::error,
+               QStringLiteral("Fehler beim Speichern des Zielordner-Bookmarks: ") + error.description());
+    }
+}
+
+void ContentViewModel::saveDescriptions() {
+    QSettings settings = userDefaults();
+    settings.setValue(QStringLiteral("youtubeDescription1"), m_youtubeDescription1);
+    settings.setValue(QStringLiteral("youtubeDescription2"), m_youtubeDescription2);
+    addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibungen gespeichert"));
+}
+
+// ---- Setters ----
+
+void ContentViewModel::setSelectedWorkflow(int workflow) {
+    if (m_selectedWorkflow == workflow)
+        return;
+    m_selectedWorkflow = workflow;
+    emit selectedWorkflowChanged();
+}
+
+void ContentViewModel::setSelectedFileURL(const std::optional<QString>& url) {
+    const bool couldStart = canStartAction();
+    m_selectedFileURL = url;
+    emit selectedFileURLChanged();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
+}
+
+void ContentViewModel::setFileLoadedAt(const std::optional<QDateTime>& time) {
+    m_fileLoadedAt = time;
+    emit fileLoadedAtChanged();
+}
+
+void ContentViewModel::setVideoRoles(std::vector<VideoRole> roles) {
+    m_videoRoles = std::move(roles);
+    emit videoRolesChanged();
+}
+
+void ContentViewModel::setRoleEffectMappings(std::map<QString, EffectReference> mappings) {
+    m_roleEffectMappings = std::move(mappings);
+    emit roleEffectMappingsChanged();
+}
+
+void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) {
+    const bool couldStart = canStartAction();
+    m_outputDirectory = folder;
+    emit outputDirectoryChanged();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
+    saveOutputDirectoryBookmark();
+}
+
+void ContentViewModel::setBuffer(double seconds) {
+    m_buffer = seconds;
+    emit bufferChanged();
+    userDefaults().setValue(QStringLiteral("buffer"), seconds);
+}
+
+void ContentViewModel::setMinSegment(double seconds) {
+    m_minSegment = seconds;
+    emit minSegmentChanged();
+    userDefaults().setValue(QStringLiteral("minSegment"), seconds);
+}
+
+void ContentViewModel::setYoutubeDescription1(const QString& text) {
+    m_youtubeDescription1 = text;
+    emit youtubeDescription1Changed();
+}
+
+void ContentViewModel::setYoutubeDescription2(const QString& text) {
+    m_youtubeDescription2 = text;
+    emit youtubeDescription2Changed();
+}
+
+void ContentViewModel::setExportChapterMarkers(bool on) {
+    m_exportChapterMarkers = on;
+    emit exportChapterMarkersChanged();
+    userDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
+}
+
+void ContentViewModel::setExportVideoDescription(bool on) {
+    m_exportVideoDescription = on;
+    emit exportVideoDescriptionChanged();
+    userDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
+}
+
+void ContentViewModel::setIsProcessing(bool processing) {
+    const bool couldStart = canStartAction();
+    m_isProcessing = processing;
+    emit isProcessingChanged();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
+}
+
+void ContentViewModel::setProcessingStatus(const QString& status) {
+    m_processingStatus = status;
+    emit processingStatusChanged();
+}
+
+void ContentViewModel::setProcessingProgress(const std::optional<ProcessingProgress>& progress) {
+    m_processingProgress = progress;
+    emit processingProgressChanged();
+}
+
+void ContentViewModel::setColorGradingStatus(const ActionStatus& status) {
+    m_colorGradingStatus = status;
+    emit colorGradingStatusChanged();
+}
+
+void ContentViewModel::setYoutubeDescriptionStatus(const ActionStatus& status) {
+    m_youtubeDescriptionStatus = status;
+    emit youtubeDescriptionStatusChanged();
+}
+
+void ContentViewModel::setArchivingStatus(const ActionStatus& status) {
+    m_archivingStatus = status;
+    emit archivingStatusChanged();
+}
+
+void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
+    m_includedRoles = std::move(roles);
+    emit includedRolesChanged();
+}
+
+void ContentViewModel::setLastArchiveReport(const std::optional<ArchiveReport>& report) {
+    m_lastArchiveReport = report;
+    emit lastArchiveReportChanged();
+}
+
+void ContentViewModel::setShowPermissionAlert(bool show) {
+    m_showPermissionAlert = show;
+    emit showPermissionAlertChanged();
+}
+
+void ContentViewModel::setPermissionAlertMessage(const QString& message) {
+    m_permissionAlertMessage = message;
+    emit permissionAlertMessageChanged();
+}
+
+void ContentViewModel::setShowSettings(bool show) {
+    m_showSettings = show;
+    emit showSettingsChanged();
+}
+
+// ---- Processing log ----
+
+void ContentViewModel::addLog(LogEntryType type, const QString& message) {
+    m_logEntries.push_back(LogEntry::make(type, message));
+    emit logEntriesChanged();
+    if (m_isProcessing)
+        setProcessingStatus(message);
+}
+
+QString ContentViewModel::logText(const std::vector<LogEntry>& entries) {
+    QStringList lines;
+    for (const LogEntry& entry : entries)
+        lines << entry.timestamp.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + rawValue(entry.type) +
+                     u' ' + entry.message;
+    return lines.join(u'\n');
+}
+
+void ContentViewModel::copyLogToPasteboard() {
+    if (m_services)
+        m_services->setClipboardText(logText(m_logEntries));
+}
+
+// ---- Views' forms of the state ----
+
+QVariantList ContentViewModel::logEntriesForView() const {
+    QVariantList list;
+    list.reserve(qsizetype(m_logEntries.size()));
+    for (const LogEntry& entry : m_logEntries)
+        list << QVariantMap{{QStringLiteral("id"), entry.id},
+                            {QStringLiteral("timestamp"), entry.timestamp},
+                            {QStringLiteral("message"), entry.message},
+                            {QStringLiteral("type"), int(entry.type)},
+                            {QStringLiteral("symbol"), rawValue(entry.type)}};
+    return list;
+}
+
+QVariant ContentViewModel::processingProgressForView() const {
+    return m_processingProgress ? QVariant::fromValue(*m_processingProgress) : QVariant();
+}
+
+QVariantList ContentViewModel::videoRolesForView() const {
+    QVariantList list;
+    for (const VideoRole& role : m_videoRoles)
+        list << QVariant::fromValue(role);
+    return list;
+}
+
+QVariantMap ContentViewModel::roleEffectMappingsForView() const {
+    QVariantMap map;
+    for (const auto& [role, effect] : m_roleEffectMappings) {
+        QVariantMap value{{QStringLiteral("name"), effect.name},
+                          {QStringLiteral("uid"), effect.uid},
+                          {QStringLiteral("sourceType"), EffectReference::rawValue(effect.sourceType)}};
+        if (effect.src)
+            value.insert(QStringLiteral("src"), *effect.src);
+        map.insert(role, value);
+    }
+    return map;
+}
+
+void ContentViewModel::setOutputDirectoryFromView(const QString& folder) {
+    setOutputDirectory(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
+}
+
+QStringList ContentViewModel::includedRolesForView() const {
+    return QStringList(m_includedRoles.begin(), m_includedRoles.end());
+}
+
+void ContentViewModel::setIncludedRolesFromView(const QStringList& roles) {
+    setIncludedRoles(std::set<QString>(roles.begin(), roles.end()));
+}
+
+QVariant ContentViewModel::lastArchiveReportForView() const {
+    return m_lastArchiveReport ? QVariant::fromValue(*m_lastArchiveReport) : QVariant();
+}
+
+} // namespace collatix

@@ -1,0 +1,284 @@
+#pragma once
+
+#include "export/ArchiveExportContext.h"
+#include "export/EffectReference.h"
+#include "export/ExportActionType.h"
+#include "export/RoleCensus.h"
+#include "export/RoleEffectMapping.h"
+#include "model/ActionStatus.h"
+#include "model/ArchiveReport.h"
+#include "model/Error.h"
+#include "model/FCPXMLIO.h"
+#include "model/LogEntry.h"
+#include "model/ProcessingProgress.h"
+#include "model/VideoRole.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace collatix {
+
+class WindowServices;
+
+// The state of one window and every operation its views call: the document and its
+// roles, the effect assignments, the settings, the processing log and the three
+// workflows. Confined to the main thread; a run is one queued job whose tasks run in
+// order inside it.
+class ContentViewModel : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(int selectedWorkflow READ selectedWorkflow WRITE setSelectedWorkflow NOTIFY selectedWorkflowChanged)
+    Q_PROPERTY(QString selectedFileURL READ selectedFileURLForView NOTIFY selectedFileURLChanged)
+    Q_PROPERTY(QDateTime fileLoadedAt READ fileLoadedAtForView NOTIFY fileLoadedAtChanged)
+    Q_PROPERTY(QVariantList logEntries READ logEntriesForView NOTIFY logEntriesChanged)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(QString processingStatus READ processingStatus NOTIFY processingStatusChanged)
+    Q_PROPERTY(QVariant processingProgress READ processingProgressForView NOTIFY processingProgressChanged)
+    Q_PROPERTY(QVariantList videoRoles READ videoRolesForView NOTIFY videoRolesChanged)
+    Q_PROPERTY(QVariantMap roleEffectMappings READ roleEffectMappingsForView NOTIFY roleEffectMappingsChanged)
+    Q_PROPERTY(QString outputDirectory READ outputDirectoryForView WRITE setOutputDirectoryFromView NOTIFY
+                   outputDirectoryChanged)
+    Q_PROPERTY(double buffer READ buffer WRITE setBuffer NOTIFY bufferChanged)
+    Q_PROPERTY(double minSegment READ minSegment WRITE setMinSegment NOTIFY minSegmentChanged)
+    Q_PROPERTY(QString youtubeDescription1 READ youtubeDescription1 WRITE setYoutubeDescription1 NOTIFY
+                   youtubeDescription1Changed)
+    Q_PROPERTY(QString youtubeDescription2 READ youtubeDescription2 WRITE setYoutubeDescription2 NOTIFY
+                   youtubeDescription2Changed)
+    Q_PROPERTY(bool exportChapterMarkers READ exportChapterMarkers WRITE setExportChapterMarkers NOTIFY
+                   exportChapterMarkersChanged)
+    Q_PROPERTY(bool exportVideoDescription READ exportVideoDescription WRITE setExportVideoDescription NOTIFY
+                   exportVideoDescriptionChanged)
+    Q_PROPERTY(collatix::ActionStatus colorGradingStatus READ colorGradingStatus NOTIFY colorGradingStatusChanged)
+    Q_PROPERTY(collatix::ActionStatus youtubeDescriptionStatus READ youtubeDescriptionStatus NOTIFY
+                   youtubeDescriptionStatusChanged)
+    Q_PROPERTY(collatix::ActionStatus archivingStatus READ archivingStatus NOTIFY archivingStatusChanged)
+    Q_PROPERTY(QStringList includedRoles READ includedRolesForView WRITE setIncludedRolesFromView NOTIFY
+                   includedRolesChanged)
+    Q_PROPERTY(QVariant lastArchiveReport READ lastArchiveReportForView NOTIFY lastArchiveReportChanged)
+    Q_PROPERTY(bool showPermissionAlert READ showPermissionAlert WRITE setShowPermissionAlert NOTIFY
+                   showPermissionAlertChanged)
+    Q_PROPERTY(QString permissionAlertMessage READ permissionAlertMessage NOTIFY permissionAlertMessageChanged)
+    Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
+    Q_PROPERTY(bool debugMode READ debugMode CONSTANT)
+    Q_PROPERTY(bool canStartAction READ canStartAction NOTIFY canStartActionChanged)
+
+public:
+    // The window's choosers and clipboard; without them a chooser acts as cancelled.
+    explicit ContentViewModel(WindowServices* services = nullptr, QObject* parent = nullptr);
+    ~ContentViewModel() override;
+
+    // ---- State ----
+    int selectedWorkflow() const { return m_selectedWorkflow; }
+    void setSelectedWorkflow(int workflow);
+    const std::optional<QString>& selectedFileURL() const { return m_selectedFileURL; }
+    const std::optional<QDateTime>& fileLoadedAt() const { return m_fileLoadedAt; }
+    const std::vector<LogEntry>& logEntries() const { return m_logEntries; }
+    bool isProcessing() const { return m_isProcessing; }
+    const QString& processingStatus() const { return m_processingStatus; }
+    const std::optional<ProcessingProgress>& processingProgress() const { return m_processingProgress; }
+    const std::vector<VideoRole>& videoRoles() const { return m_videoRoles; }
+    const std::map<QString, EffectReference>& roleEffectMappings() const { return m_roleEffectMappings; }
+    // The settings sheet's "delete all" empties the assignments through this.
+    void setRoleEffectMappings(std::map<QString, EffectReference> mappings);
+    const XmlDocumentRef& xmlDocument() const { return m_xmlDocument; }
+    const std::optional<QString>& outputDirectory() const { return m_outputDirectory; }
+    // Stores the folder's bookmark, or removes it for none.
+    void setOutputDirectory(const std::optional<QString>& folder);
+    const std::optional<QByteArray>& outputDirectoryBookmark() const { return m_outputDirectoryBookmark; }
+    double buffer() const { return m_buffer; }
+    void setBuffer(double seconds);
+    double minSegment() const { return m_minSegment; }
+    void setMinSegment(double seconds);
+    const QString& youtubeDescription1() const { return m_youtubeDescription1; }
+    void setYoutubeDescription1(const QString& text);
+    const QString& youtubeDescription2() const { return m_youtubeDescription2; }
+    void setYoutubeDescription2(const QString& text);
+    bool exportChapterMarkers() const { return m_exportChapterMarkers; }
+    void setExportChapterMarkers(bool on);
+    bool exportVideoDescription() const { return m_exportVideoDescription; }
+    void setExportVideoDescription(bool on);
+    const ActionStatus& colorGradingStatus() const { return m_colorGradingStatus; }
+    const ActionStatus& youtubeDescriptionStatus() const { return m_youtubeDescriptionStatus; }
+    const ActionStatus& archivingStatus() const { return m_archivingStatus; }
+    const std::set<QString>& includedRoles() const { return m_includedRoles; }
+    void setIncludedRoles(std::set<QString> roles);
+    const std::optional<ArchiveReport>& lastArchiveReport() const { return m_lastArchiveReport; }
+    bool showPermissionAlert() const { return m_showPermissionAlert; }
+    void setShowPermissionAlert(bool show);
+    const QString& permissionAlertMessage() const { return m_permissionAlertMessage; }
+    bool showSettings() const { return m_showSettings; }
+    void setShowSettings(bool show);
+    bool debugMode() const { return true; }
+    const QString& originalFileName() const { return m_originalFileName; }
+    const RoleEffectMapping& persistentEffectMappings() const { return m_persistentEffectMappings; }
+    void setPersistentEffectMappings(RoleEffectMapping mapping) { m_persistentEffectMappings = std::move(mapping); }
+
+    // ---- Settings ----
+    Q_INVOKABLE void saveDescriptions();
+
+    // ---- Processing log ----
+    void addLog(LogEntryType type, const QString& message);
+    Q_INVOKABLE void addLog(int type, const QString& message) { addLog(LogEntryType(type), message); }
+    Q_INVOKABLE void copyLogToPasteboard();
+    // One line per entry: "HH:mm:ss", the type's symbol and the message, joined by line feeds.
+    static QString logText(const std::vector<LogEntry>& entries);
+
+    // ---- Document, roles, effects ----
+    Q_INVOKABLE void chooseFCPXMLFile();
+    // Takes the first dropped item; false only for an empty drop.
+    Q_INVOKABLE bool handleDrop(const QList<QUrl>& items);
+    void handleDroppedURL(const std::optional<QUrl>& item);
+    Q_INVOKABLE void loadFile(const QString& url);
+    static QString resolveFCPXMLDocumentURL(const QString& url);
+    void parseVideoRoles(const QString& documentURL);
+    static std::vector<VideoRole> makeVideoRoles(const RoleCensus::RoleCounts& counts);
+    Q_INVOKABLE void clearSelectedFile();
+    Q_INVOKABLE void chooseOutputDirectory();
+    Q_INVOKABLE void toggleVideoRole(const QString& name);
+    Q_INVOKABLE void toggleRoleIncluded(const QString& name);
+    Q_INVOKABLE void includeAllRoles();
+    Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
+    Q_INVOKABLE void removeEffect(const QString& roleName);
+    void saveRoleEffectMappings();
+
+    // ---- Workflows ----
+    bool canStartAction() const;
+    Q_INVOKABLE void startColorGrading();
+    Q_INVOKABLE void startYouTubeDescription();
+    Q_INVOKABLE void startArchiving();
+    struct WriteTestResult {
+        bool succeeded = false;
+        QString message;
+    };
+    WriteTestResult checkOutputDirectoryWritable() const;
+
+    // What runPipeline hands its job: an error, or success with the archive report
+    // of an archive run.
+    using PipelineCompletion = std::function<void(std::optional<Error>, std::optional<ArchiveReport>)>;
+    // Runs the workflow's tasks over a fresh parse of the source; an archive run
+    // gives up the main thread once before its report. Calls done exactly once,
+    // unless the view model goes away in between.
+    void runPipeline(const QString& sourceURL, ExportActionType action, PipelineCompletion done);
+    void applyProgress(qint64 current, qint64 total, const QString& taskName);
+    // The run's logger and progress reporter; both hold the view model weakly.
+    Logger contextLogger();
+    ProgressUpdater progressUpdater();
+
+    // ---- Archive report and notification ----
+    ArchiveReport computeArchiveReport(const QString& archiveBundleURL, const ArchiveExportContext& context);
+    static qint64 archiveMediaFolderSize(const QString& archiveBundleURL);
+    void postArchiveNotification();
+
+    // ---- Views' forms of the state ----
+    QString selectedFileURLForView() const { return m_selectedFileURL.value_or(QString()); }
+    QDateTime fileLoadedAtForView() const { return m_fileLoadedAt.value_or(QDateTime()); }
+    QVariantList logEntriesForView() const;
+    QVariant processingProgressForView() const;
+    QVariantList videoRolesForView() const;
+    QVariantMap roleEffectMappingsForView() const;
+    QString outputDirectoryForView() const { return m_outputDirectory.value_or(QString()); }
+    void setOutputDirectoryFromView(const QString& folder);
+    QStringList includedRolesForView() const;
+    void setIncludedRolesFromView(const QStringList& roles);
+    QVariant lastArchiveReportForView() const;
+
+signals:
+    void selectedWorkflowChanged();
+    void selectedFileURLChanged();
+    void fileLoadedAtChanged();
+    void logEntriesChanged();
+    void isProcessingChanged();
+    void processingStatusChanged();
+    void processingProgressChanged();
+    void videoRolesChanged();
+    void roleEffectMappingsChanged();
+    void outputDirectoryChanged();
+    void bufferChanged();
+    void minSegmentChanged();
+    void youtubeDescription1Changed();
+    void youtubeDescription2Changed();
+    void exportChapterMarkersChanged();
+    void exportVideoDescriptionChanged();
+    void colorGradingStatusChanged();
+    void youtubeDescriptionStatusChanged();
+    void archivingStatusChanged();
+    void includedRolesChanged();
+    void lastArchiveReportChanged();
+    void showPermissionAlertChanged();
+    void permissionAlertMessageChanged();
+    void showSettingsChanged();
+    void canStartActionChanged();
+
+private:
+    void loadSettings();
+    void loadOutputDirectoryBookmark();
+    void saveOutputDirectoryBookmark();
+
+    void setSelectedFileURL(const std::optional<QString>& url);
+    void setFileLoadedAt(const std::optional<QDateTime>& time);
+    void setVideoRoles(std::vector<VideoRole> roles);
+    void setIsProcessing(bool processing);
+    void setProcessingStatus(const QString& status);
+    void setProcessingProgress(const std::optional<ProcessingProgress>& progress);
+    void setColorGradingStatus(const ActionStatus& status);
+    void setYoutubeDescriptionStatus(const ActionStatus& status);
+    void setArchivingStatus(const ActionStatus& status);
+    void setLastArchiveReport(const std::optional<ArchiveReport>& report);
+    void setPermissionAlertMessage(const QString& message);
+
+    // The common start of a run: state, the two start lines, then the queued job.
+    void beginRun(const QString& runningText, const QString& startedText);
+    void runColorGrading(const QString& sourceURL);
+    void runYouTubeDescription(const QString& sourceURL);
+    void runArchiving(const QString& sourceURL);
+    void colorGradingFailed(const Error& error);
+    void youTubeDescriptionFailed(const Error& error);
+    void archivingFailed(const Error& error);
+    void archivingSucceeded(const std::optional<ArchiveReport>& report);
+    // Queues work behind what is already waiting on the main thread.
+    void yieldThen(std::function<void()> work);
+
+    WindowServices* m_services = nullptr;
+
+    int m_selectedWorkflow = 0;
+    std::optional<QString> m_selectedFileURL;
+    std::optional<QDateTime> m_fileLoadedAt;
+    std::vector<LogEntry> m_logEntries;
+    bool m_isProcessing = false;
+    QString m_processingStatus;
+    std::optional<ProcessingProgress> m_processingProgress;
+    std::vector<VideoRole> m_videoRoles;
+    std::map<QString, EffectReference> m_roleEffectMappings;
+    XmlDocumentRef m_xmlDocument;
+    std::optional<QString> m_outputDirectory;
+    std::optional<QByteArray> m_outputDirectoryBookmark;
+    double m_buffer = 10.0;
+    double m_minSegment = 20.0;
+    QString m_youtubeDescription1;
+    QString m_youtubeDescription2;
+    bool m_exportChapterMarkers = false;
+    bool m_exportVideoDescription = false;
+    ActionStatus m_colorGradingStatus;
+    ActionStatus m_youtubeDescriptionStatus;
+    ActionStatus m_archivingStatus;
+    std::set<QString> m_includedRoles;
+    std::optional<ArchiveReport> m_lastArchiveReport;
+    bool m_showPermissionAlert = false;
+    QString m_permissionAlertMessage;
+    bool m_showSettings = false;
+    QString m_originalFileName;
+    RoleEffectMapping m_persistentEffectMappings;
+};
+
+} // namespace collatix

@@ -1,0 +1,231 @@
+#include "app/ContentViewModel.h"
+
+#include "app/Diagnostics.h"
+#include "app/WindowServices.h"
+#include "export/EffectPresetParser.h"
+#include "platform/Language.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+
+namespace collatix {
+
+namespace {
+
+// The last path component of a file or folder path; a trailing "/" does not count.
+QString lastPathComponent(const QString& path) {
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+QString lowercasedExtension(const QString& path) {
+    return ExportContext::splitExtension(lastPathComponent(path)).second.toLower();
+}
+
+// Role names in the order of their Unicode scalar values after canonical composition,
+// so capitals come before small letters.
+bool roleNameLess(const VideoRole& a, const VideoRole& b) {
+    const QList<uint> left = a.name.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> right = b.name.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+} // namespace
+
+void ContentViewModel::chooseFCPXMLFile() {
+    if (!m_services)
+        return;
+    QPointer<ContentViewModel> self(this);
+    m_services->chooseFile(
+        Language::choose(QStringLiteral("Wähle eine FCPXML-Datei"), QStringLiteral("Choose an FCPXML file")),
+        {QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")}, [self](std::optional<QString> chosen) {
+            if (self && chosen)
+                self->loadFile(*chosen);
+        });
+}
+
+bool ContentViewModel::handleDrop(const QList<QUrl>& items) {
+    if (items.isEmpty())
+        return false;
+    handleDroppedURL(items.first());
+    return true;
+}
+
+void ContentViewModel::handleDroppedURL(const std::optional<QUrl>& item) {
+    if (!item || !item->isLocalFile())
+        return;
+    const QString path = item->toLocalFile();
+    const QString extension = lowercasedExtension(path);
+    if (extension != QLatin1String("fcpxml") && extension != QLatin1String("fcpxmld"))
+        return;
+    // The load is its own job; a view model gone by then is not revived.
+    QPointer<ContentViewModel> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, path] {
+            if (self)
+                self->loadFile(path);
+        },
+        Qt::QueuedConnection);
+}
+
+QString ContentViewModel::resolveFCPXMLDocumentURL(const QString& url) {
+    if (lowercasedExtension(url) == QLatin1String("fcpxmld")) {
+        const QString document = QDir(url).filePath(QStringLiteral("Info.fcpxml"));
+        if (QFileInfo::exists(document))
+            return document;
+    }
+    return url;
+}
+
+void ContentViewModel::loadFile(const QString& url) {
+    const QString documentURL = resolveFCPXMLDocumentURL(url);
+    setSelectedFileURL(documentURL);
+    setFileLoadedAt(QDateTime::currentDateTime());
+    m_originalFileName = lastPathComponent(url);
+    addLog(LogEntryType::info,
+           Language::choose(QStringLiteral("Ausgewählt"), QStringLiteral("Selected")) + QStringLiteral(": ") +
+               m_originalFileName);
+    parseVideoRoles(documentURL);
+}
+
+std::vector<VideoRole> ContentViewModel::makeVideoRoles(const RoleCensus::RoleCounts& counts) {
+    std::vector<VideoRole> roles;
+    roles.reserve(counts.size());
+    for (const auto& [name, count] : counts)
+        roles.push_back(VideoRole{QUuid::createUuid(), name, count, true});
+    return roles;
+}
+
+void ContentViewModel::parseVideoRoles(const QString& documentURL) {
+    XmlDocumentRef document;
+    try {
+        document = FCPXMLIO::load(documentURL);
+        if (!document->document_element())
+            throw Error(QStringLiteral("Kein Root-Element gefunden"), QStringLiteral("FCPXMLRoleParser"), 1);
+    } catch (const Error& error) {
+        addLog(LogEntryType::error, QStringLiteral("Fehler beim Parsen der Rollen: ") + error.description());
+        setVideoRoles({});
+        m_xmlDocument.reset();
+        return;
+    }
+
+    RoleCensus::RoleCounts counts; // titles are not counted
+    RoleCensus::countVideoRoles(document->document_element(), counts);
+    std::vector<VideoRole> roles = makeVideoRoles(counts);
+    std::stable_sort(roles.begin(), roles.end(), roleNameLess);
+    setVideoRoles(roles);
+
+    addLog(LogEntryType::info,
+           QStringLiteral("Gefunden: ") + QString::number(roles.size()) + QStringLiteral(" Video-Rollen"));
+    for (const VideoRole& role : roles)
+        addLog(LogEntryType::info, QStringLiteral("  → ") + role.name + QStringLiteral(": ") +
+                                       QString::number(role.clipCount) + QStringLiteral(" Clips"));
+
+    bool assigned = false;
+    for (const VideoRole& role : roles) {
+        const auto stored = m_persistentEffectMappings.mappings.find(role.name);
+        if (stored == m_persistentEffectMappings.mappings.end())
+            continue;
+        m_roleEffectMappings[role.name] = stored->second;
+        assigned = true;
+        addLog(LogEntryType::info,
+               QStringLiteral("  ↳ Auto-Effekt: ") + role.name + QStringLiteral(" → ") + stored->second.name);
+    }
+    if (assigned)
+        emit roleEffectMappingsChanged();
+
+    std::set<QString> names;
+    for (const VideoRole& role : roles)
+        names.insert(role.name);
+    setIncludedRoles(std::move(names));
+    m_xmlDocument = document;
+}
+
+void ContentViewModel::clearSelectedFile() {
+    setSelectedFileURL(std::nullopt);
+    setFileLoadedAt(std::nullopt);
+    setVideoRoles({});
+    setRoleEffectMappings({});
+    setIncludedRoles({});
+    addLog(LogEntryType::info, Language::choose(QStringLiteral("Keine Datei ausgewählt"), QStringLiteral("No file selected")));
+}
+
+void ContentViewModel::chooseOutputDirectory() {
+    if (!m_services)
+        return;
+    QPointer<ContentViewModel> self(this);
+    m_services->chooseFolder(
+        Language::choose(QStringLiteral("Wähle einen Zielordner"), QStringLiteral("Choose output folder")),
+        [self](std::optional<QString> chosen) {
+            if (!self || !chosen)
+                return;
+            self->setOutputDirectory(*chosen);
+            self->addLog(LogEntryType::info,
+                         Language::choose(QStringLiteral("Zielordner"), QStringLiteral("Output Folder")) +
+                             QStringLiteral(": ") + lastPathComponent(*chosen));
+        });
+}
+
+void ContentViewModel::toggleVideoRole(const QString& name) {
+    const auto role = std::find_if(m_videoRoles.begin(), m_videoRoles.end(),
+                                   [&](const VideoRole& candidate) { return candidate.name == name; });
+    if (role == m_videoRoles.end())
+        return;
+    role->isEnabled = !role->isEnabled;
+    emit videoRolesChanged();
+}
+
+void ContentViewModel::toggleRoleIncluded(const QString& name) {
+    std::set<QString> roles = m_includedRoles;
+    if (!roles.erase(name))
+        roles.insert(name);
+    setIncludedRoles(std::move(roles));
+}
+
+void ContentViewModel::includeAllRoles() {
+    std::set<QString> names;
+    for (const VideoRole& role : m_videoRoles)
+        names.insert(role.name);
+    setIncludedRoles(std::move(names));
+}
+
+void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectFile) {
+    EffectReference effect;
+    try {
+        effect = EffectPresetParser::parse(effectFile.isLocalFile() ? effectFile.toLocalFile() : effectFile.toString());
+    } catch (const Error& error) {
+        addLog(LogEntryType::error, QStringLiteral("Effekt konnte nicht gelesen werden: ") + error.description());
+        return;
+    }
+    m_roleEffectMappings[roleName] = effect;
+    emit roleEffectMappingsChanged();
+    addLog(LogEntryType::success,
+           QStringLiteral("Effekt zugewiesen: ") + roleName + QStringLiteral(" → ") + effect.name);
+    saveRoleEffectMappings();
+}
+
+void ContentViewModel::removeEffect(const QString& roleName) {
+    if (m_roleEffectMappings.erase(roleName))
+        emit roleEffectMappingsChanged();
+    addLog(LogEntryType::info, QStringLiteral("Effekt entfernt von: ") + roleName);
+    saveRoleEffectMappings();
+}
+
+void ContentViewModel::saveRoleEffectMappings() {
+    RoleEffectMapping mapping;
+    mapping.mappings = m_roleEffectMappings;
+    // The save replaces the file atomically, so a failed write leaves the earlier
+    // assignments readable. The log stays for the user's work; the failure is a
+    // diagnostic.
+    try {
+        RoleEffectMapping::save(mapping);
+    } catch (const Error& error) {
+        Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + error.description());
+    }
+    m_persistentEffectMappings = mapping;
+}
+
+} // namespace collatix

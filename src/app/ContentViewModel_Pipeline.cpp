@@ -1,0 +1,341 @@
+#include "app/ContentViewModel.h"
+
+#include "archive/ArchiveBundleWriteTask.h"
+#include "archive/ClipTrimmingExportTask.h"
+#include "export/ChapterMarkerExportTask.h"
+#include "export/FCPXMLWriteTask.h"
+#include "export/RoleEffectExportTask.h"
+#include "export/TitleTextReader.h"
+#include "export/VideoDescriptionExportTask.h"
+#include "model/Text.h"
+#include "platform/FolderBookmark.h"
+#include "platform/Language.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUuid>
+#include <exception>
+
+namespace collatix {
+
+namespace {
+
+// Any failure a task lets through, as the error the workflow logs.
+Error currentError() {
+    try {
+        throw;
+    } catch (const Error& error) {
+        return error;
+    } catch (const std::exception& error) {
+        return Error(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// "DEBUG: NOTRIX1 = '<first 100 characters>'" and "..." when the text is longer.
+QString titleDebugLine(const QString& label, const QString& text) {
+    QString line = QStringLiteral("DEBUG: ") + label + QStringLiteral(" = '") + Text::graphemePrefix(text, 100) + u'\'';
+    if (Text::graphemeCount(text) > 100)
+        line += QStringLiteral("...");
+    return line;
+}
+
+template <typename Task, typename Context>
+void runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const Context& context) {
+    for (const auto& task : tasks) {
+        if (!task->isEnabled())
+            continue;
+        context.log(LogEntryType::info, QStringLiteral("DEBUG: Starte Task: ") + task->taskName());
+        task->run(context);
+    }
+}
+
+} // namespace
+
+bool ContentViewModel::canStartAction() const {
+    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing;
+}
+
+void ContentViewModel::yieldThen(std::function<void()> work) {
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+// ---- Start ----
+
+void ContentViewModel::beginRun(const QString& runningText, const QString& startedText) {
+    setIsProcessing(true);
+    setProcessingStatus(runningText);
+    setProcessingProgress(std::nullopt);
+    addLog(LogEntryType::info, startedText);
+}
+
+// A second activation while a run is under way (a key press, a queued click) returns
+// at once: one pipeline at a time.
+void ContentViewModel::startColorGrading() {
+    if (!m_selectedFileURL || m_isProcessing)
+        return;
+    beginRun(QStringLiteral("Color-Grading wird ausgeführt..."), QStringLiteral("Color-Grading gestartet"));
+    const QString source = *m_selectedFileURL;
+    yieldThen([this, source] { runColorGrading(source); });
+}
+
+void ContentViewModel::startYouTubeDescription() {
+    if (!m_selectedFileURL || m_isProcessing)
+        return;
+    beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."), QStringLiteral("YouTube-Beschreibung gestartet"));
+    const QString source = *m_selectedFileURL;
+    yieldThen([this, source] { runYouTubeDescription(source); });
+}
+
+void ContentViewModel::startArchiving() {
+    if (!m_selectedFileURL || m_isProcessing)
+        return;
+    const WriteTestResult test = checkOutputDirectoryWritable();
+    if (!test.succeeded) {
+        setPermissionAlertMessage(test.message);
+        setShowPermissionAlert(true);
+        addLog(LogEntryType::error, test.message);
+        return;
+    }
+    beginRun(QStringLiteral("Trim & Archivierung wird ausgeführt..."), QStringLiteral("Trim & Archivierung gestartet"));
+    const QStringList roles(m_includedRoles.begin(), m_includedRoles.end()); // std::set: ascending
+    addLog(LogEntryType::info, QStringLiteral("Eingeschlossene Rollen: ") +
+                                   (roles.isEmpty() ? QStringLiteral("keine") : roles.join(QStringLiteral(", "))));
+    const QString source = *m_selectedFileURL;
+    yieldThen([this, source] { runArchiving(source); });
+}
+
+ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable() const {
+    if (!m_outputDirectory)
+        return {false, Language::choose(QStringLiteral("Kein Zielordner ausgewählt"),
+                                        QStringLiteral("No output directory selected"))};
+    const QString folder = *m_outputDirectory;
+    const QString testFile = QDir(folder).filePath(
+        QStringLiteral(".permission_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+        QStringLiteral(".tmp"));
+    const bool accessing = FolderBookmark::startAccessing(folder);
+    QSaveFile file(testFile);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write("permission_test") == 15 && file.commit();
+    const bool removed = written && QFile::remove(testFile);
+    if (accessing)
+        FolderBookmark::stopAccessing(folder);
+    if (!removed)
+        return {false, Language::choose(
+                           QStringLiteral("Der gewählte Zielordner kann nicht beschrieben werden. Bitte wähle einen "
+                                          "anderen Ordner."),
+                           QStringLiteral("Cannot write to selected output directory. Please choose another folder."))};
+    return {true, QString()};
+}
+
+// ---- Jobs ----
+
+void ContentViewModel::runColorGrading(const QString& sourceURL) {
+    runPipeline(sourceURL, ExportActionType::colorGrading, [this](std::optional<Error> error, auto) {
+        yieldThen([this, error] {
+            if (error)
+                return colorGradingFailed(*error);
+            setColorGradingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+            setIsProcessing(false);
+            addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
+        });
+    });
+}
+
+void ContentViewModel::runYouTubeDescription(const QString& sourceURL) {
+    runPipeline(sourceURL, ExportActionType::youtube, [this](std::optional<Error> error, auto) {
+        yieldThen([this, error] {
+            if (error)
+                return youTubeDescriptionFailed(*error);
+            setYoutubeDescriptionStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+            setIsProcessing(false);
+            addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"));
+        });
+    });
+}
+
+void ContentViewModel::runArchiving(const QString& sourceURL) {
+    runPipeline(sourceURL, ExportActionType::archiving,
+                [this](std::optional<Error> error, std::optional<ArchiveReport> report) {
+                    yieldThen([this, error, report] {
+                        if (error)
+                            return archivingFailed(*error);
+                        archivingSucceeded(report);
+                    });
+                });
+}
+
+void ContentViewModel::colorGradingFailed(const Error& error) {
+    setColorGradingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
+    setIsProcessing(false);
+    addLog(LogEntryType::error, QStringLiteral("Color-Grading fehlgeschlagen: ") + error.description());
+}
+
+void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
+    setYoutubeDescriptionStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
+    setIsProcessing(false);
+    addLog(LogEntryType::error, QStringLiteral("YouTube-Beschreibung fehlgeschlagen: ") + error.description());
+}
+
+void ContentViewModel::archivingFailed(const Error& error) {
+    setArchivingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
+    setIsProcessing(false);
+    setProcessingProgress(std::nullopt);
+    addLog(LogEntryType::error, QStringLiteral("Trim & Archivierung fehlgeschlagen: ") + error.description());
+}
+
+void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& report) {
+    setArchivingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+    setIsProcessing(false);
+    setProcessingProgress(std::nullopt);
+    if (report)
+        setLastArchiveReport(report);
+    yieldThen([this] { postArchiveNotification(); });
+}
+
+// ---- Pipeline ----
+
+Logger ContentViewModel::contextLogger() {
+    QPointer<ContentViewModel> self(this);
+    return [self](LogEntryType type, const QString& message) {
+        if (self)
+            self->addLog(type, message);
+    };
+}
+
+ProgressUpdater ContentViewModel::progressUpdater() {
+    QPointer<ContentViewModel> self(this);
+    return [self](std::int64_t current, std::int64_t total, const QString& label) {
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, current, total, label] {
+                if (self)
+                    self->applyProgress(current, total, label);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void ContentViewModel::applyProgress(qint64 current, qint64 total, const QString& taskName) {
+    setProcessingProgress(ProcessingProgress{current, total, taskName});
+    setProcessingStatus(taskName + QStringLiteral(": ") + QString::number(current) + QStringLiteral(" von ") +
+                        QString::number(total));
+}
+
+void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType action, PipelineCompletion done) {
+    if (!m_outputDirectory)
+        return done(Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1),
+                    std::nullopt);
+    const QString outputFolder = *m_outputDirectory;
+    const bool accessing = FolderBookmark::startAccessing(outputFolder);
+    const auto closeAccess = [accessing, outputFolder] {
+        if (accessing)
+            FolderBookmark::stopAccessing(outputFolder);
+    };
+
+    ArchiveExportContext archiveContext;
+    try {
+        const Logger logger = contextLogger();
+        if (action == ExportActionType::archiving) {
+            logger(LogEntryType::info, QStringLiteral("┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff"));
+            logger(LogEntryType::info, QStringLiteral("│  Output-Ordner: ") + outputFolder);
+            logger(LogEntryType::info, QStringLiteral("│  startAccessingSecurityScopedResource() → ") +
+                                           (accessing ? QStringLiteral("TRUE (Scope aktiv)")
+                                                      : QStringLiteral("FALSE (kein Scope / bereits aktiv)")));
+            logger(LogEntryType::info, QStringLiteral("└─"));
+        }
+        logger(LogEntryType::info, Language::choose(QStringLiteral("Lese FCPXML..."), QStringLiteral("Parsing FCPXML...")));
+        const XmlDocumentRef document = FCPXMLIO::load(sourceURL);
+        const auto [notrix1, notrix2] = TitleTextReader::extractNotrixTitleTexts(*document);
+        if (!notrix1.isEmpty())
+            logger(LogEntryType::info, titleDebugLine(QStringLiteral("NOTRIX1"), notrix1));
+        if (!notrix2.isEmpty())
+            logger(LogEntryType::info, titleDebugLine(QStringLiteral("NOTRIX2"), notrix2));
+
+        ExportContext context;
+        context.sourceURL = sourceURL;
+        context.outputDirectory = outputFolder;
+        context.originalFileName =
+            m_originalFileName.isEmpty() ? QFileInfo(sourceURL).fileName() : m_originalFileName;
+        context.xmlDocument = document;
+        context.actionType = action;
+        context.buffer = m_buffer;
+        context.minSegment = m_minSegment;
+        context.youtubeDescription1 = m_youtubeDescription1;
+        context.youtubeDescription2 = m_youtubeDescription2;
+        context.notrix1Text = notrix1;
+        context.notrix2Text = notrix2;
+        context.roleEffectMappings = m_roleEffectMappings;
+        context.includedRoles = m_includedRoles;
+        context.debugMode = true;
+        context.logger = logger;
+        context.progressUpdater = progressUpdater();
+
+        if (action == ExportActionType::colorGrading) {
+            std::vector<std::unique_ptr<ExportTask>> tasks;
+            tasks.push_back(std::make_unique<RoleEffectExportTask>(QStringLiteral("Rollen-Effekte"), true));
+            tasks.push_back(std::make_unique<FCPXMLWriteTask>(QStringLiteral("FCPXML schreiben"), true));
+            runTaskLoop(tasks, context);
+        } else if (action == ExportActionType::youtube) {
+            std::vector<std::unique_ptr<ExportTask>> tasks;
+            tasks.push_back(std::make_unique<ChapterMarkerExportTask>(
+                QStringLiteral("Kapitelmarker"), m_exportChapterMarkers,
+                m_exportChapterMarkers && m_exportVideoDescription));
+            tasks.push_back(std::make_unique<VideoDescriptionExportTask>(
+                QStringLiteral("Videobeschreibung"), m_exportVideoDescription && !m_exportChapterMarkers));
+            runTaskLoop(tasks, context);
+        } else {
+            archiveContext.sourceURL = context.sourceURL;
+            archiveContext.outputDirectory = context.outputDirectory;
+            archiveContext.originalFileName = context.originalFileName;
+            archiveContext.xmlDocument = document;
+            archiveContext.actionType = ExportActionType::archiving;
+            archiveContext.buffer = m_buffer;
+            archiveContext.minSegment = m_minSegment;
+            archiveContext.includedRoles = m_includedRoles;
+            archiveContext.debugMode = true;
+            archiveContext.logger = logger;
+            archiveContext.progressUpdater = context.progressUpdater;
+            archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
+            archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
+            archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
+
+            std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
+            tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
+            tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
+            runTaskLoop(tasks, archiveContext);
+        }
+    } catch (...) {
+        closeAccess();
+        return done(currentError(), std::nullopt);
+    }
+
+    if (action != ExportActionType::archiving) {
+        closeAccess();
+        return done(std::nullopt, std::nullopt);
+    }
+
+    // Progress posted by the tasks takes effect before the report is made.
+    yieldThen([this, archiveContext, closeAccess, done] {
+        std::optional<ArchiveReport> report;
+        try {
+            report = computeArchiveReport(archiveContext.archiveBundleURL(), archiveContext);
+            const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
+            if (offline == 0)
+                addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
+            else
+                addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
+                                               QStringLiteral(" Quellen nicht verfügbar/offline"));
+        } catch (...) {
+            closeAccess();
+            return done(currentError(), std::nullopt);
+        }
+        closeAccess();
+        done(std::nullopt, report);
+    });
+}
+
+} // namespace collatix

@@ -1,0 +1,61 @@
+#include "app/ArchiveReportText.h"
+#include "app/ContentViewModel.h"
+#include "app/NotificationManager.h"
+#include "model/MediaPath.h"
+#include "platform/Language.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace collatix {
+
+ArchiveReport ContentViewModel::computeArchiveReport(const QString& archiveBundleURL,
+                                                     const ArchiveExportContext& context) {
+    ArchiveReport report;
+    report.timestamp = QDateTime::currentDateTime();
+    const std::map<QString, BundledAssetRegistry::Registration> assets =
+        context.bundledAssets ? context.bundledAssets->assets() : std::map<QString, BundledAssetRegistry::Registration>();
+    // Sources resolve as the trim task resolved them when it copied or cut them.
+    const QString documentFolder = QFileInfo(context.sourceURL).absolutePath();
+    for (const auto& [assetID, registration] : assets) {
+        const std::optional<QString> local = MediaPath::localFile(registration.originalSrc, documentFolder);
+        // A linked source is measured at its target: the bundle holds a copy of the
+        // media, not of the link.
+        const QFileInfo source(local ? *local : MediaPath::path(registration.originalSrc));
+        if (!source.exists()) {
+            addLog(LogEntryType::warning, QStringLiteral("Größe für Asset ") + assetID + QStringLiteral(" nicht ermittelbar"));
+            continue;
+        }
+        report.originalSize += source.size();
+    }
+    report.archiveSize = archiveMediaFolderSize(archiveBundleURL);
+    addLog(LogEntryType::success, ArchiveReportText::reportLine(report));
+    return report;
+}
+
+qint64 ContentViewModel::archiveMediaFolderSize(const QString& archiveBundleURL) {
+    const QString media = QDir(archiveBundleURL).filePath(QStringLiteral("Media"));
+    qint64 total = 0;
+    // Every depth and hidden files count; linked folders are not entered.
+    QDirIterator items(media, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        items.next();
+        const QFileInfo item = items.fileInfo();
+        if (!item.isDir())
+            total += item.size();
+    }
+    return total;
+}
+
+void ContentViewModel::postArchiveNotification() {
+    const QString title =
+        Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
+    const QString body = m_lastArchiveReport ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
+                                             : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),
+                                                                QStringLiteral("Project was successfully archived"));
+    NotificationManager::shared().send(title, body, true);
+}
+
+} // namespace collatix

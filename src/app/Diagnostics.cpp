@@ -1,0 +1,13 @@
+#include "app/Diagnostics.h"
+
+#include <cstdio>
+
+namespace collatix {
+
+void Diagnostics::print(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace collatix

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace collatix {
+
+// What the window offers the view model: its modal choosers and the clipboard. The
+// QML window implements it with its dialogs; tests answer at once. A chooser calls
+// back with the chosen path, or with none when the user cancelled.
+class WindowServices {
+public:
+    using ChosenPath = std::function<void(std::optional<QString>)>;
+
+    virtual ~WindowServices() = default;
+
+    // One file of the given extensions; a bundle of such an extension counts as one item.
+    virtual void chooseFile(const QString& title, const QStringList& extensions, ChosenPath chosen) = 0;
+    virtual void chooseFolder(const QString& title, ChosenPath chosen) = 0;
+    // Replaces the whole clipboard with plain text.
+    virtual void setClipboardText(const QString& text) = 0;
+};
+
+} // namespace collatix

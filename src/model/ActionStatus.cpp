@@ -1,0 +1,43 @@
+#include "model/ActionStatus.h"
+
+namespace collatix {
+
+ActionStatus ActionStatus::succeeded(const QDateTime& date) {
+    ActionStatus status;
+    status.kind = Kind::success;
+    status.date = date;
+    return status;
+}
+
+ActionStatus ActionStatus::succeededWithNote(const QDateTime& date, const QString& note) {
+    ActionStatus status;
+    status.kind = Kind::successWithNote;
+    status.date = date;
+    status.note = note;
+    return status;
+}
+
+ActionStatus ActionStatus::failed(const QString& message) {
+    ActionStatus status;
+    status.kind = Kind::error;
+    status.message = message;
+    return status;
+}
+
+bool operator==(const ActionStatus& a, const ActionStatus& b) {
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case ActionStatus::Kind::success:
+        return a.date == b.date;
+    case ActionStatus::Kind::successWithNote:
+        return a.date == b.date && a.note == b.note;
+    case ActionStatus::Kind::error:
+        return a.message == b.message;
+    case ActionStatus::Kind::notExecuted:
+        return true;
+    }
+    return false;
+}
+
+} // namespace collatix

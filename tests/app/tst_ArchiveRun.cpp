@@ -1,0 +1,238 @@
+#include "AppTestEnvironment.h"
+#include "NotificationServiceDouble.h"
+#include "TestDocuments.h"
+#include "TestMedia.h"
+#include "TestRegistry.h"
+#include "app/ArchiveReportText.h"
+#include "app/ContentViewModel.h"
+#include "model/FCPXMLIO.h"
+#include "model/MediaPath.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace collatix;
+using namespace collatix::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 folderSize(const QString& folder) {
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// One medium per case: a long ProRes file that is cut, a short one that is copied
+// whole, a link to a file (copied whole, measured at its target) and a source that
+// does not exist.
+QString archiveDocument(const QString& media) {
+    const auto asset = [&](const char* id, const QString& name, const QString& file, const char* duration) {
+        return QStringLiteral(R"(<asset id="%1" name="%2" start="0s" duration="%3" hasVideo="1" hasAudio="1" )"
+                              R"(format="r1" audioSources="1" audioChannels="1" audioRate="48000">)"
+                              R"(<media-rep kind="original-media" src="%4"/></asset>)")
+            .arg(QLatin1String(id), name, QLatin1String(duration), MediaPath::src(QDir(media).filePath(file)));
+    };
+    const QString resources = asset("r2", "lang", "long.mov", "60s") + asset("r3", "kurz", "short.mp4", "2s") +
+                              asset("r4", "verlinkt", "linked.mp4", "3s") + asset("r5", "fehlt", "missing.mp4", "2s");
+    const QString spine = QStringLiteral(
+        R"(<asset-clip ref="r2" offset="0s" name="lang" start="40s" duration="5s" format="r1" videoRole="Interview"/>
+           <asset-clip ref="r3" offset="5s" name="kurz" start="0s" duration="2s" format="r1" videoRole="B-Roll"/>
+           <asset-clip ref="r4" offset="7s" name="verlinkt" start="0s" duration="3s" format="r1" videoRole="B-Roll"/>
+           <asset-clip ref="r5" offset="10s" name="fehlt" start="0s" duration="2s" format="r1" videoRole="B-Roll"/>)");
+    return TestDocuments::document(spine, resources);
+}
+
+struct Recorded {
+    std::vector<std::optional<ProcessingProgress>> progress;
+    std::vector<bool> processingWhenReported;
+};
+
+} // namespace
+
+class ArchiveRunTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_media;
+
+    QString media(const QString& name) const { return QDir(m_media->path()).filePath(name); }
+
+private slots:
+    void initTestCase() {
+        AppTestEnvironment::prepare();
+        m_media = std::make_unique<QTemporaryDir>();
+        QVERIFY(TestMedia::makeProRes4444(media("long.mov"), 60, "25"));
+        QVERIFY(TestMedia::makeH264(media("short.mp4"), 2, "25"));
+        QVERIFY(TestMedia::makeH264(media("target.mp4"), 3, "25"));
+        QVERIFY(QFile::link(media("target.mp4"), media("linked.mp4")));
+    }
+    void init() {
+        AppTestEnvironment::reset();
+        AppTestEnvironment::notificationService().notifications.clear();
+    }
+
+    void run() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(source, archiveDocument(m_media->path())));
+        const QByteArray sourceBytes = readAll(source);
+        const QString out = dir.filePath("out");
+        QVERIFY(dir.mkpath("out"));
+
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+        viewModel.setBuffer(1);
+        viewModel.setMinSegment(3);
+        viewModel.toggleRoleIncluded("B-Roll"); // only Interview is cut
+        Recorded recorded;
+        connect(&viewModel, &ContentViewModel::processingProgressChanged, this, [&] {
+            recorded.progress.push_back(viewModel.processingProgress());
+            recorded.processingWhenReported.push_back(viewModel.isProcessing());
+        });
+
+        viewModel.startArchiving();
+        QCOMPARE(viewModel.processingStatus(), "Eingeschlossene Rollen: Interview");
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+
+        const QStringList log =
+            AppTestEnvironment::normalised(AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet"), out);
+        const QStringList start{"ℹ️ Trim & Archivierung gestartet",
+                                "ℹ️ Eingeschlossene Rollen: Interview",
+                                "ℹ️ ┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff",
+                                "ℹ️ │  Output-Ordner: <out>",
+                                "ℹ️ │  startAccessingSecurityScopedResource() → TRUE (Scope aktiv)",
+                                "ℹ️ └─",
+                                "ℹ️ Lese FCPXML...",
+                                "ℹ️ DEBUG: Starte Task: Clips schneiden"};
+        QCOMPARE(log.mid(0, start.size()).join('\n'), start.join('\n'));
+        QCOMPARE(log.filter("DEBUG: Starte Task: ").size(), 2);
+        const qsizetype bundleTask = log.indexOf("ℹ️ DEBUG: Starte Task: Bundle schreiben");
+        QVERIFY(bundleTask > start.size());
+        QVERIFY(log.indexOf("✅ Trim & Archivierung erfolgreich abgeschlossen") < 0); // the trim task's own end line
+
+        // The report measures every recorded source (the link at its target) against
+        // the bundle's Media folder.
+        const QString bundle = QDir(out).filePath("archiv_Reise.fcpxmld");
+        const qint64 original = QFileInfo(media("long.mov")).size() + QFileInfo(media("short.mp4")).size() +
+                                QFileInfo(media("target.mp4")).size();
+        const qint64 archived = folderSize(QDir(bundle).filePath("Media"));
+        QVERIFY(archived < original);
+        const ArchiveReport expectedReport{QDateTime(), original, archived};
+        const QStringList end{"✅ " + ArchiveReportText::reportLine(expectedReport),
+                              "ℹ️ Pipeline abgeschlossen mit 1 Quellen nicht verfügbar/offline"};
+        QCOMPARE(log.mid(log.size() - end.size()).join('\n'), end.join('\n'));
+        QVERIFY(log.indexOf(end[0]) > bundleTask);
+
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        QVERIFY(!viewModel.processingProgress());
+        QVERIFY(viewModel.lastArchiveReport().has_value());
+        QCOMPARE(viewModel.lastArchiveReport()->originalSize, original);
+        QCOMPARE(viewModel.lastArchiveReport()->archiveSize, archived);
+
+        // Progress took effect in the order reported, while the run was under way; it was
+        // cleared at the start and at the end, and nothing came after.
+        QStringList progress;
+        for (size_t i = 0; i < recorded.progress.size(); ++i) {
+            const auto& p = recorded.progress[i];
+            progress << (p ? QStringLiteral("%1/%2 %3").arg(p->current).arg(p->total).arg(p->taskName) : "none");
+            QCOMPARE(recorded.processingWhenReported[i], i + 1 < recorded.progress.size());
+        }
+        QCOMPARE(progress.join(", "), QStringList({"none", "0/1 Analysiere Assets", "0/3 Kopiere Material",
+                                                   "1/3 Kopiere Material", "2/3 Kopiere Material", "0/1 Trimme Video",
+                                                   "0/1 Aktualisiere Zeitattribute", "none"})
+                                          .join(", "));
+
+        // Files: the bundle only, no write-test file; the source is unchanged.
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"archiv_Reise.fcpxmld"});
+        QVERIFY(QFileInfo(QDir(bundle).filePath("Info.fcpxml")).isFile());
+        QCOMPARE(QDir(QDir(bundle).filePath("Media")).entryList(QDir::Files).size(), 3);
+        QCOMPARE(readAll(source), sourceBytes);
+        const XmlDocumentRef written = FCPXMLIO::load(QDir(bundle).filePath("Info.fcpxml"));
+        const QString project = QString::fromUtf8(written->select_node("//project").node().attribute("name").value());
+        QVERIFY2(project.startsWith("Reise (") && project.endsWith("_archiv)"), qPrintable(project));
+
+        // The notification reaches the desktop's service with the report's sizes.
+        const auto& notifications = AppTestEnvironment::notificationService().notifications;
+        QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
+        QCOMPARE(notifications.size(), size_t(1));
+        QCOMPARE(notifications[0].summary, "Archivierung abgeschlossen");
+        QCOMPARE(notifications[0].body, ArchiveReportText::notificationBody(expectedReport));
+        QCOMPARE(notifications[0].hints.value("urgency").toInt(), 1);
+    }
+
+    // A failing task ends the run: no bundle writer, no report, no notification, and the
+    // report of an earlier run stays.
+    void failingTask() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(source, archiveDocument(m_media->path())));
+        const QString out = dir.filePath("out");
+        QVERIFY(dir.mkpath("out"));
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+        viewModel.setIncludedRolesFromView({});
+        viewModel.startArchiving();
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "ℹ️ Eingeschlossene Rollen: keine");
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        const ArchiveReport first = *viewModel.lastArchiveReport();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return AppTestEnvironment::notificationService().notifications.size() == 1; }, 10000));
+
+        // A file where the bundle folder belongs: the trim task cannot make the bundle.
+        QVERIFY(QDir(QDir(out).filePath("archiv_Reise.fcpxmld")).removeRecursively());
+        QVERIFY(TestDocuments::write(QDir(out).filePath("archiv_Reise.fcpxmld"), "besetzt"));
+        viewModel.startArchiving();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QTest::qWait(100);
+
+        const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        const QStringList second = log.mid(log.lastIndexOf("ℹ️ Trim & Archivierung gestartet"));
+        QVERIFY2(second.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: "), qPrintable(second.last()));
+        QCOMPARE(second.filter("DEBUG: Starte Task: ").size(), 1);
+        QCOMPARE(second.filter("Report: ").size(), 0);
+        QCOMPARE(second.filter("Pipeline abgeschlossen").size(), 0);
+        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QVERIFY(!viewModel.processingProgress());
+        QCOMPARE(viewModel.lastArchiveReport()->timestamp, first.timestamp);
+        QCOMPARE(AppTestEnvironment::notificationService().notifications.size(), size_t(1));
+    }
+
+    void reportOfAnEmptyBundle() {
+        ArchiveExportContext context;
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        QTemporaryDir root;
+        context.bundledAssets->registerAsset("r9", {"./Media/x.mov", MediaPath::src(root.filePath("weg.mov")), false});
+        ContentViewModel viewModel;
+        const ArchiveReport report = viewModel.computeArchiveReport(root.filePath("archiv_X.fcpxmld"), context);
+        QCOMPARE(report.originalSize, 0);
+        QCOMPARE(report.archiveSize, 0);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).mid(1),
+                 (QStringList{"⚠️ Größe für Asset r9 nicht ermittelbar",
+                              "✅ Report: Original 0 MB → Archiv 0 MB (−0.0%)"}));
+        // Every file of Media counts, at any depth and hidden ones too.
+        QVERIFY(TestDocuments::write(root.filePath("b/Media/a.mov"), QString(1000, u'a')));
+        QVERIFY(TestDocuments::write(root.filePath("b/Media/sub/.hidden"), QString(234, u'b')));
+        QCOMPARE(ContentViewModel::archiveMediaFolderSize(root.filePath("b")), 1234);
+    }
+};
+
+COLLATIX_TEST(ArchiveRunTest)
+#include "tst_ArchiveRun.moc"

@@ -1,0 +1,243 @@
+#include "AppTestEnvironment.h"
+#include "FakeWindowServices.h"
+#include "TestRegistry.h"
+#include "app/ContentViewModel.h"
+#include "platform/FolderBookmark.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace collatix;
+using namespace collatix::test;
+
+namespace {
+
+QSettings userDefaults() {
+    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
+}
+
+} // namespace
+
+class ViewModelStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTestEnvironment::prepare(); }
+    void init() { AppTestEnvironment::reset(); }
+
+    void firstStart() {
+        ContentViewModel viewModel;
+        QCOMPARE(viewModel.selectedWorkflow(), 0);
+        QCOMPARE(viewModel.buffer(), 10.0);
+        QCOMPARE(viewModel.minSegment(), 20.0);
+        QVERIFY(!viewModel.exportChapterMarkers());
+        QVERIFY(!viewModel.exportVideoDescription());
+        QVERIFY(viewModel.youtubeDescription1().isEmpty());
+        QVERIFY(viewModel.youtubeDescription2().isEmpty());
+        QVERIFY(!viewModel.outputDirectory());
+        QVERIFY(!viewModel.selectedFileURL());
+        QVERIFY(viewModel.videoRoles().empty());
+        QVERIFY(viewModel.roleEffectMappings().empty());
+        QVERIFY(viewModel.persistentEffectMappings().mappings.empty());
+        QVERIFY(!viewModel.lastArchiveReport());
+        QVERIFY(!viewModel.isProcessing());
+        QVERIFY(!viewModel.canStartAction());
+        QVERIFY(viewModel.debugMode());
+        for (const ActionStatus& status :
+             {viewModel.colorGradingStatus(), viewModel.youtubeDescriptionStatus(), viewModel.archivingStatus()})
+            QCOMPARE(status.kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel), QStringList{"ℹ️ FCP Collatix started"});
+        // The start's own assignments of the switches are stored; the numbers are not.
+        QCOMPARE(userDefaults().value("exportChapterMarkers"), QVariant(false));
+        QVERIFY(!userDefaults().contains("buffer"));
+    }
+
+    // A stored number replaces the default only when it is greater than 0, and an
+    // unused stored value is left as it is.
+    void storedNumbers_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("buffer 15.5") << "buffer" << QVariant(15.5) << 15.5;
+        QTest::newRow("buffer 0") << "buffer" << QVariant(0.0) << 10.0;
+        QTest::newRow("buffer negative") << "buffer" << QVariant(-3.0) << 10.0;
+        QTest::newRow("buffer not a number") << "buffer" << QVariant("zehn") << 10.0;
+        QTest::newRow("minSegment 30") << "minSegment" << QVariant(30.0) << 30.0;
+        QTest::newRow("minSegment 0") << "minSegment" << QVariant(0.0) << 20.0;
+    }
+    void storedNumbers() {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(double, expected);
+        userDefaults().setValue(key, stored);
+        ContentViewModel viewModel;
+        QCOMPARE(key == "buffer" ? viewModel.buffer() : viewModel.minSegment(), expected);
+        QCOMPARE(userDefaults().value(key).toString(), stored.toString());
+    }
+
+    void settingsSurviveARestart() {
+        {
+            ContentViewModel viewModel;
+            viewModel.setExportChapterMarkers(true);
+            viewModel.setBuffer(4.5);
+            viewModel.setYoutubeDescription1("nur im Speicher");
+        }
+        {
+            ContentViewModel viewModel;
+            QVERIFY(viewModel.exportChapterMarkers());
+            QVERIFY(!viewModel.exportVideoDescription());
+            QCOMPARE(viewModel.buffer(), 4.5);
+            QVERIFY(viewModel.youtubeDescription1().isEmpty()); // never saved
+            viewModel.setYoutubeDescription1("Erste");
+            viewModel.setYoutubeDescription2("Second");
+            viewModel.saveDescriptions();
+            QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ YouTube-Beschreibungen gespeichert");
+            viewModel.setSelectedWorkflow(1);
+        }
+        ContentViewModel viewModel;
+        QCOMPARE(viewModel.youtubeDescription1(), "Erste");
+        QCOMPARE(viewModel.youtubeDescription2(), "Second");
+        QCOMPARE(viewModel.selectedWorkflow(), 0);
+    }
+
+    // What the next start finds at the stored folder's path decides its first log lines.
+    void restoredOutputFolder_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expectedLog");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("same folder") << "none" << QStringList{"ℹ️ FCP Collatix started"} << true;
+        QTest::newRow("stale") << "replace"
+                               << QStringList{"ℹ️ Zielordner-Bookmark veraltet, wird erneuert...",
+                                              "ℹ️ FCP Collatix started"}
+                               << true;
+        QTest::newRow("unusable") << "remove"
+                                  << QStringList{"❌ Fehler beim Laden des Zielordner-Bookmarks: Der Ordner „%1“ "
+                                                 "existiert nicht.",
+                                                 "ℹ️ FCP Collatix started"}
+                                  << false;
+    }
+    void restoredOutputFolder() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expectedLog);
+        QFETCH(bool, restored);
+        QTemporaryDir root;
+        const QString folder = root.filePath("Export");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            ContentViewModel viewModel;
+            viewModel.setOutputDirectory(folder);
+        }
+        const QByteArray stored = userDefaults().value("outputDirectoryBookmark").toByteArray();
+        QVERIFY(!stored.isEmpty());
+        if (change == "replace") {
+            QVERIFY(QDir().mkpath(root.filePath("new")));
+            QVERIFY(QDir().rename(folder, root.filePath("old")));
+            QVERIFY(QDir().rename(root.filePath("new"), folder));
+        } else if (change == "remove") {
+            QVERIFY(QDir(folder).removeRecursively());
+        }
+
+        ContentViewModel viewModel;
+        for (QString& line : expectedLog)
+            line.replace("%1", folder);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel), expectedLog);
+        QCOMPARE(viewModel.outputDirectory().has_value(), restored);
+        if (!restored) {
+            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+            return;
+        }
+        QCOMPARE(*viewModel.outputDirectory(), folder);
+        // A fresh bookmark of the folder now there is stored at every start.
+        const FolderBookmark::Resolution now =
+            FolderBookmark::resolve(userDefaults().value("outputDirectoryBookmark").toByteArray());
+        QCOMPARE(now.path, folder);
+        QVERIFY(!now.isStale);
+    }
+
+    void clearingOrFailingOutputFolder() {
+        QTemporaryDir root;
+        {
+            ContentViewModel viewModel;
+            viewModel.setOutputDirectory(root.path());
+            QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
+            const QVariant before = userDefaults().value("outputDirectoryBookmark");
+            // A folder that cannot be bookmarked keeps the earlier bookmark stored.
+            const QString missing = root.filePath("missing");
+            viewModel.setOutputDirectory(missing);
+            QCOMPARE(*viewModel.outputDirectory(), missing);
+            QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
+                     QString("❌ Fehler beim Speichern des Zielordner-Bookmarks: Der Ordner „%1“ existiert nicht.")
+                         .arg(missing));
+            QCOMPARE(userDefaults().value("outputDirectoryBookmark"), before);
+            viewModel.setOutputDirectory(std::nullopt);
+            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+        }
+        ContentViewModel viewModel;
+        QVERIFY(!viewModel.outputDirectory());
+    }
+
+    // The names the window's views bind to and call.
+    void viewInterface() {
+        ContentViewModel viewModel;
+        const QMetaObject* meta = viewModel.metaObject();
+        for (const char* name :
+             {"selectedWorkflow", "selectedFileURL", "fileLoadedAt", "logEntries", "isProcessing", "processingStatus",
+              "processingProgress", "videoRoles", "roleEffectMappings", "outputDirectory", "buffer", "minSegment",
+              "youtubeDescription1", "youtubeDescription2", "exportChapterMarkers", "exportVideoDescription",
+              "colorGradingStatus", "youtubeDescriptionStatus", "archivingStatus", "includedRoles",
+              "lastArchiveReport", "showPermissionAlert", "permissionAlertMessage", "showSettings", "debugMode",
+              "canStartAction"}) {
+            const int index = meta->indexOfProperty(name);
+            QVERIFY2(index >= 0 && meta->property(index).isReadable(), name);
+            QVERIFY2(meta->property(index).hasNotifySignal() || QByteArray(name) == "debugMode", name);
+        }
+        for (const char* method :
+             {"saveDescriptions()", "addLog(int,QString)", "copyLogToPasteboard()", "chooseFCPXMLFile()",
+              "handleDrop(QList<QUrl>)", "clearSelectedFile()", "chooseOutputDirectory()", "toggleVideoRole(QString)",
+              "toggleRoleIncluded(QString)", "includeAllRoles()", "assignEffect(QString,QUrl)", "removeEffect(QString)",
+              "startColorGrading()", "startYouTubeDescription()", "startArchiving()"})
+            QVERIFY2(meta->indexOfMethod(method) >= 0, method);
+
+        QTemporaryDir root;
+        QVERIFY(viewModel.setProperty("buffer", 12.5));
+        QCOMPARE(userDefaults().value("buffer").toDouble(), 12.5);
+        QVERIFY(viewModel.setProperty("outputDirectory", root.path()));
+        QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(viewModel.setProperty("outputDirectory", QString()));
+        QVERIFY(!viewModel.outputDirectory());
+        QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(viewModel.setProperty("includedRoles", QStringList{"b", "a", "b"}));
+        QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
+        QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.property("logEntries").toList().value(0).toMap().value("message").toString(),
+                 "FCP Collatix started");
+    }
+
+    void logCopy() {
+        const QDate day(2025, 3, 14);
+        const std::vector<LogEntry> entries{
+            {QUuid::createUuid(), QDateTime(day, QTime(9, 5, 3)), "FCP Collatix started", LogEntryType::info},
+            {QUuid::createUuid(), QDateTime(day, QTime(14, 0, 59)), "X", LogEntryType::error}};
+        QCOMPARE(ContentViewModel::logText(entries), "09:05:03 ℹ️ FCP Collatix started\n14:00:59 ❌ X");
+        QCOMPARE(ContentViewModel::logText({}), QString());
+
+        FakeWindowServices window;
+        ContentViewModel viewModel(&window);
+        viewModel.copyLogToPasteboard();
+        QCOMPARE(window.clipboard, ContentViewModel::logText(viewModel.logEntries()));
+        QCOMPARE(viewModel.logEntries().size(), size_t(1)); // the copy logs nothing
+    }
+
+    // Lines written while no run is under way leave the processing status alone.
+    void logLinesReachTheStatusOnlyDuringARun() {
+        ContentViewModel viewModel;
+        viewModel.addLog(LogEntryType::warning, "ohne Lauf");
+        QVERIFY(viewModel.processingStatus().isEmpty());
+        viewModel.addLog(LogEntryType::info, "zweite");
+        QVERIFY(viewModel.logEntries()[1].id != viewModel.logEntries()[2].id);
+    }
+};
+
+COLLATIX_TEST(ViewModelStartupTest)
+#include "tst_ViewModelStartup.moc"
