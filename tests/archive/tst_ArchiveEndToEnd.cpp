@@ -314,7 +314,9 @@ private slots:
 
         ArchiveRun run(m_folder.filePath("broken"), m_media);
         const QByteArray sourceDocument = FCPXMLIO::serialize(*run.context.xmlDocument);
+        const QByteArray sourceBefore = checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
         run.run();
+        QCOMPARE(checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath()), sourceBefore);
 
         QCOMPARE(filesIn(run.bundle() + "/Media"),
                  (QStringList{"ProRes One.mov", "extra.mov", "h264-60.mp4", "prores3.mov", "speed2997.mp4", "tone.wav"}));
