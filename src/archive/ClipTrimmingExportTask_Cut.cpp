@@ -166,7 +166,8 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, con
             QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
             QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
 
-    FFmpegRunner::runFFmpeg(concatArguments(output), context,
+    // ffmpeg runs inside the temporary folder here, so a relative output would land there.
+    FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
                             QStringLiteral("Concat (") + QString::number(segmentFiles.size()) +
                                 QStringLiteral(" Segmente)"),
                             temporaryFolder);

@@ -292,6 +292,22 @@ private slots:
                  qPrintable(QString::number(length) + " for " + QString::number(planned.doubleValue())));
     }
 
+    // The joined file goes into the bundle also when the output folder was given relative
+    // to the working directory, while ffmpeg runs inside the temporary folder.
+    void joinsIntoARelativeOutputFolder() {
+        ToolFolder tools;
+        Run run;
+        const QString source = run.sources.filePath("clip.mp4");
+        QVERIFY(make(Media::h264, source, 3));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(run.dir.path()));
+        run.context.outputDirectory = "Aus gabe";
+        const auto [output, drifts] = Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names);
+        QVERIFY(QDir::setCurrent(previous));
+        QVERIFY(QFileInfo(QDir(run.dir.path()).filePath("Aus gabe/archiv_Mein_Projekt.fcpxmld/Media/clip_trimmed.mp4")).isFile());
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+    }
+
     void overwritesAnOutputOfAnEarlierRun() {
         ToolFolder tools;
         Run run;
