@@ -56,7 +56,9 @@ struct Memory {
 #endif
         return field("VmRSS");
     }
-    static double peak() { return field("VmHWM"); }
+    static double peak() {
+        return field("VmHWM");
+    }
 };
 
 // A timeline of clips spread over the assets, each asset used at up to 24 places an
@@ -66,7 +68,8 @@ struct Memory {
 QByteArray syntheticTimeline(int clips, const QString& mediaFolder) {
     QByteArray xml;
     xml.reserve(qsizetype(clips) * 700);
-    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\">\n<resources>\n"
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml "
+           "version=\"1.11\">\n<resources>\n"
            "<format id=\"f25\" frameDuration=\"1/25s\" width=\"1920\" height=\"1080\"/>\n";
     for (int a = 0; a < kAssets; ++a) {
         const QString src = MediaPath::src(QDir(mediaFolder).filePath(QStringLiteral("clip_%1.mov").arg(a)));
@@ -75,7 +78,8 @@ QByteArray syntheticTimeline(int clips, const QString& mediaFolder) {
                "<media-rep kind=\"original-media\" src=\"" +
                src.toUtf8() + "\"/></asset>\n";
     }
-    xml += "</resources>\n<library><event name=\"E\"><project name=\"Synthetic\"><sequence format=\"f25\"><spine>\n";
+    xml += "</resources>\n<library><event name=\"E\"><project name=\"Synthetic\"><sequence "
+           "format=\"f25\"><spine>\n";
     for (int i = 0; i < clips; ++i) {
         const int asset = i % kAssets;
         const int place = (i / kAssets) % 24;
@@ -89,7 +93,8 @@ QByteArray syntheticTimeline(int clips, const QString& mediaFolder) {
         if (i % 25 == 0)
             xml += "<timeMap><timept time=\"0s\" value=\"0s\" interp=\"smooth2\"/><timept time=\"3600s\" "
                    "value=\"1800s\" interp=\"smooth2\"/></timeMap>";
-        xml += "<marker start=\"" + start + "s\" duration=\"1/25s\" value=\"m\"/>"
+        xml += "<marker start=\"" + start +
+               "s\" duration=\"1/25s\" value=\"m\"/>"
                "<adjust-transform><param name=\"position\"><keyframeAnimation><keyframe time=\"" +
                start + "s\" value=\"0 0\"/><keyframe time=\"" + QByteArray::number(start.toInt() + 4) +
                "s\" value=\"10 0\"/></keyframeAnimation></param></adjust-transform>";
@@ -273,17 +278,34 @@ void pugixmlLoadAndSave(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-void load(benchmark::State& s) { measure(s, Stage::load); }
-void analysis(benchmark::State& s) { measure(s, Stage::analysis); }
-void plan(benchmark::State& s) { measure(s, Stage::plan); }
-void timeRewrite(benchmark::State& s) { measure(s, Stage::rewrite); }
-void save(benchmark::State& s) { measure(s, Stage::save); }
-void loadToSave(benchmark::State& s) { measure(s, Stage::wholeRoad); }
+void load(benchmark::State& s) {
+    measure(s, Stage::load);
+}
+void analysis(benchmark::State& s) {
+    measure(s, Stage::analysis);
+}
+void plan(benchmark::State& s) {
+    measure(s, Stage::plan);
+}
+void timeRewrite(benchmark::State& s) {
+    measure(s, Stage::rewrite);
+}
+void save(benchmark::State& s) {
+    measure(s, Stage::save);
+}
+void loadToSave(benchmark::State& s) {
+    measure(s, Stage::wholeRoad);
+}
 
 } // namespace
 
-#define ARCHIVE_BENCHMARK(name)                                                                                        \
-    BENCHMARK(name)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+#define ARCHIVE_BENCHMARK(name)                                                                              \
+    BENCHMARK(name)                                                                                          \
+        ->Arg(10000)                                                                                         \
+        ->Arg(100000)                                                                                        \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Complexity(benchmark::oN)
 
 ARCHIVE_BENCHMARK(pugixmlLoadAndSave);
 ARCHIVE_BENCHMARK(load);

@@ -102,8 +102,9 @@ void BM_TrimAssetStreamCopy(benchmark::State& state) {
 }
 
 void BM_SameCommandLineByHand(benchmark::State& state) {
-    const QStringList arguments = Task::streamCopyCutArguments(
-        material->source, material->plan.segments.front(), material->byHandOutput, QStringLiteral("pcm_s16le"));
+    const QStringList arguments =
+        Task::streamCopyCutArguments(material->source, material->plan.segments.front(),
+                                     material->byHandOutput, QStringLiteral("pcm_s16le"));
     std::string command = quoted(material->ffmpeg);
     for (const QString& argument : arguments)
         command += ' ' + quoted(argument);

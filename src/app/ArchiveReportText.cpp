@@ -48,13 +48,14 @@ QString ArchiveReportText::percentText(double percentage) {
 }
 
 QString ArchiveReportText::reportLine(const ArchiveReport& report) {
-    return QStringLiteral("Report: Original ") + fileSize(report.originalSize) + QStringLiteral(" → Archiv ") +
-           fileSize(report.archiveSize) + QStringLiteral(" (−") + percentText(savingPercentage(report)) +
-           QStringLiteral("%)");
+    return QStringLiteral("Report: Original ") + fileSize(report.originalSize) +
+           QStringLiteral(" → Archiv ") + fileSize(report.archiveSize) + QStringLiteral(" (−") +
+           percentText(savingPercentage(report)) + QStringLiteral("%)");
 }
 
 QString ArchiveReportText::notificationBody(const ArchiveReport& report) {
-    const QString sizes = fileSize(report.originalSize) + QStringLiteral(" → ") + fileSize(report.archiveSize);
+    const QString sizes =
+        fileSize(report.originalSize) + QStringLiteral(" → ") + fileSize(report.archiveSize);
     const double percentage = savingPercentage(report);
     if (report.originalSize >= 1 && percentage < 0)
         return sizes;

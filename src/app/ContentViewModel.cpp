@@ -59,7 +59,8 @@ void ContentViewModel::loadOutputDirectoryBookmark() {
     try {
         resolution = FolderBookmark::resolve(data);
     } catch (const Error& error) {
-        addLog(LogEntryType::error, QStringLiteral("Fehler beim Laden des Zielordner-Bookmarks: ") + error.description());
+        addLog(LogEntryType::error,
+               QStringLiteral("Fehler beim Laden des Zielordner-Bookmarks: ") + error.description());
         userDefaults().remove(QStringLiteral("outputDirectoryBookmark"));
         return;
     }
@@ -241,8 +242,8 @@ void ContentViewModel::addLog(LogEntryType type, const QString& message) {
 QString ContentViewModel::logText(const std::vector<LogEntry>& entries) {
     QStringList lines;
     for (const LogEntry& entry : entries)
-        lines << entry.timestamp.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + rawValue(entry.type) +
-                     u' ' + entry.message;
+        lines << entry.timestamp.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u' ' +
+                     rawValue(entry.type) + u' ' + entry.message;
     return lines.join(u'\n');
 }
 

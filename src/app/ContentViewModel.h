@@ -38,7 +38,8 @@ class WindowServices;
 class ContentViewModel : public QObject {
     Q_OBJECT
 
-    Q_PROPERTY(int selectedWorkflow READ selectedWorkflow WRITE setSelectedWorkflow NOTIFY selectedWorkflowChanged)
+    Q_PROPERTY(
+        int selectedWorkflow READ selectedWorkflow WRITE setSelectedWorkflow NOTIFY selectedWorkflowChanged)
     Q_PROPERTY(QString selectedFileURL READ selectedFileURLForView NOTIFY selectedFileURLChanged)
     Q_PROPERTY(QDateTime fileLoadedAt READ fileLoadedAtForView NOTIFY fileLoadedAtChanged)
     Q_PROPERTY(QVariantList logEntries READ logEntriesForView NOTIFY logEntriesChanged)
@@ -59,7 +60,8 @@ class ContentViewModel : public QObject {
                    exportChapterMarkersChanged)
     Q_PROPERTY(bool exportVideoDescription READ exportVideoDescription WRITE setExportVideoDescription NOTIFY
                    exportVideoDescriptionChanged)
-    Q_PROPERTY(collatix::ActionStatus colorGradingStatus READ colorGradingStatus NOTIFY colorGradingStatusChanged)
+    Q_PROPERTY(
+        collatix::ActionStatus colorGradingStatus READ colorGradingStatus NOTIFY colorGradingStatusChanged)
     Q_PROPERTY(collatix::ActionStatus youtubeDescriptionStatus READ youtubeDescriptionStatus NOTIFY
                    youtubeDescriptionStatusChanged)
     Q_PROPERTY(collatix::ActionStatus archivingStatus READ archivingStatus NOTIFY archivingStatusChanged)
@@ -68,7 +70,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QVariant lastArchiveReport READ lastArchiveReportForView NOTIFY lastArchiveReportChanged)
     Q_PROPERTY(bool showPermissionAlert READ showPermissionAlert WRITE setShowPermissionAlert NOTIFY
                    showPermissionAlertChanged)
-    Q_PROPERTY(QString permissionAlertMessage READ permissionAlertMessage NOTIFY permissionAlertMessageChanged)
+    Q_PROPERTY(
+        QString permissionAlertMessage READ permissionAlertMessage NOTIFY permissionAlertMessageChanged)
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
     Q_PROPERTY(bool debugMode READ debugMode CONSTANT)
     Q_PROPERTY(bool canStartAction READ canStartAction NOTIFY canStartActionChanged)
@@ -122,7 +125,9 @@ public:
     bool debugMode() const { return true; }
     const QString& originalFileName() const { return m_originalFileName; }
     const RoleEffectMapping& persistentEffectMappings() const { return m_persistentEffectMappings; }
-    void setPersistentEffectMappings(RoleEffectMapping mapping) { m_persistentEffectMappings = std::move(mapping); }
+    void setPersistentEffectMappings(RoleEffectMapping mapping) {
+        m_persistentEffectMappings = std::move(mapping);
+    }
 
     // ---- Settings ----
     Q_INVOKABLE void saveDescriptions();

@@ -85,9 +85,8 @@ void ContentViewModel::loadFile(const QString& url) {
     setSelectedFileURL(documentURL);
     setFileLoadedAt(QDateTime::currentDateTime());
     m_originalFileName = lastPathComponent(url);
-    addLog(LogEntryType::info,
-           Language::choose(QStringLiteral("Ausgewählt"), QStringLiteral("Selected")) + QStringLiteral(": ") +
-               m_originalFileName);
+    addLog(LogEntryType::info, Language::choose(QStringLiteral("Ausgewählt"), QStringLiteral("Selected")) +
+                                   QStringLiteral(": ") + m_originalFileName);
     parseVideoRoles(documentURL);
 }
 
@@ -150,7 +149,8 @@ void ContentViewModel::clearSelectedFile() {
     setVideoRoles({});
     setRoleEffectMappings({});
     setIncludedRoles({});
-    addLog(LogEntryType::info, Language::choose(QStringLiteral("Keine Datei ausgewählt"), QStringLiteral("No file selected")));
+    addLog(LogEntryType::info,
+           Language::choose(QStringLiteral("Keine Datei ausgewählt"), QStringLiteral("No file selected")));
 }
 
 void ContentViewModel::chooseOutputDirectory() {
@@ -195,9 +195,11 @@ void ContentViewModel::includeAllRoles() {
 void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectFile) {
     EffectReference effect;
     try {
-        effect = EffectPresetParser::parse(effectFile.isLocalFile() ? effectFile.toLocalFile() : effectFile.toString());
+        effect = EffectPresetParser::parse(effectFile.isLocalFile() ? effectFile.toLocalFile()
+                                                                    : effectFile.toString());
     } catch (const Error& error) {
-        addLog(LogEntryType::error, QStringLiteral("Effekt konnte nicht gelesen werden: ") + error.description());
+        addLog(LogEntryType::error,
+               QStringLiteral("Effekt konnte nicht gelesen werden: ") + error.description());
         return;
     }
     m_roleEffectMappings[roleName] = effect;

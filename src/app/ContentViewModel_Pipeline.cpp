@@ -36,7 +36,8 @@ Error currentError() {
 
 // "DEBUG: NOTRIX1 = '<first 100 characters>'" and "..." when the text is longer.
 QString titleDebugLine(const QString& label, const QString& text) {
-    QString line = QStringLiteral("DEBUG: ") + label + QStringLiteral(" = '") + Text::graphemePrefix(text, 100) + u'\'';
+    QString line =
+        QStringLiteral("DEBUG: ") + label + QStringLiteral(" = '") + Text::graphemePrefix(text, 100) + u'\'';
     if (Text::graphemeCount(text) > 100)
         line += QStringLiteral("...");
     return line;
@@ -84,7 +85,8 @@ void ContentViewModel::startColorGrading() {
 void ContentViewModel::startYouTubeDescription() {
     if (!m_selectedFileURL || m_isProcessing)
         return;
-    beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."), QStringLiteral("YouTube-Beschreibung gestartet"));
+    beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."),
+             QStringLiteral("YouTube-Beschreibung gestartet"));
     const QString source = *m_selectedFileURL;
     yieldThen([this, source] { runYouTubeDescription(source); });
 }
@@ -99,10 +101,12 @@ void ContentViewModel::startArchiving() {
         addLog(LogEntryType::error, test.message);
         return;
     }
-    beginRun(QStringLiteral("Trim & Archivierung wird ausgeführt..."), QStringLiteral("Trim & Archivierung gestartet"));
+    beginRun(QStringLiteral("Trim & Archivierung wird ausgeführt..."),
+             QStringLiteral("Trim & Archivierung gestartet"));
     const QStringList roles(m_includedRoles.begin(), m_includedRoles.end()); // std::set: ascending
-    addLog(LogEntryType::info, QStringLiteral("Eingeschlossene Rollen: ") +
-                                   (roles.isEmpty() ? QStringLiteral("keine") : roles.join(QStringLiteral(", "))));
+    addLog(LogEntryType::info,
+           QStringLiteral("Eingeschlossene Rollen: ") +
+               (roles.isEmpty() ? QStringLiteral("keine") : roles.join(QStringLiteral(", "))));
     const QString source = *m_selectedFileURL;
     yieldThen([this, source] { runArchiving(source); });
 }
@@ -117,15 +121,18 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
         QStringLiteral(".tmp"));
     const bool accessing = FolderBookmark::startAccessing(folder);
     QSaveFile file(testFile);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write("permission_test") == 15 && file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write("permission_test") == 15 && file.commit();
     const bool removed = written && QFile::remove(testFile);
     if (accessing)
         FolderBookmark::stopAccessing(folder);
     if (!removed)
-        return {false, Language::choose(
-                           QStringLiteral("Der gewählte Zielordner kann nicht beschrieben werden. Bitte wähle einen "
-                                          "anderen Ordner."),
-                           QStringLiteral("Cannot write to selected output directory. Please choose another folder."))};
+        return {
+            false,
+            Language::choose(
+                QStringLiteral("Der gewählte Zielordner kann nicht beschrieben werden. Bitte wähle einen "
+                               "anderen Ordner."),
+                QStringLiteral("Cannot write to selected output directory. Please choose another folder."))};
     return {true, QString()};
 }
 
@@ -175,7 +182,8 @@ void ContentViewModel::colorGradingFailed(const Error& error) {
 void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
     setYoutubeDescriptionStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
     setIsProcessing(false);
-    addLog(LogEntryType::error, QStringLiteral("YouTube-Beschreibung fehlgeschlagen: ") + error.description());
+    addLog(LogEntryType::error,
+           QStringLiteral("YouTube-Beschreibung fehlgeschlagen: ") + error.description());
 }
 
 void ContentViewModel::archivingFailed(const Error& error) {
@@ -225,7 +233,8 @@ void ContentViewModel::applyProgress(qint64 current, qint64 total, const QString
                         QString::number(total));
 }
 
-void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType action, PipelineCompletion done) {
+void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType action,
+                                   PipelineCompletion done) {
     if (!m_outputDirectory)
         return done(Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1),
                     std::nullopt);
@@ -242,12 +251,14 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
         if (action == ExportActionType::archiving) {
             logger(LogEntryType::info, QStringLiteral("┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff"));
             logger(LogEntryType::info, QStringLiteral("│  Output-Ordner: ") + outputFolder);
-            logger(LogEntryType::info, QStringLiteral("│  startAccessingSecurityScopedResource() → ") +
-                                           (accessing ? QStringLiteral("TRUE (Scope aktiv)")
-                                                      : QStringLiteral("FALSE (kein Scope / bereits aktiv)")));
+            logger(LogEntryType::info,
+                   QStringLiteral("│  startAccessingSecurityScopedResource() → ") +
+                       (accessing ? QStringLiteral("TRUE (Scope aktiv)")
+                                  : QStringLiteral("FALSE (kein Scope / bereits aktiv)")));
             logger(LogEntryType::info, QStringLiteral("└─"));
         }
-        logger(LogEntryType::info, Language::choose(QStringLiteral("Lese FCPXML..."), QStringLiteral("Parsing FCPXML...")));
+        logger(LogEntryType::info,
+               Language::choose(QStringLiteral("Lese FCPXML..."), QStringLiteral("Parsing FCPXML...")));
         const XmlDocumentRef document = FCPXMLIO::load(sourceURL);
         const auto [notrix1, notrix2] = TitleTextReader::extractNotrixTitleTexts(*document);
         if (!notrix1.isEmpty())
@@ -327,7 +338,8 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
             if (offline == 0)
                 addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
             else
-                addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
+                addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") +
+                                               QString::number(offline) +
                                                QStringLiteral(" Quellen nicht verfügbar/offline"));
         } catch (...) {
             closeAccess();

@@ -15,7 +15,8 @@ ArchiveReport ContentViewModel::computeArchiveReport(const QString& archiveBundl
     ArchiveReport report;
     report.timestamp = QDateTime::currentDateTime();
     const std::map<QString, BundledAssetRegistry::Registration> assets =
-        context.bundledAssets ? context.bundledAssets->assets() : std::map<QString, BundledAssetRegistry::Registration>();
+        context.bundledAssets ? context.bundledAssets->assets()
+                              : std::map<QString, BundledAssetRegistry::Registration>();
     // Sources resolve as the trim task resolved them when it copied or cut them.
     const QString documentFolder = QFileInfo(context.sourceURL).absolutePath();
     for (const auto& [assetID, registration] : assets) {
@@ -24,7 +25,8 @@ ArchiveReport ContentViewModel::computeArchiveReport(const QString& archiveBundl
         // media, not of the link.
         const QFileInfo source(local ? *local : MediaPath::path(registration.originalSrc));
         if (!source.exists()) {
-            addLog(LogEntryType::warning, QStringLiteral("Größe für Asset ") + assetID + QStringLiteral(" nicht ermittelbar"));
+            addLog(LogEntryType::warning,
+                   QStringLiteral("Größe für Asset ") + assetID + QStringLiteral(" nicht ermittelbar"));
             continue;
         }
         report.originalSize += source.size();
@@ -52,9 +54,10 @@ qint64 ContentViewModel::archiveMediaFolderSize(const QString& archiveBundleURL)
 void ContentViewModel::postArchiveNotification() {
     const QString title =
         Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
-    const QString body = m_lastArchiveReport ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
-                                             : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),
-                                                                QStringLiteral("Project was successfully archived"));
+    const QString body = m_lastArchiveReport
+                             ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
+                             : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),
+                                                QStringLiteral("Project was successfully archived"));
     NotificationManager::shared().send(title, body, true);
 }
 

@@ -52,12 +52,12 @@ void NotificationManager::send(const QString& title, const QString& body, bool s
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(success ? 1 : 2)));
     hints.insert(QStringLiteral("sound-name"),
                  success ? QStringLiteral("message-new-instant") : QStringLiteral("dialog-warning"));
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     message << QStringLiteral("FCP Collatix") // app_name
-            << uint(0)                         // replaces_id: never replace an earlier one
-            << QString()                       // app_icon
-            << title << body << QStringList() << hints
-            << int(-1); // the server's default expiry
+            << uint(0)                        // replaces_id: never replace an earlier one
+            << QString()                      // app_icon
+            << title << body << QStringList() << hints << int(-1); // the server's default expiry
     callAsync(message, [](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ErrorMessage)
             Diagnostics::print(QStringLiteral("❌ Failed to send notification: ") + reply.errorMessage());

@@ -26,8 +26,8 @@ bool somethingAt(const QString& path) {
 
 void makeFolder(const QString& path) {
     if (!QDir().mkpath(path))
-        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + path, QStringLiteral("QDir"), 0,
-                            {{PlatformError::filePathKey, path}});
+        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + path,
+                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, path}});
 }
 
 void writeBundle(const ArchiveExportContext& context) {
@@ -50,13 +50,15 @@ void writeBundle(const ArchiveExportContext& context) {
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
     if (context.bundledAssets)
         ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
-    ArchiveBundleWriteTask::renameProject(*context.xmlDocument, context.exportTimestamp + u'_' +
-                                                                    ArchiveBundleWriteTask::actionWord(context.actionType));
+    ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
+                                          context.exportTimestamp + u'_' +
+                                              ArchiveBundleWriteTask::actionWord(context.actionType));
 
     // Written through a temporary file: a failed write leaves an earlier Info.fcpxml whole.
     const QString document = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
     FCPXMLIO::save(*context.xmlDocument, document);
-    context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + QFileInfo(bundle).fileName());
+    context.log(LogEntryType::success,
+                QStringLiteral("  ✓ Bundle geschrieben: ") + QFileInfo(bundle).fileName());
     info(QStringLiteral("  → Info.fcpxml: ") + document);
 }
 
@@ -101,7 +103,8 @@ void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& con
     const CopyCommand command = CopyCommand::folder(contents, target);
     const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
     if (result.succeeded()) {
-        context.log(LogEntryType::success, QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
+        context.log(LogEntryType::success,
+                    QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -111,7 +114,8 @@ void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& con
     context.log(LogEntryType::warning, QStringLiteral("  ⚠️ Contents/-Sidecar nicht kopiert: ") + text);
 }
 
-void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document, const BundledAssetRegistry& registry) {
+void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document,
+                                                    const BundledAssetRegistry& registry) {
     const pugi::xml_node resources = document.document_element().child("resources");
     if (!resources)
         return;
@@ -167,7 +171,8 @@ void ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
     try {
         writeBundle(context);
     } catch (const Error& error) {
-        context.log(LogEntryType::error, QStringLiteral("  ✗ Bundle schreiben abgebrochen: ") + error.description());
+        context.log(LogEntryType::error,
+                    QStringLiteral("  ✗ Bundle schreiben abgebrochen: ") + error.description());
         throw;
     }
 }

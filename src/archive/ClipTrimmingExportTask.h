@@ -63,9 +63,9 @@ public:
     // its children, in document order, without recursion. A timeline clip is an
     // asset-clip with a ref whose parent is not an event.
 
-    using UsedIntervals = std::map<QString, Segments>;                // asset -> used (start, end)
-    using TimeMapVerdicts = std::map<QString, TimeMapStatus>;         // asset -> speed verdict
-    using AssetRoles = std::map<QString, std::set<QString>>;          // asset -> roles as written
+    using UsedIntervals = std::map<QString, Segments>;        // asset -> used (start, end)
+    using TimeMapVerdicts = std::map<QString, TimeMapStatus>; // asset -> speed verdict
+    using AssetRoles = std::map<QString, std::set<QString>>;  // asset -> roles as written
 
     // Used ranges of every asset that a timeline clip of a selected role uses.
     static UsedIntervals collectUsedIntervals(const pugi::xml_document& document,
@@ -84,7 +84,8 @@ public:
     // Assets with an asset-clip carrying audioStart right next to a transition in a spine.
     static void findSplitEditsNextToTransitions(const pugi::xml_node& element, std::set<QString>& assets);
     static void collectAssetRoles(const pugi::xml_node& element, AssetRoles& roles);
-    static std::optional<AssetInfo> lookupAssetInfo(const QString& assetID, const pugi::xml_document& document);
+    static std::optional<AssetInfo> lookupAssetInfo(const QString& assetID,
+                                                    const pugi::xml_document& document);
     // The src of the original-media media-rep, else of the first media-rep with a src.
     static std::optional<QString> originalMediaSrc(const pugi::xml_node& asset);
     // The asset element lookupAssetInfo reads: the first asset under resources with this id
@@ -105,7 +106,6 @@ private:
                                 std::map<QString, std::vector<TimeMapKind>>& kinds);
 
 public:
-
     // ---- Trim plan (ClipTrimmingExportTask_Plan.cpp) ----
 
     // The context's buffer raised to the minimum handle of 5 s (logged when raised).
@@ -113,8 +113,10 @@ public:
     // One plan per asset to cut; an asset left whole gets none, with its reason logged.
     static PlanTable buildTrimPlans(const UsedIntervals& usedIntervals, double effectiveBuffer,
                                     const ArchiveExportContext& context);
-    static std::optional<Rational> assetFrameDuration(const QString& assetID, const pugi::xml_document& document);
-    static std::optional<Rational> formatFrameDuration(const QString& assetID, const pugi::xml_node& resources);
+    static std::optional<Rational> assetFrameDuration(const QString& assetID,
+                                                      const pugi::xml_document& document);
+    static std::optional<Rational> formatFrameDuration(const QString& assetID,
+                                                       const pugi::xml_node& resources);
     // "m4v", "mov", "mp4".
     static const std::set<QString>& trimmableExtensions();
 
@@ -140,10 +142,11 @@ public:
     // The command lines, one function each.
     // audioCodec: the source's first audio codec (none without audio).
     static QStringList streamCopyCutArguments(const QString& source, const Segment& segment,
-                                              const QString& target, const std::optional<QString>& audioCodec);
-    static QStringList reencodeCutArguments(const QString& source, const Segment& segment,
-                                            const QString& target,
-                                            VideoEncoderProfile::Platform platform = VideoEncoderProfile::current());
+                                              const QString& target,
+                                              const std::optional<QString>& audioCodec);
+    static QStringList
+    reencodeCutArguments(const QString& source, const Segment& segment, const QString& target,
+                         VideoEncoderProfile::Platform platform = VideoEncoderProfile::current());
     static QStringList concatArguments(const QString& output);
     // "-f mp4" for an m4v target (the ipod muxer holds neither HEVC nor ProRes).
     static QStringList outputFormatArguments(const QString& target);
@@ -173,7 +176,7 @@ public:
 
     // ---- Time rewrite (ClipTrimmingExportTask_Rewrite.cpp) ----
 
-    using CutFiles = std::map<QString, QString>;                     // asset -> cut file
+    using CutFiles = std::map<QString, QString>;                    // asset -> cut file
     using SegmentDrifts = std::map<QString, std::vector<Rational>>; // asset -> drift per segment
     // Measures a cut file's video length; throws collatix::Error when it cannot.
     using DurationProbe = std::function<Rational(const QString& url)>;
@@ -189,7 +192,8 @@ public:
     // Rewrites every timeline asset-clip of the asset at or below element.
     static void rewriteClipTimes(pugi::xml_node element, const QString& assetID, const Segments& segments,
                                  const std::vector<Rational>& drifts, const Rational& newDuration,
-                                 const std::optional<Rational>& frameGrid, const ArchiveExportContext& context);
+                                 const std::optional<Rational>& frameGrid,
+                                 const ArchiveExportContext& context);
     static void rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
                                    const ArchiveExportContext& context);
     static void rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor);
@@ -199,7 +203,8 @@ public:
     // Copies the source of a failed cut whole into Media (an existing file there is only
     // validated), registers it and points the asset at it. Logs the outcome; false when
     // neither copy nor validation succeeded.
-    static bool fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context, MediaNameAllocator& names);
+    static bool fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
+                             MediaNameAllocator& names);
     // Throws when the archive bundle would be the bundle the source document lies in:
     // the run would write into the user's own bundle and replace its document.
     static void refuseSourceBundle(const ArchiveExportContext& context);

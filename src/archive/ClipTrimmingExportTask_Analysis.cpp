@@ -110,13 +110,15 @@ void ClipTrimmingExportTask::filterClipsByRole(const pugi::xml_node& element, st
             admitted.insert(text(clip.attribute("ref")));
             return;
         }
-        context.log(LogEntryType::info, QStringLiteral("  ⊗ Clip '") + nameOf(clip) + QStringLiteral("' (Rolle: ") +
-                                            main + QStringLiteral(") übersprungen (Rolle nicht ausgewählt)"));
+        context.log(LogEntryType::info, QStringLiteral("  ⊗ Clip '") + nameOf(clip) +
+                                            QStringLiteral("' (Rolle: ") + main +
+                                            QStringLiteral(") übersprungen (Rolle nicht ausgewählt)"));
     });
 }
 
-void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element, const std::set<QString>& admitted,
-                                                  UsedIntervals& intervals, const ArchiveExportContext& context) {
+void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
+                                                  const std::set<QString>& admitted, UsedIntervals& intervals,
+                                                  const ArchiveExportContext& context) {
     walkTimelineClips(element, [&](pugi::xml_node clip) {
         const QString ref = text(clip.attribute("ref"));
         if (!admitted.count(ref))
@@ -133,7 +135,8 @@ void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
         Rational rangeEnd = videoEnd;
 
         const pugi::xml_attribute audioStartAttribute = clip.attribute("audioStart");
-        const auto audioStart = audioStartAttribute ? Rational::parse(text(audioStartAttribute)) : std::nullopt;
+        const auto audioStart =
+            audioStartAttribute ? Rational::parse(text(audioStartAttribute)) : std::nullopt;
         if (audioStart) {
             const Rational mappedAudioStart = mapped(*audioStart);
             const pugi::xml_attribute audioDurationAttribute = clip.attribute("audioDuration");
@@ -144,25 +147,27 @@ void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
                                                     : mappedAudioStart + (videoEnd - videoStart);
             rangeStart = mappedAudioStart < videoStart ? mappedAudioStart : videoStart;
             rangeEnd = videoEnd < audioEnd ? audioEnd : videoEnd;
-            context.log(LogEntryType::info,
-                        QStringLiteral("  ℹ️ Split-Edit erkannt in '") + name + QStringLiteral("' (ref=") + ref +
-                            QStringLiteral("): video=[") + videoStart.fcpxmlString() + QStringLiteral("..") +
-                            videoEnd.fcpxmlString() + QStringLiteral("], gesamt=[") + rangeStart.fcpxmlString() +
-                            QStringLiteral("..") + rangeEnd.fcpxmlString() + u']');
+            context.log(LogEntryType::info, QStringLiteral("  ℹ️ Split-Edit erkannt in '") + name +
+                                                QStringLiteral("' (ref=") + ref +
+                                                QStringLiteral("): video=[") + videoStart.fcpxmlString() +
+                                                QStringLiteral("..") + videoEnd.fcpxmlString() +
+                                                QStringLiteral("], gesamt=[") + rangeStart.fcpxmlString() +
+                                                QStringLiteral("..") + rangeEnd.fcpxmlString() + u']');
         }
 
         if (const auto found = intervals.find(ref); found != intervals.end())
             found->second.emplace_back(rangeStart, rangeEnd);
-        context.log(LogEntryType::info, QStringLiteral("  → Asset '") + ref + QStringLiteral("': Clip '") + name +
-                                            QStringLiteral("' nutzt ") + rangeStart.fcpxmlString() +
+        context.log(LogEntryType::info, QStringLiteral("  → Asset '") + ref + QStringLiteral("': Clip '") +
+                                            name + QStringLiteral("' nutzt ") + rangeStart.fcpxmlString() +
                                             QStringLiteral(" - ") + rangeEnd.fcpxmlString() +
-                                            QStringLiteral(" (Dauer: ") + (rangeEnd - rangeStart).fcpxmlString() +
-                                            u')');
+                                            QStringLiteral(" (Dauer: ") +
+                                            (rangeEnd - rangeStart).fcpxmlString() + u')');
     });
 }
 
-ClipTrimmingExportTask::UsedIntervals ClipTrimmingExportTask::collectUsedIntervals(
-    const pugi::xml_document& document, const ArchiveExportContext& context) {
+ClipTrimmingExportTask::UsedIntervals
+ClipTrimmingExportTask::collectUsedIntervals(const pugi::xml_document& document,
+                                             const ArchiveExportContext& context) {
     const pugi::xml_node root = document.document_element();
     if (!root)
         return {};
@@ -189,7 +194,8 @@ void ClipTrimmingExportTask::collectTimeMaps(const pugi::xml_node& element,
     });
 }
 
-ClipTrimmingExportTask::TimeMapVerdicts ClipTrimmingExportTask::analyzeTimeMaps(const pugi::xml_document& document) {
+ClipTrimmingExportTask::TimeMapVerdicts
+ClipTrimmingExportTask::analyzeTimeMaps(const pugi::xml_document& document) {
     const pugi::xml_node root = document.document_element();
     if (!root)
         return {};
@@ -210,7 +216,8 @@ ClipTrimmingExportTask::TimeMapVerdicts ClipTrimmingExportTask::analyzeTimeMaps(
             status.kind = TimeMapStatus::Kind::nonLinearRamp;
         } else if (factors.empty()) {
             status.kind = TimeMapStatus::Kind::noTimeMap;
-        } else if (std::all_of(factors.begin(), factors.end(), [&](const Rational& f) { return f == factors[0]; })) {
+        } else if (std::all_of(factors.begin(), factors.end(),
+                               [&](const Rational& f) { return f == factors[0]; })) {
             status = {TimeMapStatus::Kind::linearConsistent, factors[0]};
         } else {
             status.kind = TimeMapStatus::Kind::linearMixed;
@@ -263,7 +270,8 @@ std::optional<QString> ClipTrimmingExportTask::originalMediaSrc(const pugi::xml_
     return other;
 }
 
-pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID, const pugi::xml_document& document) {
+pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID,
+                                                    const pugi::xml_document& document) {
     const pugi::xml_node resources = document.document_element().child("resources");
     if (!resources)
         return {};
@@ -275,8 +283,8 @@ pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID, cons
     return {};
 }
 
-std::optional<ClipTrimmingExportTask::AssetInfo> ClipTrimmingExportTask::lookupAssetInfo(
-    const QString& assetID, const pugi::xml_document& document) {
+std::optional<ClipTrimmingExportTask::AssetInfo>
+ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_document& document) {
     const pugi::xml_node resources = document.document_element().child("resources");
     if (!resources)
         return std::nullopt;
@@ -293,9 +301,10 @@ std::optional<ClipTrimmingExportTask::AssetInfo> ClipTrimmingExportTask::lookupA
         const pugi::xml_attribute id = media.attribute("id");
         if (!id || text(id) != assetID)
             continue;
-        const QByteArray line = (QStringLiteral("ℹ️ Ref ") + assetID + QStringLiteral(" zeigt auf <media> ('") +
-                                 nameOf(media) + QStringLiteral("') — Compound/Multicam, wird nicht getrimmt.\n"))
-                                    .toUtf8();
+        const QByteArray line =
+            (QStringLiteral("ℹ️ Ref ") + assetID + QStringLiteral(" zeigt auf <media> ('") +
+             nameOf(media) + QStringLiteral("') — Compound/Multicam, wird nicht getrimmt.\n"))
+                .toUtf8();
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         std::fflush(stdout);
         break;

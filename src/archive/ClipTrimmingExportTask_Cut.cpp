@@ -26,8 +26,9 @@ QString gotLine(bool streamCopy, const ClipTrimmingExportTask::Segment& segment)
            Text::seconds(segment.second.doubleValue());
 }
 
-QStringList cutArguments(bool streamCopy, const QString& source, const ClipTrimmingExportTask::Segment& segment,
-                         const QString& target, const std::optional<QString>& audioCodec) {
+QStringList cutArguments(bool streamCopy, const QString& source,
+                         const ClipTrimmingExportTask::Segment& segment, const QString& target,
+                         const std::optional<QString>& audioCodec) {
     return streamCopy ? ClipTrimmingExportTask::streamCopyCutArguments(source, segment, target, audioCodec)
                       : ClipTrimmingExportTask::reencodeCutArguments(source, segment, target);
 }
@@ -97,10 +98,11 @@ QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source
     if (!audioCodec)
         arguments << QStringLiteral("-c") << QStringLiteral("copy");
     else if (audioCodec->startsWith(QLatin1String("pcm_")))
-        arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a") << *audioCodec;
+        arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a")
+                  << *audioCodec;
     else
-        arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a") << QStringLiteral("aac")
-                  << QStringLiteral("-b:a") << QStringLiteral("320k");
+        arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-c:a")
+                  << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("320k");
     arguments << outputFormatArguments(target) << QStringLiteral("-y") << target;
     return arguments;
 }

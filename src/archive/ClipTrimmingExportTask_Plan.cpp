@@ -48,14 +48,15 @@ QString extensionOf(const QString& path) {
 
 QString rangeLine(const QString& label, const ClipTrimmingExportTask::Segment& segment) {
     return QStringLiteral("       ") + label + u' ' + segment.first.fcpxmlString() + QStringLiteral("..") +
-           segment.second.fcpxmlString() + QStringLiteral(" (") + seconds(segment.first) + QStringLiteral("..") +
-           seconds(segment.second) + u')';
+           segment.second.fcpxmlString() + QStringLiteral(" (") + seconds(segment.first) +
+           QStringLiteral("..") + seconds(segment.second) + u')';
 }
 
 } // namespace
 
 const std::set<QString>& ClipTrimmingExportTask::trimmableExtensions() {
-    static const std::set<QString> extensions{QStringLiteral("m4v"), QStringLiteral("mov"), QStringLiteral("mp4")};
+    static const std::set<QString> extensions{QStringLiteral("m4v"), QStringLiteral("mov"),
+                                              QStringLiteral("mp4")};
     return extensions;
 }
 
@@ -109,9 +110,9 @@ std::optional<Rational> ClipTrimmingExportTask::assetFrameDuration(const QString
     return formatFrameDuration(assetID, resources);
 }
 
-ClipTrimmingExportTask::PlanTable ClipTrimmingExportTask::buildTrimPlans(const UsedIntervals& usedIntervals,
-                                                                         double effectiveBuffer,
-                                                                         const ArchiveExportContext& context) {
+ClipTrimmingExportTask::PlanTable
+ClipTrimmingExportTask::buildTrimPlans(const UsedIntervals& usedIntervals, double effectiveBuffer,
+                                       const ArchiveExportContext& context) {
     const pugi::xml_document& document = *context.xmlDocument;
     const pugi::xml_node root = document.document_element();
     const TimeMapVerdicts verdicts = analyzeTimeMaps(document);
@@ -128,7 +129,8 @@ ClipTrimmingExportTask::PlanTable ClipTrimmingExportTask::buildTrimPlans(const U
     // A relative src (the ./Media/ form of a bundle) belongs to the document's folder.
     const QString documentFolder =
         context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
-    const QString label = Language::choose(QStringLiteral("Analysiere Assets"), QStringLiteral("Analyzing assets"));
+    const QString label =
+        Language::choose(QStringLiteral("Analysiere Assets"), QStringLiteral("Analyzing assets"));
     const auto log = [&](const QString& message) { context.log(LogEntryType::info, message); };
 
     PlanTable plans;
@@ -154,23 +156,26 @@ ClipTrimmingExportTask::PlanTable ClipTrimmingExportTask::buildTrimPlans(const U
         }
 
         const auto assetRoles = roles.find(id);
-        const QString roleText = assetRoles == roles.end()
-                                     ? QStringLiteral("—")
-                                     : QStringList(assetRoles->second.begin(), assetRoles->second.end()).join(u", ");
-        log(QStringLiteral("  → Asset ") + id + QStringLiteral(" [.") + ext + QStringLiteral("]: Rollen=[") + roleText +
-            QStringLiteral("] → Trim-Kandidat"));
+        const QString roleText =
+            assetRoles == roles.end()
+                ? QStringLiteral("—")
+                : QStringList(assetRoles->second.begin(), assetRoles->second.end()).join(u", ");
+        log(QStringLiteral("  → Asset ") + id + QStringLiteral(" [.") + ext + QStringLiteral("]: Rollen=[") +
+            roleText + QStringLiteral("] → Trim-Kandidat"));
 
         if (const auto verdict = verdicts.find(id); verdict != verdicts.end()) {
             const TimeMapStatus& status = verdict->second;
             if (status.kind == TimeMapStatus::Kind::nonLinearRamp) {
                 log(QStringLiteral("  ⚠️ Asset ") + id +
-                    QStringLiteral(" hat echte Speed-Ramp (≥3 Punkte oder verschobener Nullpunkt) → übersprungen, "
-                                   "nur kopiert"));
+                    QStringLiteral(
+                        " hat echte Speed-Ramp (≥3 Punkte oder verschobener Nullpunkt) → übersprungen, "
+                        "nur kopiert"));
                 continue;
             }
             if (status.kind == TimeMapStatus::Kind::linearConsistent)
-                log(QStringLiteral("  → Asset ") + id + QStringLiteral(": lineares Speed-Adjustment, Faktor=") +
-                    status.factor.fcpxmlString() + QStringLiteral(" (") + seconds(status.factor) +
+                log(QStringLiteral("  → Asset ") + id +
+                    QStringLiteral(": lineares Speed-Adjustment, Faktor=") + status.factor.fcpxmlString() +
+                    QStringLiteral(" (") + seconds(status.factor) +
                     QStringLiteral(") — Trim mit Faktor-Korrektur"));
             else if (status.kind == TimeMapStatus::Kind::linearMixed)
                 log(QStringLiteral("  → Asset ") + id +
@@ -187,7 +192,8 @@ ClipTrimmingExportTask::PlanTable ClipTrimmingExportTask::buildTrimPlans(const U
         // the file's zero: a cut would keep the wrong frames.
         const Rational assetStart = FCPXMLTime::time(assetElement(id, document), "start");
         if (!assetStart.isZero()) {
-            log(QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": Asset-Start ") + assetStart.fcpxmlString() +
+            log(QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": Asset-Start ") +
+                assetStart.fcpxmlString() +
                 QStringLiteral(" ≠ 0 (Timecode-Medium) → übersprungen, nur kopiert"));
             continue;
         }
@@ -200,22 +206,26 @@ ClipTrimmingExportTask::PlanTable ClipTrimmingExportTask::buildTrimPlans(const U
 
         const Rational& duration = info->duration;
         const bool inside = std::all_of(intervals.begin(), intervals.end(), [&](const Segment& interval) {
-            return interval.first >= Rational() && interval.second <= duration && interval.first < interval.second;
+            return interval.first >= Rational() && interval.second <= duration &&
+                   interval.first < interval.second;
         });
         if (!inside) {
-            log(QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": Intervall liegt außerhalb assetDuration=") +
-                duration.fcpxmlString() + QStringLiteral(" (kaputtes/offline FCPXML?) → übersprungen, nur kopiert"));
+            log(QStringLiteral("  ⚠️ Asset ") + id +
+                QStringLiteral(": Intervall liegt außerhalb assetDuration=") + duration.fcpxmlString() +
+                QStringLiteral(" (kaputtes/offline FCPXML?) → übersprungen, nur kopiert"));
             continue;
         }
         if (duration < minSegment) {
-            log(QStringLiteral("  → Asset ") + id + QStringLiteral(": Originallänge ") + duration.fcpxmlString() +
-                QStringLiteral(" < minSegment ") + minSegment.fcpxmlString() + QStringLiteral(" → übersprungen"));
+            log(QStringLiteral("  → Asset ") + id + QStringLiteral(": Originallänge ") +
+                duration.fcpxmlString() + QStringLiteral(" < minSegment ") + minSegment.fcpxmlString() +
+                QStringLiteral(" → übersprungen"));
             continue;
         }
 
-        log(QStringLiteral("  → Asset ") + id + QStringLiteral(" [.") + ext + QStringLiteral("]: assetDuration=") +
-            duration.fcpxmlString() + QStringLiteral(" (") + seconds(duration) + QStringLiteral("s), ") +
-            QString::number(intervals.size()) + QStringLiteral(" intervals"));
+        log(QStringLiteral("  → Asset ") + id + QStringLiteral(" [.") + ext +
+            QStringLiteral("]: assetDuration=") + duration.fcpxmlString() + QStringLiteral(" (") +
+            seconds(duration) + QStringLiteral("s), ") + QString::number(intervals.size()) +
+            QStringLiteral(" intervals"));
         for (std::size_t k = 0; k < intervals.size(); ++k)
             log(rangeLine(u'[' + QString::number(k) + u']', intervals[k]));
 
@@ -227,10 +237,12 @@ ClipTrimmingExportTask::PlanTable ClipTrimmingExportTask::buildTrimPlans(const U
         if (const auto frame = assetFrameDuration(id, document)) {
             for (Segment& segment : segments)
                 segment = {segment.first.flooredToFrame(*frame), segment.second.ceiledToFrame(*frame)};
-            log(segments == merged ? QStringLiteral("       Frame-Grid-Snap: Alle Segmente bereits frame-aligned")
-                                   : QStringLiteral("       Frame-Grid-Snap aktiv (Details beim Trim)"));
+            log(segments == merged
+                    ? QStringLiteral("       Frame-Grid-Snap: Alle Segmente bereits frame-aligned")
+                    : QStringLiteral("       Frame-Grid-Snap aktiv (Details beim Trim)"));
         } else {
-            log(QStringLiteral("       Frame-Grid-Snap: frameDuration nicht ermittelbar, Segmente unverändert"));
+            log(QStringLiteral(
+                "       Frame-Grid-Snap: frameDuration nicht ermittelbar, Segmente unverändert"));
         }
 
         Rational kept;

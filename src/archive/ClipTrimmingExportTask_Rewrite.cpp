@@ -46,9 +46,9 @@ bool isMarkerLike(const pugi::xml_node& child) {
 
 // Story elements below a clip have a time base of their own; their keyframes are theirs.
 bool isStoryElement(const pugi::xml_node& node) {
-    static const char* const names[] = {"asset-clip", "clip",  "ref-clip", "mc-clip", "sync-clip", "title",
-                                        "video",      "audio", "gap",      "spine",   "transition", "caption",
-                                        "live-drawing"};
+    static const char* const names[] = {"asset-clip", "clip",    "ref-clip",    "mc-clip", "sync-clip",
+                                        "title",      "video",   "audio",       "gap",     "spine",
+                                        "transition", "caption", "live-drawing"};
     for (const char* name : names)
         if (named(node, name))
             return true;
@@ -88,15 +88,16 @@ struct ClipMapping {
 };
 
 // One matching clip: its start, connected clips, audio start, markers, keyframes and time map.
-void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping& map, const Rational& newDuration,
-                 const ArchiveExportContext& context) {
+void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping& map,
+                 const Rational& newDuration, const ArchiveExportContext& context) {
     const Rational oldStart = FCPXMLTime::time(clip, "start");
     const std::optional<Rational> newStart = map(oldStart);
     if (!newStart) {
-        context.log(LogEntryType::error,
-                    QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
-                                   "nicht auflösen können!")
-                        .arg(assetID, text(oldStart)));
+        context.log(
+            LogEntryType::error,
+            QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
+                           "nicht auflösen können!")
+                .arg(assetID, text(oldStart)));
         return;
     }
     FCPXMLIO::setAttribute(clip, "start", text(*newStart));
@@ -110,10 +111,11 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
                 context.log(LogEntryType::info, QStringLiteral("  → %1 asset-clip: audioStart %2 → %3")
                                                     .arg(assetID, text(*audioStart), text(*mapped)));
             } else {
-                context.log(LogEntryType::info,
-                            QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert "
-                                           "gelassen")
-                                .arg(assetID, text(*audioStart)));
+                context.log(
+                    LogEntryType::info,
+                    QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert "
+                                   "gelassen")
+                        .arg(assetID, text(*audioStart)));
             }
         }
     }
@@ -135,15 +137,18 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
 
     if (map.speed) {
         ClipTrimmingExportTask::rewriteTimeMap(clip, newDuration, map.speed->factor);
-        context.log(LogEntryType::info,
-                    QStringLiteral("  → %1 asset-clip: TimeMap neu geschrieben (Source 0..%2, Timeline 0..%3)")
-                        .arg(assetID, text(newDuration), text(newDuration / map.speed->factor)));
+        context.log(
+            LogEntryType::info,
+            QStringLiteral("  → %1 asset-clip: TimeMap neu geschrieben (Source 0..%2, Timeline 0..%3)")
+                .arg(assetID, text(newDuration), text(newDuration / map.speed->factor)));
     }
-    context.log(LogEntryType::info, QStringLiteral("  → %1 asset-clip: start %2 → %3")
-                                        .arg(assetID, text(oldStart), text(*newStart)));
+    context.log(
+        LogEntryType::info,
+        QStringLiteral("  → %1 asset-clip: start %2 → %3").arg(assetID, text(oldStart), text(*newStart)));
 }
 
-void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID, const ClipTrimmingExportTask::Segments& segments,
+void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID,
+                         const ClipTrimmingExportTask::Segments& segments,
                          const std::vector<Rational>& drifts, const Rational& newDuration,
                          const std::optional<Rational>& frameGrid, const ArchiveExportContext& context) {
     const ClipMapping map{segments, drifts, frameGrid, FCPXMLTime::linearSpeedMap(clip)};
@@ -159,9 +164,10 @@ Rational plannedLength(const ClipTrimmingExportTask::Segments& segments) {
 
 } // namespace
 
-std::optional<Rational> ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t, const Segments& segments,
-                                                                       const std::vector<Rational>& drifts,
-                                                                       const std::optional<Rational>& frameGrid) {
+std::optional<Rational>
+ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t, const Segments& segments,
+                                               const std::vector<Rational>& drifts,
+                                               const std::optional<Rational>& frameGrid) {
     Rational passedLength;
     Rational passedDrift;
     for (std::size_t k = 0; k < segments.size(); ++k) {
@@ -197,7 +203,8 @@ void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Ratio
     }
 }
 
-void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor) {
+void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration,
+                                            const Rational& factor) {
     pugi::xml_node timeMap = clip.child("timeMap");
     if (!timeMap)
         return;
@@ -218,7 +225,8 @@ void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational&
 
 void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
                                               const Segments& segments, const std::vector<Rational>& drifts,
-                                              const Rational& newDuration, const std::optional<Rational>& frameGrid,
+                                              const Rational& newDuration,
+                                              const std::optional<Rational>& frameGrid,
                                               const ArchiveExportContext& context) {
     const QByteArray id = assetID.toUtf8();
     if (isMatchingClip(element, id))
@@ -232,8 +240,10 @@ void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QStr
 
 void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
                                                   const SegmentDrifts& segmentDrifts,
-                                                  const ArchiveExportContext& context, const DurationProbe& probe) {
-    const pugi::xml_node root = context.xmlDocument ? context.xmlDocument->document_element() : pugi::xml_node();
+                                                  const ArchiveExportContext& context,
+                                                  const DurationProbe& probe) {
+    const pugi::xml_node root =
+        context.xmlDocument ? context.xmlDocument->document_element() : pugi::xml_node();
     if (!root)
         return;
     const pugi::xml_node resources = root.child("resources");
@@ -283,9 +293,10 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
             const Rational drift = newDuration - (plan.segments[0].second - plan.segments[0].first);
             drifts.push_back(drift);
             if (drift > Rational())
-                context.log(LogEntryType::info,
-                            QStringLiteral("  → %1: Keyframe-Snap-Drift = %2 (%3s) — start-Werte werden korrigiert")
-                                .arg(assetID, text(drift), Text::seconds(drift.doubleValue())));
+                context.log(
+                    LogEntryType::info,
+                    QStringLiteral("  → %1: Keyframe-Snap-Drift = %2 (%3s) — start-Werte werden korrigiert")
+                        .arg(assetID, text(drift), Text::seconds(drift.doubleValue())));
         } else {
             const auto found = segmentDrifts.find(assetID);
             drifts = found != segmentDrifts.end() ? found->second
@@ -297,10 +308,11 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
                 items << QStringLiteral("Seg%1=%2").arg(k + 1).arg(text(drifts[k]));
             }
             if (!drifts.empty() && sum > Rational())
-                context.log(LogEntryType::info,
-                            QStringLiteral("  → %1: Multi-Segment-Drifts (%2), Gesamt=%3 — start-Werte werden "
-                                           "segmentweise korrigiert")
-                                .arg(assetID, items.join(QStringLiteral(", ")), text(sum)));
+                context.log(
+                    LogEntryType::info,
+                    QStringLiteral("  → %1: Multi-Segment-Drifts (%2), Gesamt=%3 — start-Werte werden "
+                                   "segmentweise korrigiert")
+                        .arg(assetID, items.join(QStringLiteral(", ")), text(sum)));
         }
 
         const QByteArray id = assetID.toUtf8();

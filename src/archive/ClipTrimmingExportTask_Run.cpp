@@ -31,13 +31,15 @@ void validateFallbackTarget(const QString& target) {
     if (::lstat(QFile::encodeName(target).constData(), &info) != 0) {
         const int code = errno;
         throw PlatformError(QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(": ") + target,
-                            QStringLiteral("NSPOSIXErrorDomain"), code, {{PlatformError::filePathKey, target}});
+                            QStringLiteral("NSPOSIXErrorDomain"), code,
+                            {{PlatformError::filePathKey, target}});
     }
     if (!S_ISREG(info.st_mode))
         throw PlatformError(QStringLiteral("Ziel ist kein reguläres File (Symlink oder anderer Typ)"),
                             QStringLiteral("FallbackValidation"), 1);
     if (info.st_size <= 0)
-        throw PlatformError(QStringLiteral("Ziel-Datei hat Größe 0"), QStringLiteral("FallbackValidation"), 2);
+        throw PlatformError(QStringLiteral("Ziel-Datei hat Größe 0"), QStringLiteral("FallbackValidation"),
+                            2);
 }
 
 pugi::xml_node assetNamed(const ArchiveExportContext& context, const QString& assetID) {
@@ -54,10 +56,10 @@ pugi::xml_node assetNamed(const ArchiveExportContext& context, const QString& as
 void logSnapDetails(const ClipTrimmingExportTask::TrimPlan& plan, const Rational& frame,
                     const ArchiveExportContext& context) {
     const auto line = [&](const char* which, const Rational& before, const Rational& after) {
-        context.log(LogEntryType::info, QStringLiteral("  → Asset %1: %2 Frame-Snap %3 → %4 (Frame %5, Δ=%6)")
-                                            .arg(plan.assetID, QLatin1String(which), before.fcpxmlString(),
-                                                 after.fcpxmlString(), QString::number(after.frameIndex(frame)),
-                                                 (after - before).fcpxmlString()));
+        context.log(LogEntryType::info,
+                    QStringLiteral("  → Asset %1: %2 Frame-Snap %3 → %4 (Frame %5, Δ=%6)")
+                        .arg(plan.assetID, QLatin1String(which), before.fcpxmlString(), after.fcpxmlString(),
+                             QString::number(after.frameIndex(frame)), (after - before).fcpxmlString()));
     };
     const std::size_t n = std::min(plan.originalSegments.size(), plan.segments.size());
     for (std::size_t k = 0; k < n; ++k) {
@@ -73,7 +75,8 @@ void logSnapDetails(const ClipTrimmingExportTask::TrimPlan& plan, const Rational
 void closeRun(std::int64_t unavailable, const ArchiveExportContext& context) {
     if (unavailable >= 1) {
         context.bundledAssets->addOfflineAssets(unavailable);
-        context.log(LogEntryType::info, QStringLiteral("Trim & Archivierung mit ") + QString::number(unavailable) +
+        context.log(LogEntryType::info, QStringLiteral("Trim & Archivierung mit ") +
+                                            QString::number(unavailable) +
                                             QStringLiteral(" Quellen nicht verfügbar/offline abgeschlossen"));
     } else {
         context.log(LogEntryType::success, QStringLiteral("Trim & Archivierung erfolgreich abgeschlossen"));
@@ -105,15 +108,18 @@ void runSteps(const ArchiveExportContext& context) {
     }
 
     const double buffer = ClipTrimmingExportTask::effectiveBuffer(context);
-    info(QStringLiteral("Gefunden: ") + QString::number(used.size()) + QStringLiteral(" Asset(s) mit genutzten Bereichen"));
-    info(QStringLiteral("Settings: buffer=") + Text::seconds(buffer) + QStringLiteral("s, gopSlack=15s (hardcoded), minSegment=") +
-         Text::seconds(context.minSegment) + u's');
+    info(QStringLiteral("Gefunden: ") + QString::number(used.size()) +
+         QStringLiteral(" Asset(s) mit genutzten Bereichen"));
+    info(QStringLiteral("Settings: buffer=") + Text::seconds(buffer) +
+         QStringLiteral("s, gopSlack=15s (hardcoded), minSegment=") + Text::seconds(context.minSegment) +
+         u's');
     QStringList extensions;
     for (const QString& extension : ClipTrimmingExportTask::trimmableExtensions())
         extensions << extension;
     info(QStringLiteral("Trim-Filter (Extension): ") + extensions.join(QStringLiteral(", ")));
 
-    const ClipTrimmingExportTask::PlanTable plans = ClipTrimmingExportTask::buildTrimPlans(used, buffer, context);
+    const ClipTrimmingExportTask::PlanTable plans =
+        ClipTrimmingExportTask::buildTrimPlans(used, buffer, context);
     ClipTrimmingExportTask::createProjectFolder(context);
     std::set<QString> toCut;
     for (const auto& [assetID, plan] : plans)
@@ -141,9 +147,11 @@ void runSteps(const ArchiveExportContext& context) {
             const auto [url, drifts] = ClipTrimmingExportTask::trimAsset(plan, context, names);
             cutFiles[assetID] = url;
             segmentDrifts[assetID] = drifts;
-            context.log(LogEntryType::success, QStringLiteral("    ✓ Gespeichert: ") + QFileInfo(url).fileName());
+            context.log(LogEntryType::success,
+                        QStringLiteral("    ✓ Gespeichert: ") + QFileInfo(url).fileName());
         } catch (const std::exception& failure) {
-            context.log(LogEntryType::error, QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
+            context.log(LogEntryType::error,
+                        QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
             if (!ClipTrimmingExportTask::fallbackCopy(plan, context, names))
                 ++fallbackFailures;
         }
@@ -171,10 +179,12 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
             copyWithCp(source, target, context);
         validateFallbackTarget(target);
     } catch (const std::exception& failure) {
-        context.log(LogEntryType::error, QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
+        context.log(LogEntryType::error,
+                    QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
         return false;
     }
-    context.bundledAssets->registerAsset(plan.assetID, {QStringLiteral("./Media/") + name, plan.originalSrc, false});
+    context.bundledAssets->registerAsset(plan.assetID,
+                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);
@@ -187,8 +197,9 @@ void ClipTrimmingExportTask::refuseSourceBundle(const ArchiveExportContext& cont
     const QString sourceFolder = QFileInfo(context.sourceURL).absoluteDir().canonicalPath();
     const QString bundle = QFileInfo(context.archiveBundleURL()).canonicalFilePath();
     if (!sourceFolder.isEmpty() && sourceFolder == bundle)
-        throw Error(QStringLiteral("Archiv-Bundle ist das Bundle der Quelle selbst und wird nicht überschrieben: ") +
-                    context.archiveBundleURL());
+        throw Error(
+            QStringLiteral("Archiv-Bundle ist das Bundle der Quelle selbst und wird nicht überschrieben: ") +
+            context.archiveBundleURL());
 }
 
 void ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
@@ -196,7 +207,8 @@ void ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
         refuseSourceBundle(context);
         runSteps(context);
     } catch (const Error& error) {
-        context.log(LogEntryType::error, QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());
+        context.log(LogEntryType::error,
+                    QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());
         throw;
     }
 }

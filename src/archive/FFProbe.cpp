@@ -230,9 +230,9 @@ std::optional<Rational> FFProbe::probeFirstVideoTime(const QString& url) {
 }
 
 QStringList FFProbe::audioCodecArguments(const QString& path) {
-    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
-            QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
-            QStringLiteral("json"), path};
+    return {QStringLiteral("-v"),  QStringLiteral("error"),         QStringLiteral("-select_streams"),
+            QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
+            QStringLiteral("-of"), QStringLiteral("json"),          path};
 }
 
 std::optional<QString> FFProbe::parseAudioCodec(const QByteArray& json) {

@@ -4,11 +4,9 @@
 
 namespace collatix {
 
-std::vector<IntervalMerger::Interval> IntervalMerger::merge(std::vector<Interval> intervals,
-                                                            const Rational& duration,
-                                                            const Rational& handleBefore,
-                                                            const Rational& handleAfter,
-                                                            const Rational& gapThreshold) {
+std::vector<IntervalMerger::Interval>
+IntervalMerger::merge(std::vector<Interval> intervals, const Rational& duration, const Rational& handleBefore,
+                      const Rational& handleAfter, const Rational& gapThreshold) {
     std::vector<Interval> merged;
     if (intervals.empty())
         return merged;

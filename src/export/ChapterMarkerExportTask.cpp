@@ -26,7 +26,8 @@ void ChapterMarkerExportTask::run(const ExportContext& context) {
                                    : QStringLiteral("DEBUG: Modus = Nur Kapitel (ohne Videobeschreibungen)"));
 
     const std::vector<ChapterMarker> markers =
-        context.xmlDocument ? ChapterMarker::extractChapterMarkers(*context.xmlDocument) : std::vector<ChapterMarker>();
+        context.xmlDocument ? ChapterMarker::extractChapterMarkers(*context.xmlDocument)
+                            : std::vector<ChapterMarker>();
     const auto n = qsizetype(markers.size());
     if (debug) {
         info(QStringLiteral("DEBUG: %1 Kapitelmarker gefunden").arg(n));
@@ -65,18 +66,22 @@ void ChapterMarkerExportTask::run(const ExportContext& context) {
         info(QStringLiteral("  → Kapitel: ") +
              (n > 0 ? QStringLiteral("✅ (%1)").arg(n) : QStringLiteral("❌")));
         info(QStringLiteral("  → NOTRIX: ") + (hasTitles ? QStringLiteral("✅") : QStringLiteral("❌")));
-        info(QStringLiteral("  → Beschreibungen: ") + (hasDescriptions ? QStringLiteral("✅") : QStringLiteral("❌")));
+        info(QStringLiteral("  → Beschreibungen: ") +
+             (hasDescriptions ? QStringLiteral("✅") : QStringLiteral("❌")));
         info(QStringLiteral("DEBUG: Export Base-URL = ") + base);
     }
 
-    const QStringList written = DescriptionTextFiles::writeYouTubeTextFiles(header1, header2, markers, descriptions, base);
+    const QStringList written =
+        DescriptionTextFiles::writeYouTubeTextFiles(header1, header2, markers, descriptions, base);
 
     if (m_includeDescriptions) {
-        context.log(LogEntryType::success, QStringLiteral("✓ %1 Kapitel + Videobeschreibungen exportiert: ").arg(n) +
-                                               DescriptionTextFiles::joinedFileNames(written));
+        context.log(LogEntryType::success,
+                    QStringLiteral("✓ %1 Kapitel + Videobeschreibungen exportiert: ").arg(n) +
+                        DescriptionTextFiles::joinedFileNames(written));
         info(QStringLiteral("  Format: NOTRIX → Kapitel → Videobeschreibung"));
     } else {
-        context.log(LogEntryType::success, QStringLiteral("✓ %1 Kapitel exportiert: ").arg(n) + DescriptionTextFiles::joinedFileNames(written));
+        context.log(LogEntryType::success, QStringLiteral("✓ %1 Kapitel exportiert: ").arg(n) +
+                                               DescriptionTextFiles::joinedFileNames(written));
         info(QStringLiteral("  Format: NOTRIX → Kapitel"));
     }
     if (debug)

@@ -9,7 +9,8 @@ namespace collatix {
 class ChapterMarkerExportTask : public ExportTask {
 public:
     ChapterMarkerExportTask(QString taskName, bool isEnabled, bool includeDescriptions)
-        : m_taskName(std::move(taskName)), m_isEnabled(isEnabled), m_includeDescriptions(includeDescriptions) {}
+        : m_taskName(std::move(taskName)), m_isEnabled(isEnabled),
+          m_includeDescriptions(includeDescriptions) {}
 
     QString taskName() const override { return m_taskName; }
     bool isEnabled() const override { return m_isEnabled; }

@@ -40,7 +40,8 @@ QString DescriptionTextFiles::chapterLine(const ChapterMarker& marker) {
     return chapterTime(marker.offset) + u' ' + marker.name;
 }
 
-void DescriptionTextFiles::writeChapterTextFile(const QString& header, const std::vector<ChapterMarker>& markers,
+void DescriptionTextFiles::writeChapterTextFile(const QString& header,
+                                                const std::vector<ChapterMarker>& markers,
                                                 const QString& footer, const QString& path) {
     QString text = Text::trimmedWhitespaceAndNewlines(header);
     if (!markers.empty()) {
@@ -63,7 +64,8 @@ void DescriptionTextFiles::writeChapterTextFile(const QString& header, const std
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
 }
 
 QString DescriptionTextFiles::filePath(const QString& base, int n) {
@@ -75,7 +77,8 @@ QString DescriptionTextFiles::filePath(const QString& base, int n) {
 
 QStringList DescriptionTextFiles::writeYouTubeTextFiles(const QString& header1, const QString& header2,
                                                         const std::vector<ChapterMarker>& markers,
-                                                        const QStringList& descriptions, const QString& base) {
+                                                        const QStringList& descriptions,
+                                                        const QString& base) {
     const QString file1 = filePath(base, 1);
     if (descriptions.isEmpty()) {
         if (markers.empty())

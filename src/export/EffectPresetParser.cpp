@@ -11,8 +11,8 @@ namespace collatix {
 
 namespace {
 
-const QString uuidPattern = QStringLiteral(
-    "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+const QString uuidPattern =
+    QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
 
 QString describe(EffectPresetParser::ParseError::Kind kind, const QString& text) {
     using Kind = EffectPresetParser::ParseError::Kind;
@@ -62,7 +62,8 @@ EffectReference EffectPresetParser::parse(const QString& path) {
 EffectReference EffectPresetParser::parseFxPlugPreset(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Datei konnte nicht gelesen werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht gelesen werden: %1 (%2)").arg(path, file.errorString()));
     // Each byte one character, so any content decodes.
     const QString text = QString::fromLatin1(file.readAll());
 

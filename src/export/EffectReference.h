@@ -39,8 +39,7 @@ std::size_t qHash(const EffectReference& effect, std::size_t seed = 0) noexcept;
 
 } // namespace collatix
 
-template <>
-struct std::hash<collatix::EffectReference> {
+template <> struct std::hash<collatix::EffectReference> {
     std::size_t operator()(const collatix::EffectReference& effect) const noexcept {
         return collatix::qHash(effect);
     }

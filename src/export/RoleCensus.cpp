@@ -5,7 +5,8 @@
 namespace collatix {
 
 const std::set<std::string>& RoleCensus::clipElementNames() {
-    static const std::set<std::string> names{"asset-clip", "clip", "mc-clip", "sync-clip", "ref-clip", "video"};
+    static const std::set<std::string> names{"asset-clip", "clip",     "mc-clip",
+                                             "sync-clip",  "ref-clip", "video"};
     return names;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <pugixml.hpp>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 

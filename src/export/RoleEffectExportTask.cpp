@@ -7,7 +7,8 @@ namespace collatix {
 void RoleEffectExportTask::run(const ExportContext& context) {
     if (context.roleEffectMappings.empty()) {
         if (context.debugMode)
-            context.log(LogEntryType::info, QStringLiteral("DEBUG: Effekt-Export übersprungen (keine Effekte zugewiesen)"));
+            context.log(LogEntryType::info,
+                        QStringLiteral("DEBUG: Effekt-Export übersprungen (keine Effekte zugewiesen)"));
         return;
     }
     context.log(LogEntryType::info, QStringLiteral("Injiziere Effekte..."));

@@ -49,7 +49,8 @@ RoleEffectMapping RoleEffectMapping::fromJson(const QByteArray& bytes) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw Error(QStringLiteral("role_effects.json ist kein gültiges JSON: %1").arg(parseError.errorString()));
+        throw Error(
+            QStringLiteral("role_effects.json ist kein gültiges JSON: %1").arg(parseError.errorString()));
     if (!document.isObject())
         throw Error(QStringLiteral("role_effects.json enthält kein Objekt"));
     const QJsonValue roles = document.object().value(QLatin1String("mappings"));
@@ -106,9 +107,11 @@ void RoleEffectMapping::save(const RoleEffectMapping& mapping) {
     // leaves a truncated file that the next start would read as no assignments.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
 }
 
 } // namespace collatix

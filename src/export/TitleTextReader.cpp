@@ -34,7 +34,8 @@ std::pair<QString, QString> TitleTextReader::extractNotrixTitleTexts(const pugi:
     return {textFor(document, QStringLiteral("NOTRIX1")), textFor(document, QStringLiteral("NOTRIX2"))};
 }
 
-std::optional<QString> TitleTextReader::effectIDForName(const pugi::xml_document& document, const QString& name) {
+std::optional<QString> TitleTextReader::effectIDForName(const pugi::xml_document& document,
+                                                        const QString& name) {
     const QString query = QStringLiteral("//resources/effect[@name='") + name + QStringLiteral("']");
     pugi::xpath_node first;
     try {

@@ -23,7 +23,8 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
 XmlDocumentRef FCPXMLIO::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Datei konnte nicht geöffnet werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht geöffnet werden: %1 (%2)").arg(path, file.errorString()));
     return parse(file.readAll());
 }
 
@@ -37,10 +38,12 @@ QByteArray FCPXMLIO::serialize(const pugi::xml_document& document) {
 void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
     const QByteArray bytes = serialize(document);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
 }
 
 QString FCPXMLIO::stringValue(const pugi::xml_node& node) {

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <pugixml.hpp>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace collatix {
 

@@ -2,8 +2,8 @@
 
 #include "model/Rational.h"
 
-#include <pugixml.hpp>
 #include <optional>
+#include <pugixml.hpp>
 #include <utility>
 #include <vector>
 

@@ -13,15 +13,20 @@ bool isHorizontal(QChar c) {
 
 bool isWhitespaceOrNewline(QChar c) {
     switch (c.unicode()) {
-    case u'\n': case u'\v': case u'\f': case u'\r': case 0x85: case 0x2028: case 0x2029:
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return isHorizontal(c);
     }
 }
 
-template <typename Pred>
-QString trimmedBy(const QString& text, Pred pred) {
+template <typename Pred> QString trimmedBy(const QString& text, Pred pred) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && pred(text[begin]))
         ++begin;

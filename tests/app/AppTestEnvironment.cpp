@@ -66,8 +66,9 @@ QString startPrivateBus(const QString& folder) {
     auto* daemon = new BusDaemon(QCoreApplication::instance());
     daemon->setStandardInputFile(QProcess::nullDevice());
     daemon->setProcessChannelMode(QProcess::SeparateChannels);
-    daemon->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + configPath,
-                                                  QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    daemon->start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address")});
     if (!daemon->waitForStarted(10000))
         return {};
     QByteArray line;

@@ -34,7 +34,8 @@ NotificationServiceDouble::~NotificationServiceDouble() {
     stop();
 }
 
-QString NotificationServiceDouble::GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+QString NotificationServiceDouble::GetServerInformation(QString& vendor, QString& version,
+                                                        QString& specVersion) {
     ++serverInformationRequests;
     vendor = QStringLiteral("tests");
     version = QStringLiteral("1");

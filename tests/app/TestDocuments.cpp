@@ -31,9 +31,9 @@ QString TestDocuments::document(const QString& spine, const QString& resources, 
 }
 
 QString TestDocuments::rolesDocument() {
-    const QString asset = QStringLiteral(
-        R"(<asset id="r2" name="clip" start="0s" duration="60s" hasVideo="1" format="r1">)"
-        R"(<media-rep kind="original-media" src="file:///nowhere/clip.mov"/></asset>)");
+    const QString asset =
+        QStringLiteral(R"(<asset id="r2" name="clip" start="0s" duration="60s" hasVideo="1" format="r1">)"
+                       R"(<media-rep kind="original-media" src="file:///nowhere/clip.mov"/></asset>)");
     const QString spine = QStringLiteral(
         R"(<asset-clip ref="r2" offset="0s" start="0s" duration="1s" videoRole="Interview.Cam A"/>
            <asset-clip ref="r2" offset="1s" start="0s" duration="1s" videoRole="B-Roll"/>

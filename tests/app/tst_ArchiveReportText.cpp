@@ -32,13 +32,17 @@ private slots:
         QTest::addColumn<QString>("reportLine");
         QTest::addColumn<QString>("body");
         QTest::newRow("saving") << qint64(1'000'000'000) << qint64(400'000'000)
-                                << "Report: Original 1 GB → Archiv 400 MB (−60.0%)" << "1 GB → 400 MB (−60.0%)";
-        QTest::newRow("bundle grew") << qint64(100) << qint64(150) << "Report: Original 0 MB → Archiv 0 MB (−-50.0%)"
+                                << "Report: Original 1 GB → Archiv 400 MB (−60.0%)"
+                                << "1 GB → 400 MB (−60.0%)";
+        QTest::newRow("bundle grew") << qint64(100) << qint64(150)
+                                     << "Report: Original 0 MB → Archiv 0 MB (−-50.0%)"
                                      << "0 MB → 0 MB";
-        QTest::newRow("nothing measured") << qint64(0) << qint64(5'000'000)
-                                          << "Report: Original 0 MB → Archiv 5 MB (−0.0%)" << "0 MB → 5 MB (−0.0%)";
-        QTest::newRow("nothing saved") << qint64(2'000'000) << qint64(2'000'000)
-                                       << "Report: Original 2 MB → Archiv 2 MB (−0.0%)" << "2 MB → 2 MB (−0.0%)";
+        QTest::newRow("nothing measured")
+            << qint64(0) << qint64(5'000'000) << "Report: Original 0 MB → Archiv 5 MB (−0.0%)"
+            << "0 MB → 5 MB (−0.0%)";
+        QTest::newRow("nothing saved")
+            << qint64(2'000'000) << qint64(2'000'000) << "Report: Original 2 MB → Archiv 2 MB (−0.0%)"
+            << "2 MB → 2 MB (−0.0%)";
     }
     void lines() {
         QFETCH(qint64, original);

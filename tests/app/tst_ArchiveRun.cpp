@@ -40,13 +40,16 @@ qint64 folderSize(const QString& folder) {
 // does not exist.
 QString archiveDocument(const QString& media) {
     const auto asset = [&](const char* id, const QString& name, const QString& file, const char* duration) {
-        return QStringLiteral(R"(<asset id="%1" name="%2" start="0s" duration="%3" hasVideo="1" hasAudio="1" )"
-                              R"(format="r1" audioSources="1" audioChannels="1" audioRate="48000">)"
-                              R"(<media-rep kind="original-media" src="%4"/></asset>)")
-            .arg(QLatin1String(id), name, QLatin1String(duration), MediaPath::src(QDir(media).filePath(file)));
+        return QStringLiteral(
+                   R"(<asset id="%1" name="%2" start="0s" duration="%3" hasVideo="1" hasAudio="1" )"
+                   R"(format="r1" audioSources="1" audioChannels="1" audioRate="48000">)"
+                   R"(<media-rep kind="original-media" src="%4"/></asset>)")
+            .arg(QLatin1String(id), name, QLatin1String(duration),
+                 MediaPath::src(QDir(media).filePath(file)));
     };
-    const QString resources = asset("r2", "lang", "long.mov", "60s") + asset("r3", "kurz", "short.mp4", "2s") +
-                              asset("r4", "verlinkt", "linked.mp4", "3s") + asset("r5", "fehlt", "missing.mp4", "2s");
+    const QString resources =
+        asset("r2", "lang", "long.mov", "60s") + asset("r3", "kurz", "short.mp4", "2s") +
+        asset("r4", "verlinkt", "linked.mp4", "3s") + asset("r5", "fehlt", "missing.mp4", "2s");
     const QString spine = QStringLiteral(
         R"(<asset-clip ref="r2" offset="0s" name="lang" start="40s" duration="5s" format="r1" videoRole="Interview"/>
            <asset-clip ref="r3" offset="5s" name="kurz" start="0s" duration="2s" format="r1" videoRole="B-Roll"/>
@@ -108,8 +111,8 @@ private slots:
         QCOMPARE(viewModel.processingStatus(), "Eingeschlossene Rollen: Interview");
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
 
-        const QStringList log =
-            AppTestEnvironment::normalised(AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet"), out);
+        const QStringList log = AppTestEnvironment::normalised(
+            AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet"), out);
         const QStringList start{"ℹ️ Trim & Archivierung gestartet",
                                 "ℹ️ Eingeschlossene Rollen: Interview",
                                 "ℹ️ ┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff",
@@ -122,7 +125,8 @@ private slots:
         QCOMPARE(log.filter("DEBUG: Starte Task: ").size(), 2);
         const qsizetype bundleTask = log.indexOf("ℹ️ DEBUG: Starte Task: Bundle schreiben");
         QVERIFY(bundleTask > start.size());
-        QVERIFY(log.indexOf("✅ Trim & Archivierung erfolgreich abgeschlossen") < 0); // the trim task's own end line
+        QVERIFY(log.indexOf("✅ Trim & Archivierung erfolgreich abgeschlossen") <
+                0); // the trim task's own end line
 
         // The report measures every recorded source (the link at its target) against
         // the bundle's Media folder.
@@ -148,13 +152,15 @@ private slots:
         QStringList progress;
         for (size_t i = 0; i < recorded.progress.size(); ++i) {
             const auto& p = recorded.progress[i];
-            progress << (p ? QStringLiteral("%1/%2 %3").arg(p->current).arg(p->total).arg(p->taskName) : "none");
+            progress << (p ? QStringLiteral("%1/%2 %3").arg(p->current).arg(p->total).arg(p->taskName)
+                           : "none");
             QCOMPARE(recorded.processingWhenReported[i], i + 1 < recorded.progress.size());
         }
-        QCOMPARE(progress.join(", "), QStringList({"none", "0/1 Analysiere Assets", "0/3 Kopiere Material",
-                                                   "1/3 Kopiere Material", "2/3 Kopiere Material", "0/1 Trimme Video",
-                                                   "0/1 Aktualisiere Zeitattribute", "none"})
-                                          .join(", "));
+        QCOMPARE(progress.join(", "),
+                 QStringList({"none", "0/1 Analysiere Assets", "0/3 Kopiere Material", "1/3 Kopiere Material",
+                              "2/3 Kopiere Material", "0/1 Trimme Video", "0/1 Aktualisiere Zeitattribute",
+                              "none"})
+                     .join(", "));
 
         // Files: the bundle only, no write-test file; the source is unchanged.
         QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -163,7 +169,8 @@ private slots:
         QCOMPARE(QDir(QDir(bundle).filePath("Media")).entryList(QDir::Files).size(), 3);
         QCOMPARE(readAll(source), sourceBytes);
         const XmlDocumentRef written = FCPXMLIO::load(QDir(bundle).filePath("Info.fcpxml"));
-        const QString project = QString::fromUtf8(written->select_node("//project").node().attribute("name").value());
+        const QString project =
+            QString::fromUtf8(written->select_node("//project").node().attribute("name").value());
         QVERIFY2(project.startsWith("Reise (") && project.endsWith("_archiv)"), qPrintable(project));
 
         // The notification reaches the desktop's service with the report's sizes.
@@ -205,7 +212,8 @@ private slots:
 
         const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
         const QStringList second = log.mid(log.lastIndexOf("ℹ️ Trim & Archivierung gestartet"));
-        QVERIFY2(second.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: "), qPrintable(second.last()));
+        QVERIFY2(second.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: "),
+                 qPrintable(second.last()));
         QCOMPARE(second.filter("DEBUG: Starte Task: ").size(), 1);
         QCOMPARE(second.filter("Report: ").size(), 0);
         QCOMPARE(second.filter("Pipeline abgeschlossen").size(), 0);
@@ -219,9 +227,11 @@ private slots:
         ArchiveExportContext context;
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
         QTemporaryDir root;
-        context.bundledAssets->registerAsset("r9", {"./Media/x.mov", MediaPath::src(root.filePath("weg.mov")), false});
+        context.bundledAssets->registerAsset(
+            "r9", {"./Media/x.mov", MediaPath::src(root.filePath("weg.mov")), false});
         ContentViewModel viewModel;
-        const ArchiveReport report = viewModel.computeArchiveReport(root.filePath("archiv_X.fcpxmld"), context);
+        const ArchiveReport report =
+            viewModel.computeArchiveReport(root.filePath("archiv_X.fcpxmld"), context);
         QCOMPARE(report.originalSize, 0);
         QCOMPARE(report.archiveSize, 0);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).mid(1),

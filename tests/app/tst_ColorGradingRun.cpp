@@ -79,7 +79,8 @@ private slots:
         QTemporaryDir root;
         const QDir dir(root.path());
         QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(TestDocuments::write(dir.filePath("Trip.fcpxmld/Info.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(
+            TestDocuments::write(dir.filePath("Trip.fcpxmld/Info.fcpxml"), TestDocuments::rolesDocument()));
         QVERIFY(TestDocuments::write(dir.filePath("Warm.moef"), "motion"));
         QVERIFY(dir.mkpath("out"));
         const QString out = dir.filePath("out");
@@ -104,7 +105,8 @@ private slots:
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         const QDateTime after = QDateTime::currentDateTime();
 
-        QCOMPARE(AppTestEnvironment::normalised(AppTestEnvironment::logLines(viewModel, "Color-Grading gestartet"), out)
+        QCOMPARE(AppTestEnvironment::normalised(
+                     AppTestEnvironment::logLines(viewModel, "Color-Grading gestartet"), out)
                      .join('\n'),
                  log.join('\n'));
         const ActionStatus status = viewModel.colorGradingStatus();
@@ -114,7 +116,8 @@ private slots:
         QCOMPARE(canStart.count(), 2);
         QVERIFY(viewModel.canStartAction());
         // The end line comes after the run, so the status keeps the last line of the run.
-        QCOMPARE(AppTestEnvironment::normalised({viewModel.processingStatus()}, out)[0], log[log.size() - 2].mid(2));
+        QCOMPARE(AppTestEnvironment::normalised({viewModel.processingStatus()}, out)[0],
+                 log[log.size() - 2].mid(2));
         QVERIFY(!viewModel.processingProgress());
 
         const QStringList outputs = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -123,7 +126,8 @@ private slots:
         QVERIFY2(QFileInfo(writtenPath).isFile(), qPrintable(writtenPath));
         const XmlDocumentRef result = FCPXMLIO::load(writtenPath);
         QCOMPARE(countElements(*result, "filter-video"), assign ? 2 : 0);
-        const QString project = QString::fromUtf8(result->select_node("//project").node().attribute("name").value());
+        const QString project =
+            QString::fromUtf8(result->select_node("//project").node().attribute("name").value());
         QVERIFY2(project.endsWith("_colorgrading_Reise"), qPrintable(project));
         QCOMPARE(readAll(source), sourceBytes);
     }
@@ -132,16 +136,18 @@ private slots:
     void failures_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("no output folder") << "no output folder"
-                                          << QStringList{"ℹ️ Color-Grading gestartet",
-                                                         "❌ Color-Grading fehlgeschlagen: Kein Zielordner ausgewählt"};
+        QTest::newRow("no output folder")
+            << "no output folder"
+            << QStringList{"ℹ️ Color-Grading gestartet",
+                           "❌ Color-Grading fehlgeschlagen: Kein Zielordner ausgewählt"};
         QTest::newRow("source gone") << "source gone"
                                      << QStringList{"ℹ️ Color-Grading gestartet", "ℹ️ Lese FCPXML...",
                                                     "❌ Color-Grading fehlgeschlagen: "};
-        QTest::newRow("no resources") << "no resources"
-                                      << QStringList{"ℹ️ Color-Grading gestartet", "ℹ️ Lese FCPXML...",
-                                                     "ℹ️ DEBUG: Starte Task: Rollen-Effekte", "ℹ️ Injiziere Effekte...",
-                                                     "❌ Color-Grading fehlgeschlagen: Kein <resources>-Element gefunden"};
+        QTest::newRow("no resources")
+            << "no resources"
+            << QStringList{"ℹ️ Color-Grading gestartet", "ℹ️ Lese FCPXML...",
+                           "ℹ️ DEBUG: Starte Task: Rollen-Effekte", "ℹ️ Injiziere Effekte...",
+                           "❌ Color-Grading fehlgeschlagen: Kein <resources>-Element gefunden"};
     }
     void failures() {
         QFETCH(QString, setup);

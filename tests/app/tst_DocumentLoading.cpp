@@ -48,36 +48,56 @@ private slots:
     void init() { AppTestEnvironment::reset(); }
 
     void load_data() {
-        QTest::addColumn<QString>("chosen");     // relative to a temporary folder
-        QTest::addColumn<QString>("document");   // the selected file, relative
+        QTest::addColumn<QString>("chosen");   // relative to a temporary folder
+        QTest::addColumn<QString>("document"); // the selected file, relative
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QStringList>("log");    // after "FCP Collatix started"
+        QTest::addColumn<QStringList>("log"); // after "FCP Collatix started"
         QTest::addColumn<QStringList>("roles");
         const QStringList rolesLog{"ℹ️ Gefunden: 4 Video-Rollen", "ℹ️   → B-Roll: 1 Clips",
-                                   "ℹ️   → Interview: 2 Clips", "ℹ️   → a-cam: 1 Clips", "ℹ️   → video: 1 Clips"};
+                                   "ℹ️   → Interview: 2 Clips", "ℹ️   → a-cam: 1 Clips",
+                                   "ℹ️   → video: 1 Clips"};
         const QStringList roles{"B-Roll=1", "Interview=2", "a-cam=1", "video=1"};
-        QTest::newRow("file") << "Reise.fcpxml" << "Reise.fcpxml" << "de-DE"
-                              << QStringList{"ℹ️ Ausgewählt: Reise.fcpxml"} + rolesLog << roles;
-        QTest::newRow("file, English") << "Reise.fcpxml" << "Reise.fcpxml" << "en-US"
-                                       << QStringList{"ℹ️ Selected: Reise.fcpxml"} + rolesLog << roles;
-        QTest::newRow("bundle") << "Trip.fcpxmld" << "Trip.fcpxmld/Info.fcpxml" << "de"
-                                << QStringList{"ℹ️ Ausgewählt: Trip.fcpxmld"} + rolesLog << roles;
+        QTest::newRow("file") << "Reise.fcpxml"
+                              << "Reise.fcpxml"
+                              << "de-DE" << QStringList{"ℹ️ Ausgewählt: Reise.fcpxml"} + rolesLog
+                              << roles;
+        QTest::newRow("file, English")
+            << "Reise.fcpxml"
+            << "Reise.fcpxml"
+            << "en-US" << QStringList{"ℹ️ Selected: Reise.fcpxml"} + rolesLog << roles;
+        QTest::newRow("bundle") << "Trip.fcpxmld"
+                                << "Trip.fcpxmld/Info.fcpxml"
+                                << "de" << QStringList{"ℹ️ Ausgewählt: Trip.fcpxmld"} + rolesLog
+                                << roles;
         QTest::newRow("bundle, upper-case extension")
-            << "TRIP.FCPXMLD" << "TRIP.FCPXMLD/Info.fcpxml" << "de"
-            << QStringList{"ℹ️ Ausgewählt: TRIP.FCPXMLD"} + rolesLog << roles;
+            << "TRIP.FCPXMLD"
+            << "TRIP.FCPXMLD/Info.fcpxml"
+            << "de" << QStringList{"ℹ️ Ausgewählt: TRIP.FCPXMLD"} + rolesLog << roles;
         QTest::newRow("bundle without Info.fcpxml")
-            << "Leer.fcpxmld" << "Leer.fcpxmld" << "de"
-            << QStringList{"ℹ️ Ausgewählt: Leer.fcpxmld", "❌ Fehler beim Parsen der Rollen: "} << QStringList();
-        QTest::newRow("damaged") << "Kaputt.fcpxml" << "Kaputt.fcpxml" << "de"
-                                 << QStringList{"ℹ️ Ausgewählt: Kaputt.fcpxml", "❌ Fehler beim Parsen der Rollen: "}
+            << "Leer.fcpxmld"
+            << "Leer.fcpxmld"
+            << "de" << QStringList{"ℹ️ Ausgewählt: Leer.fcpxmld", "❌ Fehler beim Parsen der Rollen: "}
+            << QStringList();
+        QTest::newRow("damaged") << "Kaputt.fcpxml"
+                                 << "Kaputt.fcpxml"
+                                 << "de"
+                                 << QStringList{"ℹ️ Ausgewählt: Kaputt.fcpxml",
+                                                "❌ Fehler beim Parsen der Rollen: "}
                                  << QStringList();
-        QTest::newRow("no clips") << "Leer.fcpxml" << "Leer.fcpxml" << "de"
-                                  << QStringList{"ℹ️ Ausgewählt: Leer.fcpxml", "ℹ️ Gefunden: 0 Video-Rollen"}
+        QTest::newRow("no clips") << "Leer.fcpxml"
+                                  << "Leer.fcpxml"
+                                  << "de"
+                                  << QStringList{"ℹ️ Ausgewählt: Leer.fcpxml",
+                                                 "ℹ️ Gefunden: 0 Video-Rollen"}
                                   << QStringList();
-        QTest::newRow("real export") << "SyncClipRoles.fcpxml" << "SyncClipRoles.fcpxml" << "de"
+        QTest::newRow("real export") << "SyncClipRoles.fcpxml"
+                                     << "SyncClipRoles.fcpxml"
+                                     << "de"
                                      << QStringList{"ℹ️ Ausgewählt: SyncClipRoles.fcpxml",
-                                                    "ℹ️ Gefunden: 3 Video-Rollen", "ℹ️   → VFX: 1 Clips",
-                                                    "ℹ️   → VFX Scanline DI Final: 1 Clips", "ℹ️   → video: 3 Clips"}
+                                                    "ℹ️ Gefunden: 3 Video-Rollen",
+                                                    "ℹ️   → VFX: 1 Clips",
+                                                    "ℹ️   → VFX Scanline DI Final: 1 Clips",
+                                                    "ℹ️   → video: 3 Clips"}
                                      << QStringList{"VFX=1", "VFX Scanline DI Final=1", "video=3"};
     }
     void load() {
@@ -89,12 +109,15 @@ private slots:
         QTemporaryDir root;
         const QDir dir(root.path());
         QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(TestDocuments::write(dir.filePath("Trip.fcpxmld/Info.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(TestDocuments::write(dir.filePath("TRIP.FCPXMLD/Info.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(
+            TestDocuments::write(dir.filePath("Trip.fcpxmld/Info.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(
+            TestDocuments::write(dir.filePath("TRIP.FCPXMLD/Info.fcpxml"), TestDocuments::rolesDocument()));
         QVERIFY(dir.mkpath("Leer.fcpxmld/Media"));
         QVERIFY(TestDocuments::write(dir.filePath("Kaputt.fcpxml"), "<fcpxml><resources></fcpxml>"));
         QVERIFY(TestDocuments::write(dir.filePath("Leer.fcpxml"), TestDocuments::document({})));
-        QVERIFY(QFile::copy(TestMedia::fixture("SyncClipRoles.fcpxml"), dir.filePath("SyncClipRoles.fcpxml")));
+        QVERIFY(
+            QFile::copy(TestMedia::fixture("SyncClipRoles.fcpxml"), dir.filePath("SyncClipRoles.fcpxml")));
         Language::setOverride(language);
 
         ContentViewModel viewModel;
@@ -149,8 +172,10 @@ private slots:
         ContentViewModel viewModel;
         QCOMPARE(viewModel.persistentEffectMappings(), stored);
         viewModel.loadFile(path);
-        QCOMPARE(viewModel.roleEffectMappings(), (std::map<QString, EffectReference>{{"Interview", motionEffect("Warm")}}));
-        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "ℹ️   ↳ Auto-Effekt: Interview → Warm");
+        QCOMPARE(viewModel.roleEffectMappings(),
+                 (std::map<QString, EffectReference>{{"Interview", motionEffect("Warm")}}));
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
+                 "ℹ️   ↳ Auto-Effekt: Interview → Warm");
         QCOMPARE(AppTestEnvironment::logLines(viewModel).filter("Auto-Effekt").size(), 1);
     }
 
@@ -158,8 +183,10 @@ private slots:
     void assignmentsFollowTheLoadedDocument() {
         QTemporaryDir root;
         const QDir dir(root.path());
-        const QString roleA = TestDocuments::document(R"(<asset-clip offset="0s" duration="1s" videoRole="A"/>)");
-        const QString roleB = TestDocuments::document(R"(<asset-clip offset="0s" duration="1s" videoRole="B"/>)");
+        const QString roleA =
+            TestDocuments::document(R"(<asset-clip offset="0s" duration="1s" videoRole="A"/>)");
+        const QString roleB =
+            TestDocuments::document(R"(<asset-clip offset="0s" duration="1s" videoRole="B"/>)");
         QVERIFY(TestDocuments::write(dir.filePath("eins.fcpxml"), roleA));
         QVERIFY(TestDocuments::write(dir.filePath("zwei.fcpxml"), roleB));
         QVERIFY(TestDocuments::write(dir.filePath("E.moef"), "motion"));
@@ -240,7 +267,8 @@ private slots:
         QTemporaryDir root;
         const QDir dir(root.path());
         QVERIFY(TestDocuments::write(dir.filePath("CUT.FCPXML"), TestDocuments::rolesDocument()));
-        QVERIFY(TestDocuments::write(dir.filePath("Trip.fcpxmld/Info.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(
+            TestDocuments::write(dir.filePath("Trip.fcpxmld/Info.fcpxml"), TestDocuments::rolesDocument()));
         QVERIFY(TestDocuments::write(dir.filePath("notes.txt"), "text"));
         QVERIFY(dir.mkpath("Ordner"));
         QList<QUrl> urls;

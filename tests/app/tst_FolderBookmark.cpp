@@ -16,11 +16,16 @@ private slots:
     void resolve_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("same folder") << "none" << "fresh";
-        QTest::newRow("folder replaced by another") << "replace" << "stale";
-        QTest::newRow("folder gone") << "remove" << "unusable";
-        QTest::newRow("a file in its place") << "file" << "unusable";
-        QTest::newRow("damaged data") << "damage" << "unusable";
+        QTest::newRow("same folder") << "none"
+                                     << "fresh";
+        QTest::newRow("folder replaced by another") << "replace"
+                                                    << "stale";
+        QTest::newRow("folder gone") << "remove"
+                                     << "unusable";
+        QTest::newRow("a file in its place") << "file"
+                                             << "unusable";
+        QTest::newRow("damaged data") << "damage"
+                                      << "unusable";
     }
     void resolve() {
         QFETCH(QString, change);

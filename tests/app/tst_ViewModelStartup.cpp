@@ -44,8 +44,8 @@ private slots:
         QVERIFY(!viewModel.isProcessing());
         QVERIFY(!viewModel.canStartAction());
         QVERIFY(viewModel.debugMode());
-        for (const ActionStatus& status :
-             {viewModel.colorGradingStatus(), viewModel.youtubeDescriptionStatus(), viewModel.archivingStatus()})
+        for (const ActionStatus& status : {viewModel.colorGradingStatus(),
+                                           viewModel.youtubeDescriptionStatus(), viewModel.archivingStatus()})
             QCOMPARE(status.kind, ActionStatus::Kind::notExecuted);
         QCOMPARE(AppTestEnvironment::logLines(viewModel), QStringList{"ℹ️ FCP Collatix started"});
         // The start's own assignments of the switches are stored; the numbers are not.
@@ -111,11 +111,12 @@ private slots:
                                << QStringList{"ℹ️ Zielordner-Bookmark veraltet, wird erneuert...",
                                               "ℹ️ FCP Collatix started"}
                                << true;
-        QTest::newRow("unusable") << "remove"
-                                  << QStringList{"❌ Fehler beim Laden des Zielordner-Bookmarks: Der Ordner „%1“ "
-                                                 "existiert nicht.",
-                                                 "ℹ️ FCP Collatix started"}
-                                  << false;
+        QTest::newRow("unusable")
+            << "remove"
+            << QStringList{"❌ Fehler beim Laden des Zielordner-Bookmarks: Der Ordner „%1“ "
+                           "existiert nicht.",
+                           "ℹ️ FCP Collatix started"}
+            << false;
     }
     void restoredOutputFolder() {
         QFETCH(QString, change);
@@ -166,9 +167,10 @@ private slots:
             const QString missing = root.filePath("missing");
             viewModel.setOutputDirectory(missing);
             QCOMPARE(*viewModel.outputDirectory(), missing);
-            QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
-                     QString("❌ Fehler beim Speichern des Zielordner-Bookmarks: Der Ordner „%1“ existiert nicht.")
-                         .arg(missing));
+            QCOMPARE(
+                AppTestEnvironment::logLines(viewModel).last(),
+                QString("❌ Fehler beim Speichern des Zielordner-Bookmarks: Der Ordner „%1“ existiert nicht.")
+                    .arg(missing));
             QCOMPARE(userDefaults().value("outputDirectoryBookmark"), before);
             viewModel.setOutputDirectory(std::nullopt);
             QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
@@ -181,22 +183,42 @@ private slots:
     void viewInterface() {
         ContentViewModel viewModel;
         const QMetaObject* meta = viewModel.metaObject();
-        for (const char* name :
-             {"selectedWorkflow", "selectedFileURL", "fileLoadedAt", "logEntries", "isProcessing", "processingStatus",
-              "processingProgress", "videoRoles", "roleEffectMappings", "outputDirectory", "buffer", "minSegment",
-              "youtubeDescription1", "youtubeDescription2", "exportChapterMarkers", "exportVideoDescription",
-              "colorGradingStatus", "youtubeDescriptionStatus", "archivingStatus", "includedRoles",
-              "lastArchiveReport", "showPermissionAlert", "permissionAlertMessage", "showSettings", "debugMode",
-              "canStartAction"}) {
+        for (const char* name : {"selectedWorkflow",
+                                 "selectedFileURL",
+                                 "fileLoadedAt",
+                                 "logEntries",
+                                 "isProcessing",
+                                 "processingStatus",
+                                 "processingProgress",
+                                 "videoRoles",
+                                 "roleEffectMappings",
+                                 "outputDirectory",
+                                 "buffer",
+                                 "minSegment",
+                                 "youtubeDescription1",
+                                 "youtubeDescription2",
+                                 "exportChapterMarkers",
+                                 "exportVideoDescription",
+                                 "colorGradingStatus",
+                                 "youtubeDescriptionStatus",
+                                 "archivingStatus",
+                                 "includedRoles",
+                                 "lastArchiveReport",
+                                 "showPermissionAlert",
+                                 "permissionAlertMessage",
+                                 "showSettings",
+                                 "debugMode",
+                                 "canStartAction"}) {
             const int index = meta->indexOfProperty(name);
             QVERIFY2(index >= 0 && meta->property(index).isReadable(), name);
             QVERIFY2(meta->property(index).hasNotifySignal() || QByteArray(name) == "debugMode", name);
         }
         for (const char* method :
              {"saveDescriptions()", "addLog(int,QString)", "copyLogToPasteboard()", "chooseFCPXMLFile()",
-              "handleDrop(QList<QUrl>)", "clearSelectedFile()", "chooseOutputDirectory()", "toggleVideoRole(QString)",
-              "toggleRoleIncluded(QString)", "includeAllRoles()", "assignEffect(QString,QUrl)", "removeEffect(QString)",
-              "startColorGrading()", "startYouTubeDescription()", "startArchiving()"})
+              "handleDrop(QList<QUrl>)", "clearSelectedFile()", "chooseOutputDirectory()",
+              "toggleVideoRole(QString)", "toggleRoleIncluded(QString)", "includeAllRoles()",
+              "assignEffect(QString,QUrl)", "removeEffect(QString)", "startColorGrading()",
+              "startYouTubeDescription()", "startArchiving()"})
             QVERIFY2(meta->indexOfMethod(method) >= 0, method);
 
         QTemporaryDir root;
@@ -209,7 +231,8 @@ private slots:
         QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
         QVERIFY(viewModel.setProperty("includedRoles", QStringList{"b", "a", "b"}));
         QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
-        QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind,
+                 ActionStatus::Kind::notExecuted);
         QCOMPARE(viewModel.property("logEntries").toList().value(0).toMap().value("message").toString(),
                  "FCP Collatix started");
     }

@@ -18,13 +18,16 @@ private slots:
         QTest::addColumn<bool>("equal");
         const QDateTime t1(QDate(2025, 1, 2), QTime(10, 0));
         const QDateTime t2 = t1.addMSecs(1);
-        QTest::newRow("success, other time") << ActionStatus::succeeded(t1) << ActionStatus::succeeded(t2) << false;
-        QTest::newRow("success, same time") << ActionStatus::succeeded(t1) << ActionStatus::succeeded(t1) << true;
+        QTest::newRow("success, other time")
+            << ActionStatus::succeeded(t1) << ActionStatus::succeeded(t2) << false;
+        QTest::newRow("success, same time")
+            << ActionStatus::succeeded(t1) << ActionStatus::succeeded(t1) << true;
         QTest::newRow("error, same message") << ActionStatus::failed("Fehler aufgetreten")
                                              << ActionStatus::failed("Fehler aufgetreten") << true;
-        QTest::newRow("error, other message") << ActionStatus::failed("a") << ActionStatus::failed("b") << false;
-        QTest::newRow("note differs") << ActionStatus::succeededWithNote(t1, "x")
-                                      << ActionStatus::succeededWithNote(t1, "y") << false;
+        QTest::newRow("error, other message")
+            << ActionStatus::failed("a") << ActionStatus::failed("b") << false;
+        QTest::newRow("note differs")
+            << ActionStatus::succeededWithNote(t1, "x") << ActionStatus::succeededWithNote(t1, "y") << false;
         QTest::newRow("success is not success with note")
             << ActionStatus::succeeded(t1) << ActionStatus::succeededWithNote(t1, "") << false;
         QTest::newRow("not executed") << ActionStatus::notExecuted() << ActionStatus::notExecuted() << true;
@@ -44,7 +47,8 @@ private slots:
         QVERIFY(role == changed);
         QCOMPARE(qHash(role), qHash(changed));
         QVERIFY(!(role == VideoRole{QUuid::createUuid(), "Interview", 3, true}));
-        QVERIFY((ProcessingProgress{3, 10, "Kopiere Material"} == ProcessingProgress{3, 10, "Kopiere Material"}));
+        QVERIFY(
+            (ProcessingProgress{3, 10, "Kopiere Material"} == ProcessingProgress{3, 10, "Kopiere Material"}));
         QVERIFY(!(ProcessingProgress{3, 10, "a"} == ProcessingProgress{3, 10, "b"}));
     }
 };

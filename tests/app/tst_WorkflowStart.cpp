@@ -57,7 +57,10 @@ private slots:
         QCOMPARE(log.filter("gestartet").size(), 1);
         QCOMPARE(log.filter("DEBUG: Starte Task: FCPXML schreiben").size(), 1);
         QCOMPARE(log.filter("Eingeschlossene Rollen").size(), 0);
-        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(dir.filePath("out"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                     .size(),
+                 1);
         QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
         QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted);
         QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
@@ -70,13 +73,21 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
-        const QString german = "Der gewählte Zielordner kann nicht beschrieben werden. Bitte wähle einen anderen Ordner.";
+        const QString german =
+            "Der gewählte Zielordner kann nicht beschrieben werden. Bitte wähle einen anderen Ordner.";
         const QString english = "Cannot write to selected output directory. Please choose another folder.";
-        QTest::newRow("folder gone") << "gone" << "de-DE" << german;
-        QTest::newRow("folder gone, English") << "gone" << "en-GB" << english;
-        QTest::newRow("a file") << "file" << "de-DE" << german;
-        QTest::newRow("none chosen") << "none" << "de-DE" << "Kein Zielordner ausgewählt";
-        QTest::newRow("none chosen, English") << "none" << "en" << "No output directory selected";
+        QTest::newRow("folder gone") << "gone"
+                                     << "de-DE" << german;
+        QTest::newRow("folder gone, English") << "gone"
+                                              << "en-GB" << english;
+        QTest::newRow("a file") << "file"
+                                << "de-DE" << german;
+        QTest::newRow("none chosen") << "none"
+                                     << "de-DE"
+                                     << "Kein Zielordner ausgewählt";
+        QTest::newRow("none chosen, English") << "none"
+                                              << "en"
+                                              << "No output directory selected";
     }
     void writeTestFails() {
         QFETCH(QString, folder);

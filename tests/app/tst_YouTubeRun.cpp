@@ -21,8 +21,7 @@ QString youtubeDocument() {
         R"(<media-rep kind="original-media" src="file:///nowhere/clip.mov"/></asset>)"
         R"(<effect id="r3" name="NOTRIX1" uid="~/Titles.localized/Reelwright/NOTRIX1/NOTRIX1.moti"/>)"
         R"(<effect id="r4" name="NOTRIX2" uid="~/Titles.localized/Reelwright/NOTRIX2/NOTRIX2.moti"/>)");
-    const QString spine =
-        QStringLiteral(R"(<asset-clip ref="r2" offset="0s" start="0s" duration="30s">
+    const QString spine = QStringLiteral(R"(<asset-clip ref="r2" offset="0s" start="0s" duration="30s">
                 <chapter-marker start="0s" duration="1/25s" value="Intro"/>
                 <chapter-marker start="75s" duration="1/25s" value="Ende"/>
                 <title ref="r3" lane="1" offset="0s" start="0s" duration="5s" name="NOTRIX1">
@@ -32,7 +31,7 @@ QString youtubeDocument() {
                     <text><text-style ref="ts2">%2</text-style></text>
                 </title>
             </asset-clip>)")
-            .arg(QString(101, u'A'), QString(100, u'B'));
+                              .arg(QString(101, u'A'), QString(100, u'B'));
     return TestDocuments::document(spine, resources);
 }
 
@@ -99,13 +98,15 @@ private slots:
                            "ℹ️ DEBUG: Beschreibung 1 = 'Erste'",
                            "ℹ️ DEBUG: Beschreibung 2 = 'Second'",
                            "ℹ️ DEBUG: Export Base-URL = <out>/youtube_Reise",
-                           "✅ ✓ Videobeschreibungen exportiert: youtube_Reise.YT1.txt & youtube_Reise.YT2.txt",
+                           "✅ ✓ Videobeschreibungen exportiert: youtube_Reise.YT1.txt & "
+                           "youtube_Reise.YT2.txt",
                            "ℹ️   → <out>/youtube_Reise.YT1.txt",
                            "ℹ️   → <out>/youtube_Reise.YT2.txt",
                            "✅ YouTube-Beschreibung erfolgreich erstellt"}
             << QStringList{"youtube_Reise.YT1.txt", "youtube_Reise.YT2.txt"};
         QTest::newRow("both off") << false << false
-                                  << QStringList{"✅ YouTube-Beschreibung erfolgreich erstellt"} << QStringList();
+                                  << QStringList{"✅ YouTube-Beschreibung erfolgreich erstellt"}
+                                  << QStringList();
     }
     void run() {
         QFETCH(bool, chapters);
@@ -132,15 +133,16 @@ private slots:
         const QStringList start{"ℹ️ YouTube-Beschreibung gestartet", "ℹ️ Lese FCPXML...",
                                 "ℹ️ DEBUG: NOTRIX1 = '" + QString(100, u'A') + "'...",
                                 "ℹ️ DEBUG: NOTRIX2 = '" + QString(100, u'B') + "'"};
-        QCOMPARE(AppTestEnvironment::normalised(AppTestEnvironment::logLines(viewModel, "YouTube-Beschreibung gestartet"),
-                                                out)
+        QCOMPARE(AppTestEnvironment::normalised(
+                     AppTestEnvironment::logLines(viewModel, "YouTube-Beschreibung gestartet"), out)
                      .join('\n'),
                  (start + log).join('\n'));
         QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::success);
         QCOMPARE(QDir(out).entryList(QDir::Files), files);
         if (descriptions) {
             const QString first = readText(QDir(out).filePath("youtube_Reise.YT1.txt"));
-            QVERIFY2(first.startsWith(QString(101, u'A')) && first.trimmed().endsWith("Erste"), qPrintable(first));
+            QVERIFY2(first.startsWith(QString(101, u'A')) && first.trimmed().endsWith("Erste"),
+                     qPrintable(first));
         }
     }
 

@@ -61,7 +61,8 @@ struct PlanningDocument {
         file.open(QIODevice::WriteOnly);
     }
 
-    ArchiveExportContext context(RecordingLog& log, const std::set<QString>& roles = {QStringLiteral("Video")},
+    ArchiveExportContext context(RecordingLog& log,
+                                 const std::set<QString>& roles = {QStringLiteral("Video")},
                                  double buffer = 10, double minSegment = 20) const {
         ArchiveExportContext context;
         context.sourceURL = documentPath();

@@ -32,7 +32,9 @@ namespace {
 // connected title inside a trimmed clip, a 200 % speed change, and media that is only
 // copied (a role outside the selection, a file type that is never cut).
 QString timeline(const QString& media) {
-    const auto src = [&](const char* name) { return MediaPath::src(QDir(media).filePath(QString::fromUtf8(name))); };
+    const auto src = [&](const char* name) {
+        return MediaPath::src(QDir(media).filePath(QString::fromUtf8(name)));
+    };
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE fcpxml>
 <fcpxml version="1.11">
@@ -77,8 +79,8 @@ QString timeline(const QString& media) {
 </spine></sequence></project></event></library>
 </fcpxml>
 )")
-        .arg(src("ProRes One.mov"), src("prores3.mov"), src("h264-60.mp4"), src("speed2997.mp4"), src("extra.mov"),
-             src("tone.wav"));
+        .arg(src("ProRes One.mov"), src("prores3.mov"), src("h264-60.mp4"), src("speed2997.mp4"),
+             src("extra.mov"), src("tone.wav"));
 }
 
 const char* const kTrimmed[] = {"pr1", "pr3", "h3", "sp"};
@@ -183,23 +185,24 @@ private slots:
         QVERIFY(FrameProbe::makeCodedH264(in("h264-60.mp4"), 70, "60"));
         QVERIFY(FrameProbe::makeCodedH264(in("speed2997.mp4"), 40, "30000/1001"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("extra.mov"), 10, "30"));
-        QVERIFY(TestMedia::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "5",
-                                      in("tone.wav")}));
-        const std::map<QString, const char*> files{
-            {"pr1", "ProRes One.mov"}, {"pr3", "prores3.mov"}, {"h3", "h264-60.mp4"}, {"sp", "speed2997.mp4"}};
+        QVERIFY(TestMedia::runFfmpeg(
+            {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "5", in("tone.wav")}));
+        const std::map<QString, const char*> files{{"pr1", "ProRes One.mov"},
+                                                   {"pr3", "prores3.mov"},
+                                                   {"h3", "h264-60.mp4"},
+                                                   {"sp", "speed2997.mp4"}};
         for (const auto& [asset, name] : files) {
             m_sourceFrames[asset] = FrameProbe::read(in(name));
             QVERIFY(!m_sourceFrames[asset].times.empty());
         }
     }
-    void cleanupTestCase() {
-        Language::setOverride(std::nullopt);
-    }
+    void cleanupTestCase() { Language::setOverride(std::nullopt); }
 
     void archivesWithTheSameFrames() {
         ToolFolder tools;
         ArchiveRun run(m_folder.filePath("run"), m_media);
-        const QByteArray sourceBefore = checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
+        const QByteArray sourceBefore =
+            checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
         const XmlDocumentRef source = FCPXMLIO::load(run.context.sourceURL);
         run.run();
         QCOMPARE(checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath()), sourceBefore);
@@ -208,13 +211,16 @@ private slots:
         QCOMPARE(QFileInfo(run.bundle()).fileName(), QStringLiteral("archiv_Frame_Test.fcpxmld"));
         QCOMPARE(filesIn(run.bundle()), (QStringList{"Info.fcpxml", "Media"}));
         QCOMPARE(filesIn(run.bundle() + "/Media"),
-                 (QStringList{"ProRes One_trimmed.mov", "extra.mov", "h264-60_trimmed.mp4", "prores3_trimmed.mov",
-                              "speed2997_trimmed.mp4", "tone.wav"}));
+                 (QStringList{"ProRes One_trimmed.mov", "extra.mov", "h264-60_trimmed.mp4",
+                              "prores3_trimmed.mov", "speed2997_trimmed.mp4", "tone.wav"}));
         const auto records = run.context.bundledAssets->assets();
         const std::map<QString, std::pair<QString, bool>> expectedRecords{
-            {"pr1", {"ProRes One_trimmed.mov", true}}, {"pr3", {"prores3_trimmed.mov", true}},
-            {"h3", {"h264-60_trimmed.mp4", true}},     {"sp", {"speed2997_trimmed.mp4", true}},
-            {"ex", {"extra.mov", false}},              {"tone", {"tone.wav", false}}};
+            {"pr1", {"ProRes One_trimmed.mov", true}},
+            {"pr3", {"prores3_trimmed.mov", true}},
+            {"h3", {"h264-60_trimmed.mp4", true}},
+            {"sp", {"speed2997_trimmed.mp4", true}},
+            {"ex", {"extra.mov", false}},
+            {"tone", {"tone.wav", false}}};
         QCOMPARE(records.size(), expectedRecords.size());
         const pugi::xml_node sourceRoot = source->document_element();
         for (const auto& [asset, expected] : expectedRecords) {
@@ -222,15 +228,17 @@ private slots:
             QCOMPARE(record.relativePath, "./Media/" + expected.first);
             QCOMPARE(record.isTrimmed, expected.second);
             const QString xpath = QStringLiteral("//asset[@id='%1']/media-rep").arg(asset);
-            QCOMPARE(record.originalSrc, ArchiveXml::attribute(sourceRoot, xpath.toUtf8().constData(), "src"));
+            QCOMPARE(record.originalSrc,
+                     ArchiveXml::attribute(sourceRoot, xpath.toUtf8().constData(), "src"));
         }
         QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(0));
 
         // Report: two whole copies, four cuts, nothing unavailable.
         const QStringList lines = run.log.messages();
-        for (const char* line : {"│  Kopiert: 2", "│  FEHLGESCHLAGEN: 0", "Trim & Archivierung erfolgreich abgeschlossen",
-                                 "  ⊗ Clip 'Extra' (Rolle: B-Roll) übersprungen (Rolle nicht ausgewählt)",
-                                 "Aktualisiere FCPXML-Zeitattribute (ffprobe)..."})
+        for (const char* line :
+             {"│  Kopiert: 2", "│  FEHLGESCHLAGEN: 0", "Trim & Archivierung erfolgreich abgeschlossen",
+              "  ⊗ Clip 'Extra' (Rolle: B-Roll) übersprungen (Rolle nicht ausgewählt)",
+              "Aktualisiere FCPXML-Zeitattribute (ffprobe)..."})
             QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
         QCOMPARE(lines.filter(QStringLiteral("    ✓ Gespeichert: ")).size(), 4);
         QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
@@ -245,13 +253,14 @@ private slots:
             const QString src = ArchiveXml::attribute(root, xpath.toUtf8().constData(), "src");
             QCOMPARE(MediaPath::localFile(src, run.bundle()), std::optional(run.mediaFile(expected.first)));
         }
-        QCOMPARE(ArchiveXml::attribute(root, "//project", "name"), QStringLiteral("Frame Test (20250314_0930_archiv)"));
+        QCOMPARE(ArchiveXml::attribute(root, "//project", "name"),
+                 QStringLiteral("Frame Test (20250314_0930_archiv)"));
 
         // Rewritten times: segments 5..20 (pr1); 1..12, 28..39, 55..66 (pr3); 1/2..25/2,
         // 28..39, 55..66 (h3); 450 to 930 frames of 1001/30000 s (sp).
-        const std::map<QString, QString> expectedStarts{{"A1", "5s"},  {"A2", "6s"},  {"P1", "5s"},
-                                                        {"P2", "16s"}, {"P3", "27s"}, {"H1", "11/2s"},
-                                                        {"H2", "17s"}, {"H3", "28s"}, {"S1", "1001/400s"},
+        const std::map<QString, QString> expectedStarts{{"A1", "5s"},    {"A2", "6s"},  {"P1", "5s"},
+                                                        {"P2", "16s"},   {"P3", "27s"}, {"H1", "11/2s"},
+                                                        {"H2", "17s"},   {"H3", "28s"}, {"S1", "1001/400s"},
                                                         {"Extra", "2s"}, {"Tone", "0s"}};
         const auto before = clipsOf(*source);
         const auto after = clipsOf(*archive);
@@ -263,10 +272,12 @@ private slots:
 
         // Times inside H2 moved with it.
         const Rational shift = after.at("H2").start - before.at("H2").start;
-        for (const char* xpath : {"//asset-clip[@name='H2']/marker", "//asset-clip[@name='H2']/chapter-marker",
-                                  "//asset-clip[@name='H2']/keyword", "//asset-clip[@name='H2']/rating"})
+        for (const char* xpath :
+             {"//asset-clip[@name='H2']/marker", "//asset-clip[@name='H2']/chapter-marker",
+              "//asset-clip[@name='H2']/keyword", "//asset-clip[@name='H2']/rating"})
             QCOMPARE(time(root, xpath, "start"), time(sourceRoot, xpath, "start") + shift);
-        for (const char* xpath : {"(//asset-clip[@name='H2']//keyframe)[1]", "(//asset-clip[@name='H2']//keyframe)[2]"})
+        for (const char* xpath :
+             {"(//asset-clip[@name='H2']//keyframe)[1]", "(//asset-clip[@name='H2']//keyframe)[2]"})
             QCOMPARE(time(root, xpath, "time"), time(sourceRoot, xpath, "time") + shift);
         QCOMPARE(time(root, "//asset-clip[@name='H2']/title", "offset"),
                  time(sourceRoot, "//asset-clip[@name='H2']/title", "offset") + shift);
@@ -279,8 +290,10 @@ private slots:
             archiveFrames[asset] = FrameProbe::read(run.mediaFile(name));
             QVERIFY(!archiveFrames[asset].times.empty());
         }
-        const std::map<QString, Rational> frameOf{
-            {"pr1", Rational(1, 30)}, {"pr3", Rational(1, 30)}, {"h3", Rational(1, 60)}, {"sp", Rational(1001, 30000)}};
+        const std::map<QString, Rational> frameOf{{"pr1", Rational(1, 30)},
+                                                  {"pr3", Rational(1, 30)},
+                                                  {"h3", Rational(1, 60)},
+                                                  {"sp", Rational(1001, 30000)}};
         const auto compare = [&](const QString& what, const QString& asset, const Rational& sourceTime,
                                  const Rational& archiveTime) {
             const FrameProbe::Frames& was = m_sourceFrames.at(asset);
@@ -291,7 +304,8 @@ private slots:
             const QString label = what + " at " + archiveTime.fcpxmlString();
             QCOMPARE(QString::number(is.numbers[size_t(isIndex)]) + " " + label,
                      QString::number(was.numbers[size_t(wasIndex)]) + " " + label);
-            QCOMPARE(is.times[size_t(isIndex)].fcpxmlString() + " " + label, archiveTime.fcpxmlString() + " " + label);
+            QCOMPARE(is.times[size_t(isIndex)].fcpxmlString() + " " + label,
+                     archiveTime.fcpxmlString() + " " + label);
         };
         for (const auto& [name, clip] : before) {
             if (!frameOf.count(clip.ref))
@@ -314,12 +328,13 @@ private slots:
 
         ArchiveRun run(m_folder.filePath("broken"), m_media);
         const QByteArray sourceDocument = FCPXMLIO::serialize(*run.context.xmlDocument);
-        const QByteArray sourceBefore = checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
+        const QByteArray sourceBefore =
+            checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
         run.run();
         QCOMPARE(checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath()), sourceBefore);
 
-        QCOMPARE(filesIn(run.bundle() + "/Media"),
-                 (QStringList{"ProRes One.mov", "extra.mov", "h264-60.mp4", "prores3.mov", "speed2997.mp4", "tone.wav"}));
+        QCOMPARE(filesIn(run.bundle() + "/Media"), (QStringList{"ProRes One.mov", "extra.mov", "h264-60.mp4",
+                                                                "prores3.mov", "speed2997.mp4", "tone.wav"}));
         for (const auto& [asset, record] : run.context.bundledAssets->assets())
             QVERIFY2(!record.isTrimmed, qPrintable(asset));
         QCOMPARE(run.context.bundledAssets->assets().size(), size_t(6));
@@ -338,7 +353,8 @@ private slots:
                  ArchiveXml::canonical(ArchiveXml::select(original->document_element(), "//spine")));
         QCOMPARE(ArchiveXml::attribute(written->document_element(), "//asset[@id='pr1']/media-rep", "src"),
                  QStringLiteral("./Media/ProRes%20One.mov"));
-        QCOMPARE(ArchiveXml::attribute(written->document_element(), "//asset[@id='pr1']", "uid"), QStringLiteral("U1"));
+        QCOMPARE(ArchiveXml::attribute(written->document_element(), "//asset[@id='pr1']", "uid"),
+                 QStringLiteral("U1"));
     }
 };
 

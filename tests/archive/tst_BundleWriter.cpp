@@ -33,7 +33,8 @@ struct Run {
     QString sourcePath;
 
     // The source document is written to sourceName inside the temporary folder.
-    explicit Run(const QString& sourceName = QStringLiteral("Interview.fcpxml"), const QString& xml = fixtureDocument()) {
+    explicit Run(const QString& sourceName = QStringLiteral("Interview.fcpxml"),
+                 const QString& xml = fixtureDocument()) {
         sourcePath = folder.filePath(sourceName);
         QDir().mkpath(QFileInfo(sourcePath).absolutePath());
         QFile file(sourcePath);
@@ -87,9 +88,9 @@ private slots:
         QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(uid).hasMatch(), qPrintable(uid));
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='cut']/media-rep", "sig"), uid);
         QCOMPARE(ArchiveXml::canonical(ArchiveXml::select(root, "//asset[@id='cut']")),
-                 ArchiveXml::canonical(QStringLiteral(
-                     "<asset id=\"cut\" uid=\"%1\" duration=\"60s\" hasVideo=\"1\"><media-rep kind=\"original-media\" "
-                     "sig=\"%1\" src=\"./Media/a_trimmed.mov\"/></asset>")
+                 ArchiveXml::canonical(QStringLiteral("<asset id=\"cut\" uid=\"%1\" duration=\"60s\" "
+                                                      "hasVideo=\"1\"><media-rep kind=\"original-media\" "
+                                                      "sig=\"%1\" src=\"./Media/a_trimmed.mov\"/></asset>")
                                            .arg(uid)));
         // A media-rep without kind counts as the original; a copy keeps its identity.
         QCOMPARE(ArchiveXml::canonical(ArchiveXml::select(root, "//asset[@id='copied']")),
@@ -103,18 +104,23 @@ private slots:
         // Every run draws new identifiers.
         Run again;
         again.context.bundledAssets->registerAsset("cut", {"./Media/a_trimmed.mov", "file:///m/a.mov", true});
-        ArchiveBundleWriteTask::rewriteMediaReferences(*again.context.xmlDocument, *again.context.bundledAssets);
-        QVERIFY(ArchiveXml::attribute(again.context.xmlDocument->document_element(), "//asset[@id='cut']", "uid") != uid);
+        ArchiveBundleWriteTask::rewriteMediaReferences(*again.context.xmlDocument,
+                                                       *again.context.bundledAssets);
+        QVERIFY(ArchiveXml::attribute(again.context.xmlDocument->document_element(), "//asset[@id='cut']",
+                                      "uid") != uid);
     }
 
     void fileNamesBecomeURLs_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("src");
-        QTest::newRow("plain") << "Interview_trimmed.MOV" << "./Media/Interview_trimmed.MOV";
-        QTest::newRow("path characters stay") << "A&B (1)+x,y;z=@.mov" << "./Media/A&B%20(1)+x,y;z=@.mov";
-        QTest::newRow("percent, hash, question mark, blank")
-            << "50% #1? take.mov" << "./Media/50%25%20%231%3F%20take.mov";
-        QTest::newRow("non-ASCII as UTF-8") << "Küche.mov" << "./Media/K%C3%BCche.mov";
+        QTest::newRow("plain") << "Interview_trimmed.MOV"
+                               << "./Media/Interview_trimmed.MOV";
+        QTest::newRow("path characters stay") << "A&B (1)+x,y;z=@.mov"
+                                              << "./Media/A&B%20(1)+x,y;z=@.mov";
+        QTest::newRow("percent, hash, question mark, blank") << "50% #1? take.mov"
+                                                             << "./Media/50%25%20%231%3F%20take.mov";
+        QTest::newRow("non-ASCII as UTF-8") << "Küche.mov"
+                                            << "./Media/K%C3%BCche.mov";
     }
     void fileNamesBecomeURLs() {
         QFETCH(QString, name);
@@ -123,14 +129,16 @@ private slots:
         // The src leads back to the file, relative to the bundle that holds Info.fcpxml.
         QTemporaryDir bundle;
         write(QDir(bundle.path()).filePath("Media/" + name), "x");
-        QCOMPARE(MediaPath::localFile(src, bundle.path()), std::optional(QDir(bundle.path()).filePath("Media/" + name)));
+        QCOMPARE(MediaPath::localFile(src, bundle.path()),
+                 std::optional(QDir(bundle.path()).filePath("Media/" + name)));
     }
 
     void projectName_data() {
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("expected");
         QTest::newRow("archiving") << int(ExportActionType::archiving) << "Interview (20250314_0930_archiv)";
-        QTest::newRow("colour grading") << int(ExportActionType::colorGrading) << "Interview (20250314_0930_colorgr)";
+        QTest::newRow("colour grading")
+            << int(ExportActionType::colorGrading) << "Interview (20250314_0930_colorgr)";
         QTest::newRow("youtube") << int(ExportActionType::youtube) << "Interview (20250314_0930_youtube)";
     }
     void projectName() {
@@ -152,10 +160,11 @@ private slots:
         ArchiveBundleWriteTask().run(run.context);
 
         QCOMPARE(entries(run.bundle()), (QStringList{"Info.fcpxml", "Media"}));
-        QCOMPARE(run.log.messages(),
-                 (QStringList{"Schreibe Archiv-Bundle...", "  → Bundle-Verzeichnis angelegt: archiv_Interview.fcpxmld",
-                              "  → Media-Ordner angelegt: Media", "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
-                              "  → Info.fcpxml: " + run.info()}));
+        QCOMPARE(run.log.messages(), (QStringList{"Schreibe Archiv-Bundle...",
+                                                  "  → Bundle-Verzeichnis angelegt: archiv_Interview.fcpxmld",
+                                                  "  → Media-Ordner angelegt: Media",
+                                                  "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
+                                                  "  → Info.fcpxml: " + run.info()}));
         QCOMPARE(run.log.lines[3].type, LogEntryType::success);
         const XmlDocumentRef written = FCPXMLIO::load(run.info());
         QCOMPARE(ArchiveXml::canonical(written->document_element()),
@@ -189,7 +198,8 @@ private slots:
         ArchiveBundleWriteTask().run(run.context);
         QCOMPARE(second.messages(),
                  (QStringList{"Schreibe Archiv-Bundle...", "  → Contents/ existiert bereits, übersprungen",
-                              "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld", "  → Info.fcpxml: " + run.info()}));
+                              "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
+                              "  → Info.fcpxml: " + run.info()}));
         QVERIFY(FCPXMLIO::load(run.info())->document_element());
     }
 
@@ -207,7 +217,8 @@ private slots:
         const QStringList warnings = run.log.messages(LogEntryType::warning);
         QCOMPARE(warnings.size(), 1);
         // cp's own words, untrimmed.
-        QVERIFY2(warnings[0].startsWith("  ⚠️ Contents/-Sidecar nicht kopiert: /bin/cp: ") && warnings[0].endsWith("\n"),
+        QVERIFY2(warnings[0].startsWith("  ⚠️ Contents/-Sidecar nicht kopiert: /bin/cp: ") &&
+                     warnings[0].endsWith("\n"),
                  qPrintable(warnings[0].left(120)));
         QVERIFY(QFileInfo(run.info()).isFile());
     }
@@ -231,7 +242,8 @@ private slots:
     void failuresAreReported() {
         QFETCH(QString, setUp);
         const bool ownBundle = setUp == "source bundle";
-        Run run(ownBundle ? QStringLiteral("out/archiv_Interview.fcpxmld/Info.fcpxml") : QStringLiteral("Interview.fcpxml"));
+        Run run(ownBundle ? QStringLiteral("out/archiv_Interview.fcpxmld/Info.fcpxml")
+                          : QStringLiteral("Interview.fcpxml"));
         if (setUp == "info is a folder")
             QVERIFY(QDir().mkpath(run.info() + "/x"));
         if (setUp == "output under a file") {

@@ -32,9 +32,12 @@ enum class Media { proRes4444, proResOwnEncoderTag, h264 };
 
 bool make(Media media, const QString& path, double seconds) {
     switch (media) {
-    case Media::proRes4444: return TestMedia::makeProRes4444(path, seconds);
-    case Media::proResOwnEncoderTag: return TestMedia::makeProRes(path, seconds, "4444", "ap4h", "");
-    case Media::h264: return TestMedia::makeH264(path, seconds);
+    case Media::proRes4444:
+        return TestMedia::makeProRes4444(path, seconds);
+    case Media::proResOwnEncoderTag:
+        return TestMedia::makeProRes(path, seconds, "4444", "ap4h", "");
+    case Media::h264:
+        return TestMedia::makeH264(path, seconds);
     }
     return false;
 }
@@ -94,20 +97,23 @@ private slots:
     void buildsTheCommandLines() {
         using P = VideoEncoderProfile::Platform;
         const Segment s{Rational(25, 2), Rational(20)};
-        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV", "pcm_s24le")
+        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV",
+                                              "pcm_s24le")
                      .join('|'),
                  QString("-ss|12.500000|-i|/Q u/Interview.MOV|-t|7.500000|-map|0:v:0|-map|0:a?|-c:v|copy|"
                          "-c:a|pcm_s24le|-y|/B/Media/Interview_trimmed.MOV"));
         // Without audio everything is copied; other audio is written as AAC.
-        QCOMPARE(Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", std::nullopt).mid(10).join('|'),
-                 QString("-c|copy|-y|/B/a_trimmed.mov"));
+        QCOMPARE(
+            Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", std::nullopt).mid(10).join('|'),
+            QString("-c|copy|-y|/B/a_trimmed.mov"));
         QCOMPARE(Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", "aac").mid(10).join('|'),
                  QString("-c:v|copy|-c:a|aac|-b:a|320k|-y|/B/a_trimmed.mov"));
         const Segment t{Rational(1001, 30000), Rational(2)};
-        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
-                 QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
-                         "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-map|0:v:0|"
-                         "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
+        QCOMPARE(
+            Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
+            QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
+                    "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-map|0:v:0|"
+                    "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
         QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/T/f/seg_1.mp4", P::macOS).join('|'),
                  QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
                          "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|"
@@ -141,15 +147,33 @@ private slots:
         QTest::addColumn<QString>("encoder"); // "-": absent
         QTest::addColumn<int>("startPts");    // -1: absent
         QTest::addColumn<bool>("streamCopy");
-        QTest::newRow("AVFoundation ProRes 4444") << "prores" << "ap4h" << "Apple ProRes 4444" << 0 << true;
-        QTest::newRow("4444 XQ encoder") << "prores" << "ap4x" << "Apple ProRes 4444 XQ" << 0 << false;
-        QTest::newRow("ffmpeg's encoder tag") << "prores" << "ap4h" << "Lavc59 prores_ks" << 0 << false;
-        QTest::newRow("lower-case encoder") << "prores" << "ap4h" << "apple prores 4444" << 0 << false;
-        QTest::newRow("no encoder tag") << "prores" << "ap4h" << "-" << 0 << false;
-        QTest::newRow("no start pts") << "prores" << "ap4h" << "Apple ProRes 4444" << -1 << false;
-        QTest::newRow("start pts 1") << "prores" << "ap4h" << "Apple ProRes 4444" << 1 << false;
-        QTest::newRow("HQ") << "prores" << "apch" << "Apple ProRes 4444" << 0 << false;
-        QTest::newRow("H.264") << "h264" << "avc1" << "Apple ProRes 4444" << 0 << false;
+        QTest::newRow("AVFoundation ProRes 4444") << "prores"
+                                                  << "ap4h"
+                                                  << "Apple ProRes 4444" << 0 << true;
+        QTest::newRow("4444 XQ encoder") << "prores"
+                                         << "ap4x"
+                                         << "Apple ProRes 4444 XQ" << 0 << false;
+        QTest::newRow("ffmpeg's encoder tag") << "prores"
+                                              << "ap4h"
+                                              << "Lavc59 prores_ks" << 0 << false;
+        QTest::newRow("lower-case encoder") << "prores"
+                                            << "ap4h"
+                                            << "apple prores 4444" << 0 << false;
+        QTest::newRow("no encoder tag") << "prores"
+                                        << "ap4h"
+                                        << "-" << 0 << false;
+        QTest::newRow("no start pts") << "prores"
+                                      << "ap4h"
+                                      << "Apple ProRes 4444" << -1 << false;
+        QTest::newRow("start pts 1") << "prores"
+                                     << "ap4h"
+                                     << "Apple ProRes 4444" << 1 << false;
+        QTest::newRow("HQ") << "prores"
+                            << "apch"
+                            << "Apple ProRes 4444" << 0 << false;
+        QTest::newRow("H.264") << "h264"
+                               << "avc1"
+                               << "Apple ProRes 4444" << 0 << false;
     }
     void decidesOnStreamCopy() {
         QFETCH(QString, codec);
@@ -168,10 +192,14 @@ private slots:
     void keepsTheTemporaryFolderInsideTheTemporaryDirectory_data() {
         QTest::addColumn<QString>("assetID");
         QTest::addColumn<QString>("safe");
-        QTest::newRow("plain") << "r2" << "r2";
-        QTest::newRow("climbing out") << "../../etc" << "______etc";
-        QTest::newRow("blanks and umlauts") << "r 1/ü" << "r_1__";
-        QTest::newRow("absolute") << "/tmp" << "_tmp";
+        QTest::newRow("plain") << "r2"
+                               << "r2";
+        QTest::newRow("climbing out") << "../../etc"
+                                      << "______etc";
+        QTest::newRow("blanks and umlauts") << "r 1/ü"
+                                            << "r_1__";
+        QTest::newRow("absolute") << "/tmp"
+                                  << "_tmp";
     }
     void keepsTheTemporaryFolderInsideTheTemporaryDirectory() {
         QFETCH(QString, assetID);
@@ -195,17 +223,19 @@ private slots:
         QTest::addColumn<QString>("assetID");
         QTest::addColumn<Segments>("segments");
         QTest::addColumn<bool>("streamCopy");
-        QTest::newRow("ProRes 4444, one piece") << int(Media::proRes4444) << "Über Clip.mov" << "r2"
-                                                << halves({{1, 3}}) << true;
-        QTest::newRow("ProRes 4444, three segments") << int(Media::proRes4444) << "Interview.MOV" << "r/../3 x"
-                                                     << halves({{0, 1}, {2, 3}, {4, 5}}) << true;
-        QTest::newRow("ProRes with ffmpeg's encoder tag") << int(Media::proResOwnEncoderTag) << "b.mov" << "r4"
-                                                          << halves({{1, 3}}) << false;
-        QTest::newRow("H.264 mp4, three segments") << int(Media::h264) << "clip 1.mp4" << "r5"
-                                                   << halves({{0, 1}, {2, 3}, {4, 5}}) << false;
-        QTest::newRow("M4V, one piece") << int(Media::h264) << "Clip.M4V" << "r6" << halves({{1, 2}}) << false;
-        QTest::newRow("m4v, two segments") << int(Media::h264) << "clip.m4v" << "r7" << halves({{0, 1}, {3, 4}})
-                                           << false;
+        QTest::newRow("ProRes 4444, one piece") << int(Media::proRes4444) << "Über Clip.mov"
+                                                << "r2" << halves({{1, 3}}) << true;
+        QTest::newRow("ProRes 4444, three segments")
+            << int(Media::proRes4444) << "Interview.MOV"
+            << "r/../3 x" << halves({{0, 1}, {2, 3}, {4, 5}}) << true;
+        QTest::newRow("ProRes with ffmpeg's encoder tag") << int(Media::proResOwnEncoderTag) << "b.mov"
+                                                          << "r4" << halves({{1, 3}}) << false;
+        QTest::newRow("H.264 mp4, three segments") << int(Media::h264) << "clip 1.mp4"
+                                                   << "r5" << halves({{0, 1}, {2, 3}, {4, 5}}) << false;
+        QTest::newRow("M4V, one piece") << int(Media::h264) << "Clip.M4V"
+                                        << "r6" << halves({{1, 2}}) << false;
+        QTest::newRow("m4v, two segments") << int(Media::h264) << "clip.m4v"
+                                           << "r7" << halves({{0, 1}, {3, 4}}) << false;
     }
     void cutsRealMedia() {
         QFETCH(int, media);
@@ -232,7 +262,8 @@ private slots:
         const qsizetype n = qsizetype(segments.size());
         QStringList expected;
         const auto got = [&](const Segment& s) {
-            return QString(streamCopy ? "       trimSingleSegmentStreamCopy got: " : "       trimSingleSegment got: ") +
+            return QString(streamCopy ? "       trimSingleSegmentStreamCopy got: "
+                                      : "       trimSingleSegment got: ") +
                    Text::seconds(s.first.doubleValue()) + ".." + Text::seconds(s.second.doubleValue());
         };
         const auto arguments = [&](const Segment& s, const QString& target) {
@@ -251,7 +282,8 @@ private slots:
         } else {
             const QString temporary = temporaryFolderOf(run.log.messages());
             QVERIFY(!temporary.isEmpty());
-            QVERIFY2(!QFileInfo::exists(temporary), "the temporary folder is removed after the concatenation");
+            QVERIFY2(!QFileInfo::exists(temporary),
+                     "the temporary folder is removed after the concatenation");
             QCOMPARE(QFileInfo(temporary).absolutePath(), QDir(QDir::tempPath()).absolutePath());
             const QString ext = QFileInfo(source).suffix();
             QCOMPARE(qsizetype(drifts.size()), n);
@@ -271,12 +303,14 @@ private slots:
                     QCOMPARE(drifts[i], Rational());
                     continue;
                 }
-                expected << "       Segment " + QString::number(i + 1) + ": nominal=" + nominal.fcpxmlString() +
+                expected << "       Segment " + QString::number(i + 1) +
+                                ": nominal=" + nominal.fcpxmlString() +
                                 ", gemessen=" + (nominal + drifts[i]).fcpxmlString() +
                                 ", drift=" + drifts[i].fcpxmlString();
             }
             if (streamCopy)
-                expected << "       ProRes 4444 (AVFoundation) Stream-Copy: Drift-Neutralisierung, alle Segmente drift=0";
+                expected << "       ProRes 4444 (AVFoundation) Stream-Copy: Drift-Neutralisierung, alle "
+                            "Segmente drift=0";
             expected << "    Concat (" + QString::number(n) + " Segmente): ffmpeg " +
                             FFmpegRunner::commandLineText(Task::concatArguments(output));
         }
@@ -302,9 +336,13 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(run.dir.path()));
         run.context.outputDirectory = "Aus gabe";
-        const auto [output, drifts] = Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names);
+        const auto [output, drifts] =
+            Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names);
         QVERIFY(QDir::setCurrent(previous));
-        QVERIFY(QFileInfo(QDir(run.dir.path()).filePath("Aus gabe/archiv_Mein_Projekt.fcpxmld/Media/clip_trimmed.mp4")).isFile());
+        QVERIFY(
+            QFileInfo(
+                QDir(run.dir.path()).filePath("Aus gabe/archiv_Mein_Projekt.fcpxmld/Media/clip_trimmed.mp4"))
+                .isFile());
         QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
     }
 
@@ -316,7 +354,8 @@ private slots:
         QFile old(QDir(run.media()).filePath("a_trimmed.mov"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         old.close();
-        const auto [output, drifts] = Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names);
+        const auto [output, drifts] =
+            Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names);
         QCOMPARE(output, old.fileName());
         QCOMPARE(FFProbe::probeStreamInfo(output).codecName, QString("prores"));
     }
@@ -330,10 +369,12 @@ private slots:
         const QString b = run.sources.filePath("B/C0001.MOV");
         QVERIFY(TestMedia::makeProRes4444(a, 1) && TestMedia::makeProRes4444(b, 2));
         const auto first = Task::trimAsset(run.plan("r1", a, halves({{0, 1}})), run.context, run.names).first;
-        const auto second = Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names).first;
+        const auto second =
+            Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names).first;
         QCOMPARE(QFileInfo(first).fileName(), QString("C0001_trimmed.MOV"));
         QCOMPARE(QFileInfo(second).fileName(), QString("C0001_trimmed_2.MOV"));
-        QCOMPARE(run.context.bundledAssets->assets().at("r2").relativePath, QString("./Media/C0001_trimmed_2.MOV"));
+        QCOMPARE(run.context.bundledAssets->assets().at("r2").relativePath,
+                 QString("./Media/C0001_trimmed_2.MOV"));
         QCOMPARE(FFProbe::probeDuration(first), Rational(1, 2));
         QCOMPARE(FFProbe::probeDuration(second), Rational(3, 2));
     }
@@ -345,23 +386,29 @@ private slots:
         QTest::addColumn<Segments>("segments");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("absent"); // texts no log line may contain
-        const QString writePartial = "for last; do :; done; echo partial > \"$last\"; echo kaputt >&2; exit 1";
+        const QString writePartial =
+            "for last; do :; done; echo partial > \"$last\"; echo kaputt >&2; exit 1";
         QTest::newRow("one piece fails after writing")
-            << writePartial << "" << int(Media::proRes4444) << halves({{0, 2}}) << "ffmpeg failed with status 1"
-            << QStringList();
+            << writePartial << "" << int(Media::proRes4444) << halves({{0, 2}})
+            << "ffmpeg failed with status 1" << QStringList();
         QTest::newRow("segment 2 of 3 fails")
-            << "case \"$*\" in *seg_1.*) echo kaputt >&2; exit 1;; esac; exec \"$FFMPEG\" \"$@\"" << ""
-            << int(Media::proRes4444) << halves({{0, 1}, {2, 3}, {4, 5}}) << "ffmpeg failed with status 1"
-            << QStringList{"Segment 3/3", "Concat"};
+            << "case \"$*\" in *seg_1.*) echo kaputt >&2; exit 1;; esac; exec \"$FFMPEG\" \"$@\""
+            << "" << int(Media::proRes4444) << halves({{0, 1}, {2, 3}, {4, 5}})
+            << "ffmpeg failed with status 1" << QStringList{"Segment 3/3", "Concat"};
         QTest::newRow("concatenation fails after writing")
-            << "case \"$*\" in *concat_list*) " + writePartial + ";; esac; exec \"$FFMPEG\" \"$@\"" << ""
-            << int(Media::h264) << halves({{0, 1}, {2, 3}}) << "ffmpeg failed with status 1" << QStringList();
+            << "case \"$*\" in *concat_list*) " + writePartial + ";; esac; exec \"$FFMPEG\" \"$@\""
+            << "" << int(Media::h264) << halves({{0, 1}, {2, 3}}) << "ffmpeg failed with status 1"
+            << QStringList();
         // ffmpeg exits 0 on a segment past the end and writes a file without frames.
-        QTest::newRow("output without video") << "" << "" << int(Media::h264) << halves({{8, 10}})
-                                              << "Geschnittene Datei enthält kein Video: v_trimmed.mp4" << QStringList();
+        QTest::newRow("output without video")
+            << ""
+            << "" << int(Media::h264) << halves({{8, 10}})
+            << "Geschnittene Datei enthält kein Video: v_trimmed.mp4" << QStringList();
         QTest::newRow("probe of the source fails")
-            << "" << "echo 'Invalid data' >&2; exit 1" << int(Media::h264) << halves({{0, 1}})
-            << "ffprobe failed (status 1): Invalid data\n" << QStringList{"ffmpeg", "got"};
+            << ""
+            << "echo 'Invalid data' >&2; exit 1" << int(Media::h264) << halves({{0, 1}})
+            << "ffprobe failed (status 1): Invalid data\n"
+            << QStringList{"ffmpeg", "got"};
     }
     void failsWithoutRegisteringOrLeavingOutput() {
         QFETCH(QString, ffmpeg);
@@ -397,7 +444,8 @@ private slots:
     void aSegmentWhoseLengthCannotBeMeasuredCountsNoDrift() {
         ToolFolder tools(ToolFolder::Kind::scripted);
         QVERIFY(tools.addScript("ffmpeg", "exec \"$FFMPEG\" \"$@\""));
-        QVERIFY(tools.addScript("ffprobe", "case \"$*\" in *duration_ts*seg_1.*) exit 1;; esac; exec \"$FFPROBE\" \"$@\""));
+        QVERIFY(tools.addScript(
+            "ffprobe", "case \"$*\" in *duration_ts*seg_1.*) exit 1;; esac; exec \"$FFPROBE\" \"$@\""));
         Run run;
         const QString source = run.sources.filePath("v.mp4");
         QVERIFY(TestMedia::makeH264(source, 3));

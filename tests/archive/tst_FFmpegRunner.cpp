@@ -39,10 +39,14 @@ private slots:
         QTest::addColumn<bool>("besideExecutable");
         QTest::addColumn<QString>("ffmpegFrom");
         QTest::addColumn<QString>("ffprobeFrom");
-        QTest::newRow("both") << true << true << "res" << "exe";
-        QTest::newRow("resources only") << true << false << "res" << "res";
-        QTest::newRow("beside only") << false << true << "exe" << "exe";
-        QTest::newRow("neither") << false << false << "" << "";
+        QTest::newRow("both") << true << true << "res"
+                              << "exe";
+        QTest::newRow("resources only") << true << false << "res"
+                                        << "res";
+        QTest::newRow("beside only") << false << true << "exe"
+                                     << "exe";
+        QTest::newRow("neither") << false << false << ""
+                                 << "";
     }
     void looksUpTheToolsInOppositeOrders() {
         QFETCH(bool, inResources);
@@ -109,7 +113,8 @@ private slots:
         QTest::newRow("blank lines not counted") << blanks << "m3\nm4\nm5\nm6\nm7\nm8\nm9\nm10\nm11\nm12";
         QTest::newRow("not UTF-8") << QByteArray("ok\n\xff\xfe\n") << "<nicht dekodierbar>";
         QTest::newRow("empty") << QByteArray() << "";
-        QTest::newRow("carriage returns stay") << QByteArray("frame=1\rframe=2\nend\n") << "frame=1\rframe=2\nend";
+        QTest::newRow("carriage returns stay")
+            << QByteArray("frame=1\rframe=2\nend\n") << "frame=1\rframe=2\nend";
     }
     void keepsTheLastTenNonEmptyLines() {
         QFETCH(QByteArray, output);
@@ -128,9 +133,8 @@ private slots:
         QTest::newRow("failure without error output") << "exit 1" << 1 << "";
         QTest::newRow("crash") << "echo dying >&2; kill -9 $$" << 9 << "dying";
         QTest::newRow("not UTF-8") << "printf 'bad \\377\\n' >&2; exit 2" << 2 << "<nicht dekodierbar>";
-        QTest::newRow("arguments arrive whole")
-            << "for a in \"$@\"; do echo \"[$a]\" >&2; done; exit 5" << 5
-            << "[-i]\n[/Mein Ordner/Über a.mov]\n[x\"y]";
+        QTest::newRow("arguments arrive whole") << "for a in \"$@\"; do echo \"[$a]\" >&2; done; exit 5" << 5
+                                                << "[-i]\n[/Mein Ordner/Über a.mov]\n[x\"y]";
     }
     void reportsTheOutcomeOfARun() {
         QFETCH(QString, script);
@@ -164,7 +168,8 @@ private slots:
         ArchiveExportContext context;
         RecordingLog log;
         context.logger = log.logger();
-        QVERIFY_THROWS_EXCEPTION(Error, FFmpegRunner::runFFmpeg({}, context, "Concat (2 Segmente)", work.path()));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 FFmpegRunner::runFFmpeg({}, context, "Concat (2 Segmente)", work.path()));
         QCOMPARE(log.messages().value(1), "    ffmpeg stderr (tail):\n" + QDir(work.path()).canonicalPath());
     }
 
@@ -183,7 +188,8 @@ private slots:
             QCOMPARE(error.description(), "ffmpeg failed with status " + QString::number(error.code()));
         }
         QCOMPARE(log.messages().value(0), "    Trim: ffmpeg -hide_banner -i \"" + missing + "\" -f null -");
-        QVERIFY2(log.messages().value(1).contains("No such file or directory"), qPrintable(log.messages().value(1)));
+        QVERIFY2(log.messages().value(1).contains("No such file or directory"),
+                 qPrintable(log.messages().value(1)));
     }
 
     void aToolThatCannotStartIsALaunchError() {

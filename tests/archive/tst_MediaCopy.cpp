@@ -33,8 +33,8 @@ QByteArray readFile(const QString& path) {
 }
 
 QString asset(const QString& id, const QString& src, const QString& flags = "hasVideo=\"1\"") {
-    return "<asset id=\"" + id + "\" " + flags + "><media-rep kind=\"original-media\" src=\"" + src.toHtmlEscaped() +
-           "\"/></asset>";
+    return "<asset id=\"" + id + "\" " + flags + "><media-rep kind=\"original-media\" src=\"" +
+           src.toHtmlEscaped() + "\"/></asset>";
 }
 
 // An archive run into a bundle whose output folder and sources have blanks and umlauts.
@@ -61,21 +61,22 @@ struct Run {
         return path;
     }
     void load(const QString& resources) {
-        context.xmlDocument =
-            FCPXMLIO::parse(("<fcpxml version=\"1.10\"><resources>" + resources + "</resources></fcpxml>").toUtf8());
+        context.xmlDocument = FCPXMLIO::parse(
+            ("<fcpxml version=\"1.10\"><resources>" + resources + "</resources></fcpxml>").toUtf8());
     }
     QString srcOf(const QString& id) const {
-        const auto rep = context.xmlDocument->select_node(
-            ("//asset[@id='" + id.toStdString() + "']/media-rep").c_str());
+        const auto rep =
+            context.xmlDocument->select_node(("//asset[@id='" + id.toStdString() + "']/media-rep").c_str());
         return QString::fromUtf8(rep.node().attribute("src").value());
     }
     QStringList head() const {
-        return {"┌─ DIAGNOSE: Bypass-Kopie-Phase", "│  Pro-Target Sandbox: NEIN", "│  Ziel-Ordner: " + media(),
-                "│  Ziel existiert: JA", "│  Ziel beschreibbar: JA"};
+        return {"┌─ DIAGNOSE: Bypass-Kopie-Phase", "│  Pro-Target Sandbox: NEIN",
+                "│  Ziel-Ordner: " + media(), "│  Ziel existiert: JA", "│  Ziel beschreibbar: JA"};
     }
     static QStringList result(int copied, int present, int failed, int handled) {
         return {"┌─ DIAGNOSE: Bypass-Kopie-Ergebnis", "│  Kopiert: " + QString::number(copied),
-                "│  Bereits vorhanden: " + QString::number(present), "│  FEHLGESCHLAGEN: " + QString::number(failed),
+                "│  Bereits vorhanden: " + QString::number(present),
+                "│  FEHLGESCHLAGEN: " + QString::number(failed),
                 "└─ Gesamt verarbeitet: " + QString::number(handled)};
     }
 };
@@ -117,16 +118,18 @@ private slots:
         QTest::newRow("same name, two cards")
             << QStringList{"copy:/A/C0001.MP4", "copy:/B/C0001.MP4", "copy:/A/C0001.MP4", "copy:/C/c0001.mp4"}
             << QStringList{"C0001.MP4", "C0001_2.MP4", "C0001.MP4", "c0001_3.mp4"};
-        QTest::newRow("cuts per asset") << QStringList{"cut:r1:/A/C.mov", "cut:r2:/A/C.mov", "cut:r1:/A/C.mov"}
-                                        << QStringList{"C_trimmed.mov", "C_trimmed_2.mov", "C_trimmed.mov"};
+        QTest::newRow("cuts per asset")
+            << QStringList{"cut:r1:/A/C.mov", "cut:r2:/A/C.mov", "cut:r1:/A/C.mov"}
+            << QStringList{"C_trimmed.mov", "C_trimmed_2.mov", "C_trimmed.mov"};
         QTest::newRow("a copy named like a cut")
             << QStringList{"copy:/A/C_trimmed.mov", "cut:r1:/B/C.mov", "copy:/B/C.mov"}
             << QStringList{"C_trimmed.mov", "C_trimmed_2.mov", "C.mov"};
         QTest::newRow("composed and decomposed umlaut")
-            << QStringList{"copy:/A/" + QString::fromUtf8("\u00dc.mov"), "copy:/B/" + QString::fromUtf8("U\u0308.mov")}
+            << QStringList{"copy:/A/" + QString::fromUtf8("\u00dc.mov"),
+                           "copy:/B/" + QString::fromUtf8("U\u0308.mov")}
             << QStringList{QString::fromUtf8("\u00dc.mov"), QString::fromUtf8("U\u0308_2.mov")};
-        QTest::newRow("no extension") << QStringList{"copy:/A/clip", "copy:/B/clip"}
-                                      << QStringList{"clip", "clip_2"};
+        QTest::newRow("no extension")
+            << QStringList{"copy:/A/clip", "copy:/B/clip"} << QStringList{"clip", "clip_2"};
     }
     void namesEachSourceOnce() {
         QFETCH(QStringList, requests);
@@ -135,7 +138,8 @@ private slots:
         QStringList got;
         for (const QString& request : requests) {
             const QStringList parts = request.split(':');
-            got << (parts[0] == "copy" ? allocator.copyName(parts[1]) : allocator.cutName(parts[1], parts[2]));
+            got << (parts[0] == "copy" ? allocator.copyName(parts[1])
+                                       : allocator.cutName(parts[1], parts[2]));
         }
         QCOMPARE(got, names);
     }
@@ -164,7 +168,8 @@ private slots:
             QCOMPARE(error.userInfoText(PlatformError::localizedDescriptionKey),
                      std::optional<QString>("/bin/cp failed with status 1"));
             const QString stderrText = error.userInfoText(PlatformError::stderrKey).value_or("");
-            QVERIFY2(stderrText.startsWith("/bin/cp: cannot create regular file") && stderrText.endsWith("\n"),
+            QVERIFY2(stderrText.startsWith("/bin/cp: cannot create regular file") &&
+                         stderrText.endsWith("\n"),
                      qPrintable(stderrText));
             QCOMPARE(run.log.messages(), (QStringList{"     /bin/cp stderr: " + stderrText.trimmed(),
                                                       "     /bin/cp exit code: 1"}));
@@ -178,12 +183,24 @@ private slots:
         QTest::addColumn<QString>("sourceName");
         QTest::addColumn<QString>("targetSuffix");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty name") << "a.mov" << "/" << "Kopie abgelehnt: ungültiger Zielname \"\" für ";
-        QTest::newRow("dot") << "a.mov" << "/." << "Kopie abgelehnt: ungültiger Zielname \".\" für ";
-        QTest::newRow("dot dot") << "a.mov" << "/.." << "Kopie abgelehnt: ungültiger Zielname \"..\" für ";
-        QTest::newRow("folder target") << "a.mov" << "/Sub" << "Kopie abgelehnt: Ziel ist ein Ordner: ";
-        QTest::newRow("FIFO source") << "pipe" << "/pipe" << "Quelle ist keine lokale, reguläre Datei: ";
-        QTest::newRow("folder source") << "folder" << "/folder" << "Quelle ist keine lokale, reguläre Datei: ";
+        QTest::newRow("empty name") << "a.mov"
+                                    << "/"
+                                    << "Kopie abgelehnt: ungültiger Zielname \"\" für ";
+        QTest::newRow("dot") << "a.mov"
+                             << "/."
+                             << "Kopie abgelehnt: ungültiger Zielname \".\" für ";
+        QTest::newRow("dot dot") << "a.mov"
+                                 << "/.."
+                                 << "Kopie abgelehnt: ungültiger Zielname \"..\" für ";
+        QTest::newRow("folder target") << "a.mov"
+                                       << "/Sub"
+                                       << "Kopie abgelehnt: Ziel ist ein Ordner: ";
+        QTest::newRow("FIFO source") << "pipe"
+                                     << "/pipe"
+                                     << "Quelle ist keine lokale, reguläre Datei: ";
+        QTest::newRow("folder source") << "folder"
+                                       << "/folder"
+                                       << "Quelle ist keine lokale, reguläre Datei: ";
     }
     void refusesWhatIsNoFileCopy() {
         QFETCH(QString, sourceName);
@@ -220,11 +237,13 @@ private slots:
                  "<bookmark>b2</bookmark></media-rep>"
                  "<media-rep src=\"file:///n.mov\"/><metadata/></asset>");
         Task::rewriteMediaRep(run.context.xmlDocument->select_node("//asset").node(), "/B/Media/Ü 1.mov");
-        QCOMPARE(QString::fromUtf8(FCPXMLIO::serialize(*run.context.xmlDocument)).simplified(),
-                 QString("<?xml version=\"1.0\"?> <fcpxml version=\"1.10\"> <resources> <asset id=\"r1\" "
-                         "hasVideo=\"1\"> <media-rep kind=\"original-media\" src=\"file:///B/Media/%C3%9C%201.mov\"> "
-                         "<x /> </media-rep> <media-rep src=\"file:///B/Media/%C3%9C%201.mov\" /> <metadata /> "
-                         "</asset> </resources> </fcpxml>"));
+        QCOMPARE(
+            QString::fromUtf8(FCPXMLIO::serialize(*run.context.xmlDocument)).simplified(),
+            QString(
+                "<?xml version=\"1.0\"?> <fcpxml version=\"1.10\"> <resources> <asset id=\"r1\" "
+                "hasVideo=\"1\"> <media-rep kind=\"original-media\" src=\"file:///B/Media/%C3%9C%201.mov\"> "
+                "<x /> </media-rep> <media-rep src=\"file:///B/Media/%C3%9C%201.mov\" /> <metadata /> "
+                "</asset> </resources> </fcpxml>"));
     }
 
     void copiesTheUntrimmedMedia() {
@@ -234,10 +253,12 @@ private slots:
         const QString tone = run.source("Ton ü.wav", "tone");
         run.source("cut.mov");
         const QString resources =
-            asset("r1", MediaPath::src(a)) + asset("r2", "Ton%20%C3%BC.wav", "hasAudio=\"1\" hasVideo=\"0\"") +
+            asset("r1", MediaPath::src(a)) +
+            asset("r2", "Ton%20%C3%BC.wav", "hasAudio=\"1\" hasVideo=\"0\"") +
             asset("r3", MediaPath::src(a), "hasVideo=\"0\" hasAudio=\"0\"") +
             asset("r4", MediaPath::src(run.sources.filePath("cut.mov"))) + asset("r6", MediaPath::src(a)) +
-            asset("r7", MediaPath::src(b)) + "<asset id=\"r8\" hasVideo=\"1\"><media-rep kind=\"original-media\"/></asset>";
+            asset("r7", MediaPath::src(b)) +
+            "<asset id=\"r8\" hasVideo=\"1\"><media-rep kind=\"original-media\"/></asset>";
         run.load(resources);
         Task::createProjectFolder(run.context);
         run.log.lines.clear();
@@ -249,10 +270,11 @@ private slots:
             return QStringList{"  → COPY: " + name, "     Quelle: " + source, "     Quelle existiert: JA",
                                "     Ziel: " + media + "/" + target, "     ✓ ERFOLG"};
         };
-        QCOMPARE(run.log.messages(),
-                 run.head() + QStringList{"└─ Assets zu kopieren: 5"} + copyLines("C0001.MOV", a, "C0001.MOV") +
-                     copyLines("Ton ü.wav", tone, "Ton ü.wav") + QStringList{"  ⊙ SKIP (existiert): C0001.MOV"} +
-                     copyLines("C0001.MOV", b, "C0001_2.MOV") + Run::result(3, 1, 0, 5));
+        QCOMPARE(run.log.messages(), run.head() + QStringList{"└─ Assets zu kopieren: 5"} +
+                                         copyLines("C0001.MOV", a, "C0001.MOV") +
+                                         copyLines("Ton ü.wav", tone, "Ton ü.wav") +
+                                         QStringList{"  ⊙ SKIP (existiert): C0001.MOV"} +
+                                         copyLines("C0001.MOV", b, "C0001_2.MOV") + Run::result(3, 1, 0, 5));
         QCOMPARE(run.log.messages(LogEntryType::success).size(), 3);
         QCOMPARE(readFile(media + "/C0001.MOV"), QByteArray("card A"));
         QCOMPARE(readFile(media + "/C0001_2.MOV"), QByteArray("card B"));
@@ -269,8 +291,10 @@ private slots:
         QCOMPARE(run.srcOf("r3"), MediaPath::src(a));
         QCOMPARE(run.srcOf("r4"), MediaPath::src(run.sources.filePath("cut.mov")));
         using P = RecordingLog::Progress;
-        QCOMPARE(run.log.progress, (std::vector<P>{{0, 5, "Kopiere Material"}, {1, 5, "Kopiere Material"},
-                                                   {2, 5, "Kopiere Material"}, {3, 5, "Kopiere Material"},
+        QCOMPARE(run.log.progress, (std::vector<P>{{0, 5, "Kopiere Material"},
+                                                   {1, 5, "Kopiere Material"},
+                                                   {2, 5, "Kopiere Material"},
+                                                   {3, 5, "Kopiere Material"},
                                                    {4, 5, "Kopiere Material"}}));
 
         // A second run into the same bundle copies nothing and keeps the names.
@@ -293,13 +317,15 @@ private slots:
 
         const QStringList lines = run.log.messages();
         QCOMPARE(lines.value(3), QString("│  Ziel existiert: NEIN"));
-        QVERIFY2(lines.value(4).startsWith("│  Ziel-Schreibtest FEHLGESCHLAGEN: "), qPrintable(lines.value(4)));
+        QVERIFY2(lines.value(4).startsWith("│  Ziel-Schreibtest FEHLGESCHLAGEN: "),
+                 qPrintable(lines.value(4)));
         QCOMPARE(lines.value(5), QString("│  Ziel beschreibbar: NEIN"));
         const QString target = run.media() + "/a.mov";
         QCOMPARE(run.log.messages(LogEntryType::error).mid(2),
                  (QStringList{"  ✗ FEHLER: a.mov", "     Quelle: " + a, "     Ziel: " + target,
                               "     Error: /bin/cp failed with status 1", "     NSError Domain: cp",
-                              "     NSError Code: 1", "     NSLocalizedDescriptionKey: /bin/cp failed with status 1"}));
+                              "     NSError Code: 1",
+                              "     NSLocalizedDescriptionKey: /bin/cp failed with status 1"}));
         QCOMPARE(lines.mid(lines.size() - 5), Run::result(0, 0, 1, 1));
         QVERIFY(run.context.bundledAssets->assets().empty());
         QCOMPARE(run.srcOf("r1"), MediaPath::src(a));
@@ -310,10 +336,14 @@ private slots:
     void unavailableSourcesFail_data() {
         QTest::addColumn<QString>("src");
         QTest::addColumn<QString>("shownPath"); // relative to the sources folder when not absolute
-        QTest::newRow("missing file") << "missing.mov" << "missing.mov";
-        QTest::newRow("FIFO") << "pipe.mov" << "pipe.mov";
-        QTest::newRow("other scheme") << "https://example.com/a.mov" << "/https://example.com/a.mov";
-        QTest::newRow("remote host") << "file://server/share/a.mov" << "/server/share/a.mov";
+        QTest::newRow("missing file") << "missing.mov"
+                                      << "missing.mov";
+        QTest::newRow("FIFO") << "pipe.mov"
+                              << "pipe.mov";
+        QTest::newRow("other scheme") << "https://example.com/a.mov"
+                                      << "/https://example.com/a.mov";
+        QTest::newRow("remote host") << "file://server/share/a.mov"
+                                     << "/server/share/a.mov";
     }
     void unavailableSourcesFail() {
         QFETCH(QString, src);
@@ -345,9 +375,11 @@ private slots:
         QCOMPARE(count, 0);
         QStringList head = run.head();
         head[1] = "│  Pro-Target Sandbox: JA (com.apple.security.app-sandbox aktiv)";
-        QCOMPARE(run.log.messages(), head + QStringList{"└─ Assets zu kopieren: 0"} + Run::result(0, 0, 0, 0));
+        QCOMPARE(run.log.messages(),
+                 head + QStringList{"└─ Assets zu kopieren: 0"} + Run::result(0, 0, 0, 0));
         QVERIFY(run.log.progress.empty());
-        QCOMPARE(QDir(run.media()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(run.media()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
 
         Run bare;
         bare.context.xmlDocument = FCPXMLIO::parse("<fcpxml/>");

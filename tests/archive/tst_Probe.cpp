@@ -24,8 +24,7 @@ QString describe(const std::optional<Rational>& r) {
 }
 
 // The answer of a reader, or the message of its ProbeError.
-template <typename Read>
-QString outcome(Read read) {
+template <typename Read> QString outcome(Read read) {
     try {
         return read();
     } catch (const FFProbe::ProbeError& error) {
@@ -46,31 +45,38 @@ private slots:
     void readsTheStreamInfo_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("all four") << j("{'streams':[{'codec_name':'prores','codec_tag_string':'ap4h', 'start_pts':0,'tags':{'encoder':'Apple ProRes 4444'}}]}") << "prores|ap4h|0|Apple ProRes 4444";
-        QTest::newRow("no tags") << j("{'streams':[{'codec_name':'prores','codec_tag_string':'ap4h', 'start_pts':0}]}") << "prores|ap4h|0|-";
-        QTest::newRow("no codec name") << j("{'streams':[{'codec_tag_string':'avc1'}]}")
-                                       << "unknown|avc1|-|-";
-        QTest::newRow("texts of other kinds") << j("{'streams':[{'codec_name':5,'codec_tag_string':null, 'tags':{'encoder':7}}]}") << "unknown|unknown|-|-";
-        QTest::newRow("negative pts as text") << j("{'streams':[{'start_pts':'-1024'}]}")
-                                              << "unknown|unknown|-1024|-";
+        QTest::newRow("all four") << j("{'streams':[{'codec_name':'prores','codec_tag_string':'ap4h', "
+                                       "'start_pts':0,'tags':{'encoder':'Apple ProRes 4444'}}]}")
+                                  << "prores|ap4h|0|Apple ProRes 4444";
+        QTest::newRow("no tags")
+            << j("{'streams':[{'codec_name':'prores','codec_tag_string':'ap4h', 'start_pts':0}]}")
+            << "prores|ap4h|0|-";
+        QTest::newRow("no codec name")
+            << j("{'streams':[{'codec_tag_string':'avc1'}]}") << "unknown|avc1|-|-";
+        QTest::newRow("texts of other kinds")
+            << j("{'streams':[{'codec_name':5,'codec_tag_string':null, 'tags':{'encoder':7}}]}")
+            << "unknown|unknown|-|-";
+        QTest::newRow("negative pts as text")
+            << j("{'streams':[{'start_pts':'-1024'}]}") << "unknown|unknown|-1024|-";
         QTest::newRow("plus sign") << j("{'streams':[{'start_pts':'+12'}]}") << "unknown|unknown|12|-";
-        QTest::newRow("letter after digits") << j("{'streams':[{'start_pts':'12a'}]}")
-                                             << "unknown|unknown|-|-";
+        QTest::newRow("letter after digits")
+            << j("{'streams':[{'start_pts':'12a'}]}") << "unknown|unknown|-|-";
         QTest::newRow("bare sign") << j("{'streams':[{'start_pts':'-'}]}") << "unknown|unknown|-|-";
-        QTest::newRow("beyond 64 bits") << j("{'streams':[{'start_pts':'9223372036854775808'}]}")
-                                        << "unknown|unknown|-|-";
+        QTest::newRow("beyond 64 bits")
+            << j("{'streams':[{'start_pts':'9223372036854775808'}]}") << "unknown|unknown|-|-";
         QTest::newRow("null pts") << j("{'streams':[{'start_pts':null}]}") << "unknown|unknown|-|-";
-        QTest::newRow("fraction cut toward zero") << j("{'streams':[{'start_pts':-2.7}]}")
-                                                  << "unknown|unknown|-2|-";
-        QTest::newRow("large exact integer") << j("{'streams':[{'start_pts':9007199254740993}]}")
-                                             << "unknown|unknown|9007199254740993|-";
-        QTest::newRow("empty streams") << j("{'streams':[]}")
-                                       << "error: No video stream found in ffprobe output";
+        QTest::newRow("fraction cut toward zero")
+            << j("{'streams':[{'start_pts':-2.7}]}") << "unknown|unknown|-2|-";
+        QTest::newRow("large exact integer")
+            << j("{'streams':[{'start_pts':9007199254740993}]}") << "unknown|unknown|9007199254740993|-";
+        QTest::newRow("empty streams")
+            << j("{'streams':[]}") << "error: No video stream found in ffprobe output";
         QTest::newRow("no streams") << j("{'programs':[]}")
                                     << "error: No video stream found in ffprobe output";
-        QTest::newRow("stream not an object") << j("{'streams':[1]}")
-                                              << "error: No video stream found in ffprobe output";
-        QTest::newRow("not JSON") << QByteArray("Invalid data") << "error: ffprobe output not parseable as JSON";
+        QTest::newRow("stream not an object")
+            << j("{'streams':[1]}") << "error: No video stream found in ffprobe output";
+        QTest::newRow("not JSON") << QByteArray("Invalid data")
+                                  << "error: ffprobe output not parseable as JSON";
         QTest::newRow("array at top") << QByteArray("[]") << "error: ffprobe output not parseable as JSON";
     }
     void readsTheStreamInfo() {
@@ -83,14 +89,11 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
         const QString miss = "error: duration_ts/time_base nicht in ffprobe output gefunden";
-        QTest::newRow("1/24 x 100") << j("{'streams':[{'time_base':'1/24','duration_ts':100}]}")
-                                    << "25/6";
-        QTest::newRow("duration as text") << j("{'streams':[{'time_base':'1/30000','duration_ts':'60060'}]}")
-                                          << "1001/500";
-        QTest::newRow("doubled slash") << j("{'streams':[{'time_base':'1//24','duration_ts':48}]}")
-                                       << "2/1";
-        QTest::newRow("signed pieces") << j("{'streams':[{'time_base':'-1/-24','duration_ts':48}]}")
-                                       << "2/1";
+        QTest::newRow("1/24 x 100") << j("{'streams':[{'time_base':'1/24','duration_ts':100}]}") << "25/6";
+        QTest::newRow("duration as text")
+            << j("{'streams':[{'time_base':'1/30000','duration_ts':'60060'}]}") << "1001/500";
+        QTest::newRow("doubled slash") << j("{'streams':[{'time_base':'1//24','duration_ts':48}]}") << "2/1";
+        QTest::newRow("signed pieces") << j("{'streams':[{'time_base':'-1/-24','duration_ts':48}]}") << "2/1";
         QTest::newRow("zero denominator") << j("{'streams':[{'time_base':'1/0','duration_ts':48}]}") << miss;
         QTest::newRow("no slash") << j("{'streams':[{'time_base':'24','duration_ts':48}]}") << miss;
         QTest::newRow("three pieces") << j("{'streams':[{'time_base':'1/2/3','duration_ts':48}]}") << miss;
@@ -112,8 +115,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("pts") << j("{'packets':[{'pts':512,'dts':0}],'streams':[{'time_base':'1/15360'}]}")
                              << "1/30";
-        QTest::newRow("dts without pts") << j("{'packets':[{'dts':-1024}],'streams':[{'time_base':'1/48000'}]}")
-                                         << "-8/375";
+        QTest::newRow("dts without pts")
+            << j("{'packets':[{'dts':-1024}],'streams':[{'time_base':'1/48000'}]}") << "-8/375";
         QTest::newRow("no packet") << j("{'packets':[],'streams':[{'time_base':'1/15360'}]}") << "none";
         QTest::newRow("no stream") << j("{'packets':[],'streams':[]}") << "none";
     }
@@ -126,8 +129,8 @@ private slots:
     void commandLines() {
         QCOMPARE(FFProbe::streamInfoArguments("/a b/c.mov"),
                  (QStringList{"-v", "error", "-select_streams", "v:0", "-show_entries",
-                              "stream=codec_name,codec_tag_string,start_pts:stream_tags=encoder", "-of", "json",
-                              "/a b/c.mov"}));
+                              "stream=codec_name,codec_tag_string,start_pts:stream_tags=encoder", "-of",
+                              "json", "/a b/c.mov"}));
         QCOMPARE(FFProbe::durationArguments("/a b/c.mov"),
                  (QStringList{"-v", "error", "-select_streams", "v:0", "-show_entries",
                               "stream=time_base,duration_ts:format=duration", "-of", "json", "/a b/c.mov"}));

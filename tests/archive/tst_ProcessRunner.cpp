@@ -19,13 +19,14 @@ private slots:
         QTest::addColumn<bool>("crashed");
         QTest::addColumn<QByteArray>("standardOutput");
         QTest::addColumn<QByteArray>("standardError");
-        QTest::newRow("stdin is the null device")
-            << "readlink /proc/$$/fd/0 >&2; cat" << false << 0 << false << QByteArray() << QByteArray("/dev/null\n");
-        QTest::newRow("status and error output") << "echo out; echo err >&2; exit 3" << false << 3 << false
-                                                 << QByteArray() << QByteArray("err\n");
-        QTest::newRow("output captured") << "echo out; echo err >&2" << true << 0 << false << QByteArray("out\n")
-                                         << QByteArray("err\n");
-        QTest::newRow("crash gives the signal") << "kill -9 $$" << false << 9 << true << QByteArray() << QByteArray();
+        QTest::newRow("stdin is the null device") << "readlink /proc/$$/fd/0 >&2; cat" << false << 0 << false
+                                                  << QByteArray() << QByteArray("/dev/null\n");
+        QTest::newRow("status and error output")
+            << "echo out; echo err >&2; exit 3" << false << 3 << false << QByteArray() << QByteArray("err\n");
+        QTest::newRow("output captured")
+            << "echo out; echo err >&2" << true << 0 << false << QByteArray("out\n") << QByteArray("err\n");
+        QTest::newRow("crash gives the signal")
+            << "kill -9 $$" << false << 9 << true << QByteArray() << QByteArray();
     }
     void runsTheChildAsTold() {
         QFETCH(QString, script);
@@ -70,7 +71,8 @@ private slots:
             QFAIL("no error");
         } catch (const PlatformError& error) {
             QCOMPARE(error.domain(), QString("QProcess"));
-            QCOMPARE(error.userInfoText(PlatformError::filePathKey), std::optional<QString>("/nonexistent/tool"));
+            QCOMPARE(error.userInfoText(PlatformError::filePathKey),
+                     std::optional<QString>("/nonexistent/tool"));
             QVERIFY(error.description().contains("/nonexistent/tool"));
         }
     }

@@ -43,9 +43,10 @@ QString describe(const std::optional<Rational>& value) {
 }
 
 QString documentAround(const QString& spine, const QString& frameDuration = QStringLiteral("1/10s")) {
-    const QString format = frameDuration.isEmpty() ? QStringLiteral("<format id=\"r1\"/>")
-                                                   : QStringLiteral("<format id=\"r1\" frameDuration=\"%1\"/>")
-                                                         .arg(frameDuration);
+    const QString format =
+        frameDuration.isEmpty()
+            ? QStringLiteral("<format id=\"r1\"/>")
+            : QStringLiteral("<format id=\"r1\" frameDuration=\"%1\"/>").arg(frameDuration);
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\">"
                "<resources>%1"
@@ -53,7 +54,8 @@ QString documentAround(const QString& spine, const QString& frameDuration = QStr
                "<media-rep kind=\"original-media\" src=\"file:///m/a1.mov\" duration=\"300s\"/>"
                "<media-rep kind=\"proxy-media\" src=\"file:///m/a1p.mov\" duration=\"300s\"/>"
                "<media-rep kind=\"proxy-media\" src=\"file:///m/a1q.mov\"/></asset>"
-               "<asset id=\"z\" duration=\"50s\"><media-rep kind=\"original-media\" src=\"file:///m/z.mov\"/></asset>"
+               "<asset id=\"z\" duration=\"50s\"><media-rep kind=\"original-media\" "
+               "src=\"file:///m/z.mov\"/></asset>"
                "</resources><library><event name=\"E\"><project name=\"P\"><sequence><spine>%2</spine>"
                "</sequence></project></event></library></fcpxml>")
         .arg(format, spine);
@@ -86,18 +88,58 @@ private slots:
         QTest::addColumn<QString>("t");
         QTest::addColumn<QString>("expected");
         const QString two = QStringLiteral("10-20,40-55");
-        QTest::newRow("inside the first") << two << "1/25,0" << "" << "15s" << "5s";
-        QTest::newRow("first start") << two << "1/25,0" << "" << "10s" << "0s";
-        QTest::newRow("end is inclusive") << two << "1/25,0" << "" << "20s" << "10s";
-        QTest::newRow("second carries the first drift") << two << "1/25,0" << "" << "40s" << "251/25s";
-        QTest::newRow("inside the second") << two << "1/25,0" << "" << "50s" << "501/25s";
-        QTest::newRow("between segments") << two << "1/25,0" << "" << "30s" << "none";
-        QTest::newRow("after the last") << two << "1/25,0" << "" << "60s" << "none";
-        QTest::newRow("missing drift counts as 0") << two << "" << "" << "50s" << "20s";
-        QTest::newRow("no segments") << "" << "" << "" << "0s" << "none";
-        QTest::newRow("no grid keeps the exact value") << "10-20" << "" << "" << "121/10s" << "21/10s";
-        QTest::newRow("grid rounds to the nearest frame") << "10-20" << "" << "1/4" << "121/10s" << "2s";
-        QTest::newRow("grid rounds halves away from zero") << "10-20" << "" << "1/4" << "83/8s" << "1/2s";
+        QTest::newRow("inside the first") << two << "1/25,0"
+                                          << ""
+                                          << "15s"
+                                          << "5s";
+        QTest::newRow("first start") << two << "1/25,0"
+                                     << ""
+                                     << "10s"
+                                     << "0s";
+        QTest::newRow("end is inclusive") << two << "1/25,0"
+                                          << ""
+                                          << "20s"
+                                          << "10s";
+        QTest::newRow("second carries the first drift") << two << "1/25,0"
+                                                        << ""
+                                                        << "40s"
+                                                        << "251/25s";
+        QTest::newRow("inside the second") << two << "1/25,0"
+                                           << ""
+                                           << "50s"
+                                           << "501/25s";
+        QTest::newRow("between segments") << two << "1/25,0"
+                                          << ""
+                                          << "30s"
+                                          << "none";
+        QTest::newRow("after the last") << two << "1/25,0"
+                                        << ""
+                                        << "60s"
+                                        << "none";
+        QTest::newRow("missing drift counts as 0") << two << ""
+                                                   << ""
+                                                   << "50s"
+                                                   << "20s";
+        QTest::newRow("no segments") << ""
+                                     << ""
+                                     << ""
+                                     << "0s"
+                                     << "none";
+        QTest::newRow("no grid keeps the exact value") << "10-20"
+                                                       << ""
+                                                       << ""
+                                                       << "121/10s"
+                                                       << "21/10s";
+        QTest::newRow("grid rounds to the nearest frame") << "10-20"
+                                                          << ""
+                                                          << "1/4"
+                                                          << "121/10s"
+                                                          << "2s";
+        QTest::newRow("grid rounds halves away from zero") << "10-20"
+                                                           << ""
+                                                           << "1/4"
+                                                           << "83/8s"
+                                                           << "1/2s";
     }
     void mapsThroughSegments() {
         QFETCH(QString, segments);
@@ -106,8 +148,9 @@ private slots:
         QFETCH(QString, t);
         QFETCH(QString, expected);
         const std::optional<Rational> frameGrid = grid.isEmpty() ? std::nullopt : std::optional(time(grid));
-        QCOMPARE(describe(Task::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts), frameGrid)),
-                 expected);
+        QCOMPARE(
+            describe(Task::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts), frameGrid)),
+            expected);
     }
 
     // Segments (100s, 130s) and (200s, 260s) with drifts 1s and 0s, D = 91s, no grid.
@@ -119,7 +162,8 @@ private slots:
         QTest::newRow("clip times that move with it")
             << "<asset-clip ref=\"a1\" name=\"A\" start=\"110s\" duration=\"10s\" audioStart=\"108s\" "
                "audioDuration=\"12s\">"
-               "<adjust-transform><param name=\"position\"><keyframeAnimation><keyframe time=\"110s\" value=\"0 0\"/>"
+               "<adjust-transform><param name=\"position\"><keyframeAnimation><keyframe time=\"110s\" "
+               "value=\"0 0\"/>"
                "<keyframe time=\"239/2s\" value=\"10 0\"/></keyframeAnimation></param></adjust-transform>"
                "<marker start=\"112s\" duration=\"1/10s\" value=\"m\"/>"
                "<chapter-marker start=\"115s\" duration=\"1/10s\" value=\"c\" posterOffset=\"11/30s\"/>"
@@ -130,7 +174,8 @@ private slots:
                "value=\"0\"/></keyframeAnimation></param></filter-audio></asset-clip>"
             << "<asset-clip ref=\"a1\" name=\"A\" start=\"10s\" duration=\"10s\" audioStart=\"8s\" "
                "audioDuration=\"12s\">"
-               "<adjust-transform><param name=\"position\"><keyframeAnimation><keyframe time=\"10s\" value=\"0 0\"/>"
+               "<adjust-transform><param name=\"position\"><keyframeAnimation><keyframe time=\"10s\" "
+               "value=\"0 0\"/>"
                "<keyframe time=\"39/2s\" value=\"10 0\"/></keyframeAnimation></param></adjust-transform>"
                "<marker start=\"12s\" duration=\"1/10s\" value=\"m\"/>"
                "<chapter-marker start=\"15s\" duration=\"1/10s\" value=\"c\" posterOffset=\"11/30s\"/>"
@@ -145,13 +190,15 @@ private slots:
             << "<asset-clip ref=\"a1\" name=\"B\" start=\"210s\" duration=\"5s\">"
                "<title lane=\"1\" offset=\"212s\" name=\"T\" ref=\"t1\"/>"
                "<asset-clip lane=\"-1\" offset=\"3600s\" ref=\"a2\" name=\"C\" start=\"7s\"><adjust-volume>"
-               "<param name=\"amount\"><keyframeAnimation><keyframe time=\"8s\" value=\"-6dB\"/></keyframeAnimation>"
+               "<param name=\"amount\"><keyframeAnimation><keyframe time=\"8s\" "
+               "value=\"-6dB\"/></keyframeAnimation>"
                "</param></adjust-volume></asset-clip>"
                "<video lane=\"2\" offset=\"x\" name=\"V\"/><video offset=\"5s\" name=\"W\"/></asset-clip>"
             << "<asset-clip ref=\"a1\" name=\"B\" start=\"41s\" duration=\"5s\">"
                "<title lane=\"1\" offset=\"43s\" name=\"T\" ref=\"t1\"/>"
                "<asset-clip lane=\"-1\" offset=\"3431s\" ref=\"a2\" name=\"C\" start=\"7s\"><adjust-volume>"
-               "<param name=\"amount\"><keyframeAnimation><keyframe time=\"8s\" value=\"-6dB\"/></keyframeAnimation>"
+               "<param name=\"amount\"><keyframeAnimation><keyframe time=\"8s\" "
+               "value=\"-6dB\"/></keyframeAnimation>"
                "</param></adjust-volume></asset-clip>"
                "<video lane=\"2\" offset=\"x\" name=\"V\"/><video offset=\"5s\" name=\"W\"/></asset-clip>"
             << QStringList{"       ↳ Lane-Kind <title lane=1 name='T'>: offset 212s → 43s",
@@ -165,15 +212,18 @@ private slots:
             "<asset-clip lane=\"2\" offset=\"0s\" ref=\"a1\" start=\"%1\"/></asset-clip>");
         QTest::newRow("a start outside every segment keeps the clip whole")
             << outside.arg("120s") << outside.arg("20s")
-            << QStringList{"  ✗ a1 asset-clip @ 150s: liegt außerhalb aller Segmente — FCP wird diesen Clip nicht "
-                           "auflösen können!",
-                           "  → a1 asset-clip: start 120s → 20s"};
+            << QStringList{
+                   "  ✗ a1 asset-clip @ 150s: liegt außerhalb aller Segmente — FCP wird diesen Clip nicht "
+                   "auflösen können!",
+                   "  → a1 asset-clip: start 120s → 20s"};
 
         QTest::newRow("speed map of factor 2")
-            << "<asset-clip ref=\"a1\" start=\"55s\" duration=\"5s\"><timeMap><timept time=\"0s\" value=\"0s\" "
+            << "<asset-clip ref=\"a1\" start=\"55s\" duration=\"5s\"><timeMap><timept time=\"0s\" "
+               "value=\"0s\" "
                "interp=\"linear\"/><timept time=\"60s\" value=\"120s\" interp=\"linear\"/><other/></timeMap>"
                "<marker start=\"56s\" value=\"m\"/></asset-clip>"
-            << "<asset-clip ref=\"a1\" start=\"5s\" duration=\"5s\"><timeMap><other/><timept time=\"0s\" value=\"0s\" "
+            << "<asset-clip ref=\"a1\" start=\"5s\" duration=\"5s\"><timeMap><other/><timept time=\"0s\" "
+               "value=\"0s\" "
                "interp=\"smooth2\"/><timept time=\"91/2s\" value=\"91s\" interp=\"smooth2\"/></timeMap>"
                "<marker start=\"6s\" value=\"m\"/></asset-clip>"
             << QStringList{"  → a1 asset-clip: TimeMap neu geschrieben (Source 0..91s, Timeline 0..91/2s)",
@@ -204,17 +254,18 @@ private slots:
             "<asset-clip ref=\"a1\"/>");
         QTest::newRow("only timeline asset-clips of the asset change")
             << others.arg("120s") << others.arg("20s")
-            << QStringList{"  → a1 asset-clip: start 120s → 20s",
-                           "  ✗ a1 asset-clip @ 0s: liegt außerhalb aller Segmente — FCP wird diesen Clip nicht "
-                           "auflösen können!"};
+            << QStringList{
+                   "  → a1 asset-clip: start 120s → 20s",
+                   "  ✗ a1 asset-clip @ 0s: liegt außerhalb aller Segmente — FCP wird diesen Clip nicht "
+                   "auflösen können!"};
     }
     void rewritesClips() {
         QFETCH(QString, spine);
         QFETCH(QString, expected);
         QFETCH(QStringList, lines);
         Fixture fixture(documentAround(spine));
-        Task::rewriteClipTimes(fixture.root(), QStringLiteral("a1"), segments("100-130,200-260"), times("1,0"),
-                               time("91s"), std::nullopt, fixture.context);
+        Task::rewriteClipTimes(fixture.root(), QStringLiteral("a1"), segments("100-130,200-260"),
+                               times("1,0"), time("91s"), std::nullopt, fixture.context);
         QCOMPARE(ArchiveXml::canonical(ArchiveXml::select(fixture.root(), "//spine")),
                  ArchiveXml::canonical("<spine>" + expected + "</spine>"));
         QCOMPARE(fixture.log.messages(), lines);
@@ -224,48 +275,69 @@ private slots:
     void updatesAssets_data() {
         QTest::addColumn<QString>("frameDuration");
         QTest::addColumn<QString>("segments");
-        QTest::addColumn<QString>("drifts"); // "-": no entry in the drift map
-        QTest::addColumn<QString>("probed"); // "fail": the probe throws
+        QTest::addColumn<QString>("drifts");     // "-": no entry in the drift map
+        QTest::addColumn<QString>("probed");     // "fail": the probe throws
         QTest::addColumn<QStringList>("starts"); // "-": no start attribute
         QTest::addColumn<QStringList>("expectedStarts");
         QTest::addColumn<QString>("expectedDuration");
         QTest::addColumn<QStringList>("lines"); // before the start lines
 
         QTest::newRow("one segment cut one frame longer")
-            << "1/25s" << "10-20" << "-" << "251/25s" << QStringList{"12s", "20s"} << QStringList{"2s", "10s"}
-            << "251/25s"
+            << "1/25s"
+            << "10-20"
+            << "-"
+            << "251/25s" << QStringList{"12s", "20s"} << QStringList{"2s", "10s"} << "251/25s"
             << QStringList{"  → a1: ffprobe Dauer = 251/25s",
                            "  → a1: Keyframe-Snap-Drift = 1/25s (0.04s) — start-Werte werden korrigiert",
                            "  → a1: Source-Frame-Grid 1/25s (0.04s/Frame) — start-Snap aktiv"};
         QTest::newRow("failed probe uses the planned length")
-            << "1/25s" << "10-20" << "-" << "fail" << QStringList{"12s"} << QStringList{"2s"} << "10s"
+            << "1/25s"
+            << "10-20"
+            << "-"
+            << "fail" << QStringList{"12s"} << QStringList{"2s"} << "10s"
             << QStringList{"  → a1: ffprobe fehlgeschlagen (boom), nutze nominale Dauer 10s",
                            "  → a1: Source-Frame-Grid 1/25s (0.04s/Frame) — start-Snap aktiv"};
         QTest::newRow("three segments with measured drifts")
-            << "1/50s" << "0-10,30-40,60-70" << "1/50,1/50,0" << "1503/50s"
-            << QStringList{"5s", "35s", "65s", "70s", "-"}
+            << "1/50s"
+            << "0-10,30-40,60-70"
+            << "1/50,1/50,0"
+            << "1503/50s" << QStringList{"5s", "35s", "65s", "70s", "-"}
             << QStringList{"5s", "751/50s", "626/25s", "751/25s", "0s"} << "1503/50s"
             << QStringList{"  → a1: ffprobe Dauer = 1503/50s",
                            "  → a1: Multi-Segment-Drifts (Seg1=1/50s, Seg2=1/50s, Seg3=0s), Gesamt=1/25s — "
                            "start-Werte werden segmentweise korrigiert",
                            "  → a1: Source-Frame-Grid 1/50s (0.02s/Frame) — start-Snap aktiv"};
         QTest::newRow("several segments without drift entry map with zeros")
-            << "1/50s" << "0-10,30-40,60-70" << "-" << "30s" << QStringList{"35s"} << QStringList{"15s"} << "30s"
+            << "1/50s"
+            << "0-10,30-40,60-70"
+            << "-"
+            << "30s" << QStringList{"35s"} << QStringList{"15s"} << "30s"
             << QStringList{"  → a1: ffprobe Dauer = 30s",
                            "  → a1: Source-Frame-Grid 1/50s (0.02s/Frame) — start-Snap aktiv"};
         QTest::newRow("negative drift applies without a line")
-            << "1/25s" << "0-10,30-40" << "-1/25,0" << "499/25s" << QStringList{"35s"} << QStringList{"374/25s"}
-            << "499/25s"
+            << "1/25s"
+            << "0-10,30-40"
+            << "-1/25,0"
+            << "499/25s" << QStringList{"35s"} << QStringList{"374/25s"} << "499/25s"
             << QStringList{"  → a1: ffprobe Dauer = 499/25s",
                            "  → a1: Source-Frame-Grid 1/25s (0.04s/Frame) — start-Snap aktiv"};
         const QStringList noGrid{"  → a1: ffprobe Dauer = 10s",
                                  "  → a1: Source-Frame-Grid nicht ermittelbar — start-Snap deaktiviert"};
-        QTest::newRow("no frame duration: exact times") << "" << "10-20" << "-" << "10s" << QStringList{"121/10s"}
-                                                        << QStringList{"21/10s"} << "10s" << noGrid;
-        QTest::newRow("zero frame duration: exact times") << "0s" << "10-20" << "-" << "10s" << QStringList{"121/10s"}
-                                                          << QStringList{"21/10s"} << "10s" << noGrid;
+        QTest::newRow("no frame duration: exact times")
+            << ""
+            << "10-20"
+            << "-"
+            << "10s" << QStringList{"121/10s"} << QStringList{"21/10s"} << "10s" << noGrid;
+        QTest::newRow("zero frame duration: exact times")
+            << "0s"
+            << "10-20"
+            << "-"
+            << "10s" << QStringList{"121/10s"} << QStringList{"21/10s"} << "10s" << noGrid;
         QTest::newRow("frame grid snaps starts")
-            << "1/4s" << "10-20" << "-" << "10s" << QStringList{"121/10s"} << QStringList{"2s"} << "10s"
+            << "1/4s"
+            << "10-20"
+            << "-"
+            << "10s" << QStringList{"121/10s"} << QStringList{"2s"} << "10s"
             << QStringList{"  → a1: ffprobe Dauer = 10s",
                            "  → a1: Source-Frame-Grid 1/4s (0.25s/Frame) — start-Snap aktiv"};
     }
@@ -287,10 +359,10 @@ private slots:
         Fixture fixture(documentAround(spine, frameDuration));
 
         Task::PlanTable plans;
-        plans["a1"] = Task::TrimPlan{"a1", "/m/a1.mov", "file:///m/a1.mov", time("300s"), true,
-                                     ::segments(segments), ::segments(segments)};
-        plans["z"] = Task::TrimPlan{"z", "/m/z.mov", "file:///m/z.mov", time("50s"), false, ::segments("10-30"),
-                                    ::segments("10-30")};
+        plans["a1"] = Task::TrimPlan{"a1", "/m/a1.mov",          "file:///m/a1.mov",  time("300s"),
+                                     true, ::segments(segments), ::segments(segments)};
+        plans["z"] = Task::TrimPlan{"z",   "/m/z.mov",          "file:///m/z.mov",  time("50s"),
+                                    false, ::segments("10-30"), ::segments("10-30")};
         Task::SegmentDrifts driftMap;
         if (drifts != "-")
             driftMap["a1"] = times(drifts);
@@ -319,8 +391,10 @@ private slots:
         const pugi::xml_node root = fixture.root();
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='a1']", "duration"), expectedDuration);
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='a1']", "start"), QStringLiteral("0s"));
-        QCOMPARE(ArchiveXml::attribute(root, "//media-rep[@src='file:///m/a1.mov']", "duration"), expectedDuration);
-        QCOMPARE(ArchiveXml::attribute(root, "//media-rep[@src='file:///m/a1p.mov']", "duration"), expectedDuration);
+        QCOMPARE(ArchiveXml::attribute(root, "//media-rep[@src='file:///m/a1.mov']", "duration"),
+                 expectedDuration);
+        QCOMPARE(ArchiveXml::attribute(root, "//media-rep[@src='file:///m/a1p.mov']", "duration"),
+                 expectedDuration);
         QVERIFY(!ArchiveXml::select(root, "//media-rep[@src='file:///m/a1q.mov']").attribute("duration"));
         // The plan that fell back to a copy keeps everything.
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='z']", "duration"), QStringLiteral("50s"));

@@ -18,17 +18,19 @@ QString project(const QString& resources, const QString& spine, const QString& b
     return "<fcpxml version='1.11'><resources><format id='f30' frameDuration='100/3000s'/>"
            "<format id='f2997' frameDuration='1001/30000s'/><format id='fx'/>" +
            resources + "</resources><library><event name='E'>" + browser +
-           "<project name='P'><sequence><spine>" + spine + "</spine></sequence></project></event></library></fcpxml>";
+           "<project name='P'><sequence><spine>" + spine +
+           "</spine></sequence></project></event></library></fcpxml>";
 }
 
-QString asset(const QString& id, const QString& file, const QString& duration, const QString& more = "hasAudio='1'",
-              const QString& format = "f30") {
+QString asset(const QString& id, const QString& file, const QString& duration,
+              const QString& more = "hasAudio='1'", const QString& format = "f30") {
     return "<asset id='" + id + "' duration='" + duration + "' format='" + format + "' " + more +
            "><media-rep kind='original-media' src='{media}/" + file + "'/></asset>";
 }
 
 QString clip(const QString& ref, const QString& start, const QString& duration, const QString& more = {}) {
-    return "<asset-clip ref='" + ref + "' name='C' start='" + start + "' duration='" + duration + "' " + more + "/>";
+    return "<asset-clip ref='" + ref + "' name='C' start='" + start + "' duration='" + duration + "' " +
+           more + "/>";
 }
 
 QString timeMap(const QString& points) {
@@ -86,56 +88,68 @@ private slots:
                                             "1 Segment(e), Einsparung: 70s (58.3%)");
         QTest::newRow("handles truncated to whole seconds")
             << project(a120, clip("r1", "30s", "30s")) << 7.9 << 20.9 << "r1: 23s..67s | 23s..67s"
-            << planned("r1", "mov", "120s (120.0s)", "30s..60s (30.0..60.0)", "23s..67s (23.0..67.0)", kAligned,
-                       "1 Segment(e), Einsparung: 76s (63.3%)");
+            << planned("r1", "mov", "120s (120.0s)", "30s..60s (30.0..60.0)", "23s..67s (23.0..67.0)",
+                       kAligned, "1 Segment(e), Einsparung: 76s (63.3%)");
         QTest::newRow("upper-case extension")
             << project(asset("r1", "a.MOV", "120s", ""), clip("r1", "20s", "70s")) << 10.0 << 20.0
             << "r1: 10s..100s | 10s..100s"
-            << planned("r1", "mov", "120s (120.0s)", "20s..90s (20.0..90.0)", "10s..100s (10.0..100.0)", kAligned,
-                       "1 Segment(e), Einsparung: 30s (25.0%) [Video-only]");
+            << planned("r1", "mov", "120s (120.0s)", "20s..90s (20.0..90.0)", "10s..100s (10.0..100.0)",
+                       kAligned, "1 Segment(e), Einsparung: 30s (25.0%) [Video-only]");
         QTest::newRow("not in resources")
-            << project("<media id='r8' name='M'/>", clip("r8", "0s", "1s") + clip("r9", "0s", "1s")) << 10.0 << 20.0
-            << "" << QStringList{"  ⚠️ Asset r8 nicht in <resources> gefunden", "  ⚠️ Asset r9 nicht in <resources> gefunden"};
+            << project("<media id='r8' name='M'/>", clip("r8", "0s", "1s") + clip("r9", "0s", "1s")) << 10.0
+            << 20.0 << ""
+            << QStringList{"  ⚠️ Asset r8 nicht in <resources> gefunden",
+                           "  ⚠️ Asset r9 nicht in <resources> gefunden"};
         QTest::newRow("other file types pass silently")
             << project(asset("r1", "a.mxf", "120s") + asset("r2", "b.wav", "120s") + asset("r3", "c", "120s"),
                        clip("r1", "0s", "1s") + clip("r2", "0s", "1s") + clip("r3", "0s", "1s"))
             << 10.0 << 20.0 << "" << QStringList{};
         QTest::newRow("not a local file")
-            << project("<asset id='r1' duration='120s'><media-rep src='https://example.com/a.mov'/></asset>"
-                       "<asset id='r2' duration='120s'><media-rep src='file://server/b.mov'/></asset>"
-                       "<asset id='r3' duration='120s'><media-rep src='file:///collatix-missing/c.mp4'/></asset>",
-                       clip("r1", "0s", "1s") + clip("r2", "0s", "1s") + clip("r3", "0s", "1s"))
+            << project(
+                   "<asset id='r1' duration='120s'><media-rep src='https://example.com/a.mov'/></asset>"
+                   "<asset id='r2' duration='120s'><media-rep src='file://server/b.mov'/></asset>"
+                   "<asset id='r3' duration='120s'><media-rep src='file:///collatix-missing/c.mp4'/></asset>",
+                   clip("r1", "0s", "1s") + clip("r2", "0s", "1s") + clip("r3", "0s", "1s"))
             << 10.0 << 20.0 << ""
-            << QStringList{"  ⚠️ Asset r1: Quelle 'https://example.com/a.mov' ist keine lokale Datei → übersprungen",
-                           "  ⚠️ Asset r2: Quelle 'file://server/b.mov' ist keine lokale Datei → übersprungen",
-                           "  ⚠️ Asset r3: Quelle 'file:///collatix-missing/c.mp4' ist keine lokale Datei → "
-                           "übersprungen"};
+            << QStringList{
+                   "  ⚠️ Asset r1: Quelle 'https://example.com/a.mov' ist keine lokale Datei → "
+                   "übersprungen",
+                   "  ⚠️ Asset r2: Quelle 'file://server/b.mov' ist keine lokale Datei → übersprungen",
+                   "  ⚠️ Asset r3: Quelle 'file:///collatix-missing/c.mp4' ist keine lokale Datei → "
+                   "übersprungen"};
         QTest::newRow("speed ramp before split edit")
             << project(a120, "<transition/><asset-clip ref='r1' start='1s' duration='1s' audioStart='1s'>" +
                                  timeMap("<timept time='0s' value='0s'/><timept time='1s' value='1s'/>"
                                          "<timept time='2s' value='4s'/>") +
                                  "</asset-clip>")
             << 10.0 << 20.0 << ""
-            << QStringList{kCandidate, "  ⚠️ Asset r1 hat echte Speed-Ramp (≥3 Punkte oder verschobener Nullpunkt) → "
-                                       "übersprungen, nur kopiert"};
+            << QStringList{
+                   kCandidate,
+                   "  ⚠️ Asset r1 hat echte Speed-Ramp (≥3 Punkte oder verschobener Nullpunkt) → "
+                   "übersprungen, nur kopiert"};
         QTest::newRow("linear factor, planned")
             << project(a120, "<asset-clip ref='r1' start='10s' duration='10s'>" +
                                  timeMap("<timept time='0s' value='0s'/><timept time='100s' value='200s'/>") +
                                  "</asset-clip>")
             << 10.0 << 20.0 << "r1: 10s..50s | 10s..50s"
-            << QStringList{kCandidate,
-                           "  → Asset r1: lineares Speed-Adjustment, Faktor=2s (2.0) — Trim mit Faktor-Korrektur",
-                           "  → Asset r1 [.mov]: assetDuration=120s (120.0s), 1 intervals",
-                           "       [0] 20s..40s (20.0..40.0)", "       merged[0] 10s..50s (10.0..50.0)",
-                           "       Frame-Grid-Snap" + kAligned, "  → Asset r1: 1 Segment(e), Einsparung: 80s (66.7%)"};
+            << QStringList{
+                   kCandidate,
+                   "  → Asset r1: lineares Speed-Adjustment, Faktor=2s (2.0) — Trim mit Faktor-Korrektur",
+                   "  → Asset r1 [.mov]: assetDuration=120s (120.0s), 1 intervals",
+                   "       [0] 20s..40s (20.0..40.0)",
+                   "       merged[0] 10s..50s (10.0..50.0)",
+                   "       Frame-Grid-Snap" + kAligned,
+                   "  → Asset r1: 1 Segment(e), Einsparung: 80s (66.7%)"};
         QTest::newRow("linear factor, then too short")
             << project(asset("r1", "a.mov", "15s"),
                        "<asset-clip ref='r1' start='10s' duration='10s'>" +
-                           timeMap("<timept time='0s' value='0s'/><timept time='100s' value='50s'/>") + "</asset-clip>")
+                           timeMap("<timept time='0s' value='0s'/><timept time='100s' value='50s'/>") +
+                           "</asset-clip>")
             << 10.0 << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  → Asset r1: lineares Speed-Adjustment, Faktor=1/2s (0.5) — Trim mit Faktor-Korrektur",
-                           "  → Asset r1: Originallänge 15s < minSegment 20s → übersprungen"};
+            << QStringList{
+                   kCandidate,
+                   "  → Asset r1: lineares Speed-Adjustment, Faktor=1/2s (0.5) — Trim mit Faktor-Korrektur",
+                   "  → Asset r1: Originallänge 15s < minSegment 20s → übersprungen"};
         QTest::newRow("mixed factors, then split edit next to a transition")
             << project(a120, "<asset-clip ref='r1' start='1s' duration='1s'>" +
                                  timeMap("<timept time='0s' value='0s'/><timept time='2s' value='1s'/>") +
@@ -144,47 +158,56 @@ private slots:
                                  timeMap("<timept time='0s' value='0s'/><timept time='1s' value='2s'/>") +
                                  "</asset-clip>")
             << 10.0 << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  → Asset r1: mehrere lineare Speed-Faktoren — Trim mit Faktor-Korrektur pro Clip",
-                           "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur kopiert "
-                           "(FCP-Import-Klemmung der Audio-Wanne)"};
+            << QStringList{
+                   kCandidate,
+                   "  → Asset r1: mehrere lineare Speed-Faktoren — Trim mit Faktor-Korrektur pro Clip",
+                   "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur kopiert "
+                   "(FCP-Import-Klemmung der Audio-Wanne)"};
         QTest::newRow("split edit before a timecoded start")
             << project(asset("r1", "a.mov", "120s", "start='3600s'"),
                        clip("r1", "3610s", "1s", "audioStart='3609s'") + "<transition/>")
             << 10.0 << 20.0 << ""
-            << QStringList{kCandidate, "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur "
-                                       "kopiert (FCP-Import-Klemmung der Audio-Wanne)"};
+            << QStringList{kCandidate,
+                           "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur "
+                           "kopiert (FCP-Import-Klemmung der Audio-Wanne)"};
         QTest::newRow("timecoded media")
-            << project(asset("r1", "a.mov", "120s", "start='3600s'"), clip("r1", "3630s", "30s")) << 10.0 << 20.0
-            << "" << QStringList{kCandidate, "  ⚠️ Asset r1: Asset-Start 3600s ≠ 0 (Timecode-Medium) → übersprungen, "
-                                             "nur kopiert"};
+            << project(asset("r1", "a.mov", "120s", "start='3600s'"), clip("r1", "3630s", "30s")) << 10.0
+            << 20.0 << ""
+            << QStringList{kCandidate,
+                           "  ⚠️ Asset r1: Asset-Start 3600s ≠ 0 (Timecode-Medium) → übersprungen, "
+                           "nur kopiert"};
         QTest::newRow("timecoded media inside its duration")
-            << project(asset("r1", "a.mov", "120s", "start='1001/30000s'"), clip("r1", "30s", "30s")) << 10.0 << 20.0
-            << "" << QStringList{kCandidate, "  ⚠️ Asset r1: Asset-Start 1001/30000s ≠ 0 (Timecode-Medium) → "
-                                             "übersprungen, nur kopiert"};
+            << project(asset("r1", "a.mov", "120s", "start='1001/30000s'"), clip("r1", "30s", "30s")) << 10.0
+            << 20.0 << ""
+            << QStringList{kCandidate,
+                           "  ⚠️ Asset r1: Asset-Start 1001/30000s ≠ 0 (Timecode-Medium) → "
+                           "übersprungen, nur kopiert"};
         QTest::newRow("also used by a clip's video")
-            << project(a120, clip("r1", "30s", "30s") + "<clip name='K'><video ref='r1'/></clip>") << 10.0 << 20.0
-            << "" << QStringList{kCandidate, "  ⚠️ Asset r1: auch von <video> außerhalb der Timeline-Clips "
-                                             "referenziert → übersprungen, nur kopiert"};
+            << project(a120, clip("r1", "30s", "30s") + "<clip name='K'><video ref='r1'/></clip>") << 10.0
+            << 20.0 << ""
+            << QStringList{kCandidate, "  ⚠️ Asset r1: auch von <video> außerhalb der Timeline-Clips "
+                                       "referenziert → übersprungen, nur kopiert"};
         QTest::newRow("also a browser clip")
             << project(a120, clip("r1", "30s", "30s"), clip("r1", "0s", "120s")) << 10.0 << 20.0 << ""
-            << QStringList{kCandidate, "  ⚠️ Asset r1: auch von <asset-clip> außerhalb der Timeline-Clips "
-                                       "referenziert → übersprungen, nur kopiert"};
-        const QString outside =
-            "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=30s (kaputtes/offline FCPXML?) → übersprungen, "
-            "nur kopiert";
+            << QStringList{kCandidate,
+                           "  ⚠️ Asset r1: auch von <asset-clip> außerhalb der Timeline-Clips "
+                           "referenziert → übersprungen, nur kopiert"};
+        const QString outside = "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=30s "
+                                "(kaputtes/offline FCPXML?) → übersprungen, "
+                                "nur kopiert";
         QTest::newRow("interval past the end")
             << project(asset("r1", "a.mov", "30s"), clip("r1", "0s", "1s") + clip("r1", "20s", "11s")) << 10.0
             << 20.0 << "" << QStringList{kCandidate, outside};
-        QTest::newRow("empty interval") << project(asset("r1", "a.mov", "30s"), clip("r1", "5s", "0s")) << 10.0
-                                        << 20.0 << "" << QStringList{kCandidate, outside};
-        QTest::newRow("negative start") << project(asset("r1", "a.mov", "30s"), clip("r1", "-1s", "5s")) << 10.0
-                                        << 20.0 << "" << QStringList{kCandidate, outside};
+        QTest::newRow("empty interval") << project(asset("r1", "a.mov", "30s"), clip("r1", "5s", "0s"))
+                                        << 10.0 << 20.0 << "" << QStringList{kCandidate, outside};
+        QTest::newRow("negative start") << project(asset("r1", "a.mov", "30s"), clip("r1", "-1s", "5s"))
+                                        << 10.0 << 20.0 << "" << QStringList{kCandidate, outside};
         QTest::newRow("asset without duration")
-            << project("<asset id='r1'><media-rep src='{media}/a.mov'/></asset>", clip("r1", "0s", "1s")) << 10.0
-            << 20.0 << ""
+            << project("<asset id='r1'><media-rep src='{media}/a.mov'/></asset>", clip("r1", "0s", "1s"))
+            << 10.0 << 20.0 << ""
             << QStringList{"  → Asset r1 [.mov]: Rollen=[Video] → Trim-Kandidat",
-                           "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=0s (kaputtes/offline FCPXML?) → "
+                           "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=0s (kaputtes/offline "
+                           "FCPXML?) → "
                            "übersprungen, nur kopiert"};
         QTest::newRow("one frame short of the minimum")
             << project(asset("r1", "a.mov", "599/30s"), clip("r1", "2s", "1s")) << 10.0 << 20.0 << ""
@@ -201,23 +224,29 @@ private slots:
                        "1 Segment(e), Einsparung: 1s (4.5%)");
         QTest::newRow("saving below one second")
             << project(asset("r1", "a.mov", "659/30s"), clip("r1", "10s", "1s")) << 10.0 << 20.0 << ""
-            << QStringList{kCandidate, "  → Asset r1 [.mov]: assetDuration=659/30s (21.966666666666665s), 1 intervals",
-                           "       [0] 10s..11s (10.0..11.0)", "       merged[0] 0s..21s (0.0..21.0)",
+            << QStringList{kCandidate,
+                           "  → Asset r1 [.mov]: assetDuration=659/30s (21.966666666666665s), 1 intervals",
+                           "       [0] 10s..11s (10.0..11.0)",
+                           "       merged[0] 0s..21s (0.0..21.0)",
                            "       Frame-Grid-Snap" + kAligned,
                            "  → Asset r1: keine nennenswerte Einsparung (29/30s) → übersprungen"};
-        QTest::newRow("frame snap")
-            << project(asset("r1", "a.mov", "120s", "hasAudio='1'", "f2997"), clip("r1", "15s", "1s")) << 5.0
-            << 20.0 << "r1: 299299/30000s..21021/1000s | 10s..21s"
-            << planned("r1", "mov", "120s (120.0s)", "15s..16s (15.0..16.0)", "10s..21s (10.0..21.0)",
-                       " aktiv (Details beim Trim)", "1 Segment(e), Einsparung: 3268669/30000s (90.8%)");
+        QTest::newRow("frame snap") << project(asset("r1", "a.mov", "120s", "hasAudio='1'", "f2997"),
+                                               clip("r1", "15s", "1s"))
+                                    << 5.0 << 20.0 << "r1: 299299/30000s..21021/1000s | 10s..21s"
+                                    << planned("r1", "mov", "120s (120.0s)", "15s..16s (15.0..16.0)",
+                                               "10s..21s (10.0..21.0)", " aktiv (Details beim Trim)",
+                                               "1 Segment(e), Einsparung: 3268669/30000s (90.8%)");
         QTest::newRow("segments already on the frame grid")
             << project(asset("r1", "a.mov", "3003/25s", "hasAudio='1'", "f2997"),
                        clip("r1", "0s", "501/50s") + clip("r1", "1101/10s", "9/10s"))
             << 10.0 << 20.0 << "r1: 0s..1001/50s, 1001/10s..3003/25s | 0s..1001/50s, 1001/10s..3003/25s"
-            << QStringList{kCandidate, "  → Asset r1 [.mov]: assetDuration=3003/25s (120.12s), 2 intervals",
-                           "       [0] 0s..501/50s (0.0..10.02)", "       [1] 1101/10s..111s (110.1..111.0)",
+            << QStringList{kCandidate,
+                           "  → Asset r1 [.mov]: assetDuration=3003/25s (120.12s), 2 intervals",
+                           "       [0] 0s..501/50s (0.0..10.02)",
+                           "       [1] 1101/10s..111s (110.1..111.0)",
                            "       merged[0] 0s..1001/50s (0.0..20.02)",
-                           "       merged[1] 1001/10s..3003/25s (100.1..120.12)", "       Frame-Grid-Snap" + kAligned,
+                           "       merged[1] 1001/10s..3003/25s (100.1..120.12)",
+                           "       Frame-Grid-Snap" + kAligned,
                            "  → Asset r1: 2 Segment(e), Einsparung: 2002/25s (66.7%)"};
         QTest::newRow("no frame duration")
             << project(asset("r1", "a.mov", "120s", "hasAudio='1'", "fx"), clip("r1", "30s", "30s")) << 10.0
@@ -230,8 +259,8 @@ private slots:
                        clip("r2", "30s", "30s") + clip("r1", "0s", "1s"))
             << 10.0 << 20.0 << "r2: 20s..70s | 20s..70s"
             << QStringList{kCandidate, "  → Asset r1: Originallänge 1s < minSegment 20s → übersprungen"} +
-                   planned("r2", "mp4", "120s (120.0s)", "30s..60s (30.0..60.0)", "20s..70s (20.0..70.0)", kAligned,
-                           "1 Segment(e), Einsparung: 70s (58.3%)");
+                   planned("r2", "mp4", "120s (120.0s)", "30s..60s (30.0..60.0)", "20s..70s (20.0..70.0)",
+                           kAligned, "1 Segment(e), Einsparung: 70s (58.3%)");
     }
     void plans() {
         QFETCH(QString, xml);
@@ -255,7 +284,8 @@ private slots:
         const PlanningDocument planning = PlanningDocument::fromText(
             project(asset("r1", "My Clip.mov", "120s", ""), clip("r1", "30s", "30s")));
         const ArchiveExportContext context = planning.context(log);
-        const auto plans = Task::buildTrimPlans(Task::collectUsedIntervals(*planning.document, context), 10, context);
+        const auto plans =
+            Task::buildTrimPlans(Task::collectUsedIntervals(*planning.document, context), 10, context);
         QCOMPARE(plans.size(), std::size_t(1));
         const Task::TrimPlan& plan = plans.at("r1");
         QCOMPARE(plan.assetID, "r1");
@@ -268,8 +298,9 @@ private slots:
 
     // A bundle's ./Media/ src belongs to the document's folder, whatever the working directory.
     void relativeSourceBelongsToTheDocumentFolder() {
-        const QString xml = project("<asset id='r1' duration='120s' format='f30'><media-rep src='./Media/a.mov'/></asset>",
-                                    clip("r1", "30s", "30s"));
+        const QString xml =
+            project("<asset id='r1' duration='120s' format='f30'><media-rep src='./Media/a.mov'/></asset>",
+                    clip("r1", "30s", "30s"));
         const PlanningDocument planning = PlanningDocument::fromText(xml);
         planning.touch("a.mov");
         RecordingLog log;
@@ -290,7 +321,8 @@ private slots:
         QDir::setCurrent(previous);
         QVERIFY(plans.empty());
         QCOMPARE(log.messages(),
-                 QStringList{"  ⚠️ Asset r1: Quelle './Media/a.mov' ist keine lokale Datei → übersprungen"});
+                 QStringList{
+                     "  ⚠️ Asset r1: Quelle './Media/a.mov' ist keine lokale Datei → übersprungen"});
     }
 
     void rolesInTheCandidateLine_data() {
@@ -299,7 +331,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("sorted, excluded roles too")
             << QStringList{"Video"}
-            << clip("r1", "0s", "1s") + clip("r1", "2s", "1s", "videoRole='B-Roll.Drohne'") + clip("r1", "4s", "1s")
+            << clip("r1", "0s", "1s") + clip("r1", "2s", "1s", "videoRole='B-Roll.Drohne'") +
+                   clip("r1", "4s", "1s")
             << "  → Asset r1 [.mov]: Rollen=[B-Roll.Drohne, Video] → Trim-Kandidat";
         QTest::newRow("no role") << QStringList{""} << clip("r1", "0s", "1s", "videoRole=''")
                                  << "  → Asset r1 [.mov]: Rollen=[—] → Trim-Kandidat";
@@ -309,7 +342,8 @@ private slots:
         QFETCH(QString, spine);
         QFETCH(QString, line);
         RecordingLog log;
-        const PlanningDocument planning = PlanningDocument::fromText(project(asset("r1", "a.mov", "120s"), spine));
+        const PlanningDocument planning =
+            PlanningDocument::fromText(project(asset("r1", "a.mov", "120s"), spine));
         const ArchiveExportContext context = planning.context(log, {included.begin(), included.end()});
         const auto intervals = Task::collectUsedIntervals(*planning.document, context);
         log.lines.clear();
@@ -320,9 +354,12 @@ private slots:
     void progress_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("label");
-        QTest::newRow("German") << "de-CH" << "Analysiere Assets";
-        QTest::newRow("English") << "en-US" << "Analyzing assets";
-        QTest::newRow("none") << "" << "Analyzing assets";
+        QTest::newRow("German") << "de-CH"
+                                << "Analysiere Assets";
+        QTest::newRow("English") << "en-US"
+                                 << "Analyzing assets";
+        QTest::newRow("none") << ""
+                              << "Analyzing assets";
     }
     void progress() {
         QFETCH(QString, language);
@@ -334,7 +371,8 @@ private slots:
                     clip("r1", "0s", "1s") + clip("r2", "30s", "1s") + clip("r3", "0s", "1s")));
         const ArchiveExportContext context = planning.context(log);
         Task::buildTrimPlans(Task::collectUsedIntervals(*planning.document, context), 10, context);
-        QCOMPARE(log.progress, (std::vector<RecordingLog::Progress>{{0, 3, label}, {1, 3, label}, {2, 3, label}}));
+        QCOMPARE(log.progress,
+                 (std::vector<RecordingLog::Progress>{{0, 3, label}, {1, 3, label}, {2, 3, label}}));
     }
 
     void effectiveBuffer_data() {
@@ -342,9 +380,11 @@ private slots:
         QTest::addColumn<double>("effective");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("raised") << 3.0 << 5.0
-                                << QStringList{"ℹ️ Puffer von 3.0s auf Minimum 5.0s angehoben (Keyframe-Schutz)"};
+                                << QStringList{
+                                       "ℹ️ Puffer von 3.0s auf Minimum 5.0s angehoben (Keyframe-Schutz)"};
         QTest::newRow("raised from a fraction")
-            << 4.5 << 5.0 << QStringList{"ℹ️ Puffer von 4.5s auf Minimum 5.0s angehoben (Keyframe-Schutz)"};
+            << 4.5 << 5.0
+            << QStringList{"ℹ️ Puffer von 4.5s auf Minimum 5.0s angehoben (Keyframe-Schutz)"};
         QTest::newRow("minimum") << 5.0 << 5.0 << QStringList{};
         QTest::newRow("above") << 7.9 << 7.9 << QStringList{};
     }
@@ -364,23 +404,32 @@ private slots:
     void frameDuration_data() {
         QTest::addColumn<QString>("resources");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("format of the asset") << "<asset id='r1' format='f'/><format id='f' frameDuration='1001/30000s'/>"
-                                             << "1001/30000s";
+        QTest::newRow("format of the asset")
+            << "<asset id='r1' format='f'/><format id='f' frameDuration='1001/30000s'/>"
+            << "1001/30000s";
         QTest::newRow("first asset of the id counts")
-            << "<asset id='r1'/><asset id='r1' format='f'/><format id='f' frameDuration='1/25s'/>" << "none";
+            << "<asset id='r1'/><asset id='r1' format='f'/><format id='f' frameDuration='1/25s'/>"
+            << "none";
         QTest::newRow("first format of the id counts")
-            << "<asset id='r1' format='f'/><format id='f'/><format id='f' frameDuration='1/25s'/>" << "none";
-        QTest::newRow("no asset") << "<format id='f' frameDuration='1/25s'/>" << "none";
-        QTest::newRow("no format element") << "<asset id='r1' format='g'/><format id='f' frameDuration='1/25s'/>"
-                                           << "none";
-        QTest::newRow("zero") << "<asset id='r1' format='f'/><format id='f' frameDuration='0s'/>" << "none";
-        QTest::newRow("negative") << "<asset id='r1' format='f'/><format id='f' frameDuration='-1/25s'/>" << "none";
-        QTest::newRow("unreadable") << "<asset id='r1' format='f'/><format id='f' frameDuration='1/25'/>" << "none";
+            << "<asset id='r1' format='f'/><format id='f'/><format id='f' frameDuration='1/25s'/>"
+            << "none";
+        QTest::newRow("no asset") << "<format id='f' frameDuration='1/25s'/>"
+                                  << "none";
+        QTest::newRow("no format element")
+            << "<asset id='r1' format='g'/><format id='f' frameDuration='1/25s'/>"
+            << "none";
+        QTest::newRow("zero") << "<asset id='r1' format='f'/><format id='f' frameDuration='0s'/>"
+                              << "none";
+        QTest::newRow("negative") << "<asset id='r1' format='f'/><format id='f' frameDuration='-1/25s'/>"
+                                  << "none";
+        QTest::newRow("unreadable") << "<asset id='r1' format='f'/><format id='f' frameDuration='1/25'/>"
+                                    << "none";
     }
     void frameDuration() {
         QFETCH(QString, resources);
         QFETCH(QString, expected);
-        const auto document = FCPXMLIO::parse(("<fcpxml><resources>" + resources + "</resources></fcpxml>").toUtf8());
+        const auto document =
+            FCPXMLIO::parse(("<fcpxml><resources>" + resources + "</resources></fcpxml>").toUtf8());
         const auto frame = Task::assetFrameDuration("r1", *document);
         QCOMPARE(frame ? frame->fcpxmlString() : QString("none"), expected);
         const auto direct = Task::formatFrameDuration("r1", document->document_element().child("resources"));
@@ -401,25 +450,23 @@ private slots:
         const auto intervals = Task::collectUsedIntervals(*planning.document, context);
         log.lines.clear();
         const auto plans = Task::buildTrimPlans(intervals, 10, context);
-        QCOMPARE(describe(plans), "r2: 49/5s..1829/25s | 49/5s..1829/25s; r3: 2359/25s..577/5s | 2359/25s..577/5s");
+        QCOMPARE(describe(plans),
+                 "r2: 49/5s..1829/25s | 49/5s..1829/25s; r3: 2359/25s..577/5s | 2359/25s..577/5s");
         QCOMPARE(plans.at("r3").originalPath, planning.mediaPath("Is This The Land of Fire or Ice.mp4"));
         QCOMPARE(log.messages(),
-                 (QStringList{"  → Asset r2 [.mp4]: Rollen=[Video] → Trim-Kandidat",
-                              "  → Asset r2 [.mp4]: assetDuration=3551/25s (142.04s), 5 intervals",
-                              "       [0] 1076/25s..1094/25s (43.04..43.76)",
-                              "       [1] 61s..1579/25s (61.0..63.16)",
-                              "       [2] 1454/25s..1492/25s (58.16..59.68)",
-                              "       [3] 99/5s..544/25s (19.8..21.76)",
-                              "       [4] 257/5s..1298/25s (51.4..51.92)",
-                              "       merged[0] 49/5s..1829/25s (9.8..73.16)",
-                              "       Frame-Grid-Snap" + kAligned,
-                              "  → Asset r2: 1 Segment(e), Einsparung: 1967/25s (55.4%)",
-                              "  → Asset r3 [.mp4]: Rollen=[Video] → Trim-Kandidat",
-                              "  → Asset r3 [.mp4]: assetDuration=1029/5s (205.8s), 1 intervals",
-                              "       [0] 2609/25s..527/5s (104.36..105.4)",
-                              "       merged[0] 2359/25s..577/5s (94.36..115.4)",
-                              "       Frame-Grid-Snap" + kAligned,
-                              "  → Asset r3: 1 Segment(e), Einsparung: 4619/25s (89.8%)"}));
+                 (QStringList{
+                     "  → Asset r2 [.mp4]: Rollen=[Video] → Trim-Kandidat",
+                     "  → Asset r2 [.mp4]: assetDuration=3551/25s (142.04s), 5 intervals",
+                     "       [0] 1076/25s..1094/25s (43.04..43.76)", "       [1] 61s..1579/25s (61.0..63.16)",
+                     "       [2] 1454/25s..1492/25s (58.16..59.68)",
+                     "       [3] 99/5s..544/25s (19.8..21.76)", "       [4] 257/5s..1298/25s (51.4..51.92)",
+                     "       merged[0] 49/5s..1829/25s (9.8..73.16)", "       Frame-Grid-Snap" + kAligned,
+                     "  → Asset r2: 1 Segment(e), Einsparung: 1967/25s (55.4%)",
+                     "  → Asset r3 [.mp4]: Rollen=[Video] → Trim-Kandidat",
+                     "  → Asset r3 [.mp4]: assetDuration=1029/5s (205.8s), 1 intervals",
+                     "       [0] 2609/25s..527/5s (104.36..105.4)",
+                     "       merged[0] 2359/25s..577/5s (94.36..115.4)", "       Frame-Grid-Snap" + kAligned,
+                     "  → Asset r3: 1 Segment(e), Einsparung: 4619/25s (89.8%)"}));
     }
 
     // Speed changes everywhere: the handles cover the whole file and the snap runs past its end.
@@ -432,10 +479,11 @@ private slots:
         QVERIFY(Task::buildTrimPlans(intervals, 10, context).empty());
         const QStringList lines = log.messages();
         QCOMPARE(lines.size(), 17);
-        QCOMPARE(lines.mid(0, 3),
-                 (QStringList{"  → Asset r2 [.mp4]: Rollen=[Video] → Trim-Kandidat",
-                              "  → Asset r2: mehrere lineare Speed-Faktoren — Trim mit Faktor-Korrektur pro Clip",
-                              "  → Asset r2 [.mp4]: assetDuration=101869/1000s (101.869s), 11 intervals"}));
+        QCOMPARE(
+            lines.mid(0, 3),
+            (QStringList{"  → Asset r2 [.mp4]: Rollen=[Video] → Trim-Kandidat",
+                         "  → Asset r2: mehrere lineare Speed-Faktoren — Trim mit Faktor-Korrektur pro Clip",
+                         "  → Asset r2 [.mp4]: assetDuration=101869/1000s (101.869s), 11 intervals"}));
         QCOMPARE(lines.mid(14),
                  (QStringList{"       merged[0] 0s..101869/1000s (0.0..101.869)",
                               "       Frame-Grid-Snap aktiv (Details beim Trim)",
@@ -453,7 +501,8 @@ private slots:
         QVERIFY(Task::buildTrimPlans(intervals, 10, context).empty());
         QCOMPARE(log.messages(),
                  (QStringList{"  → Asset r53 [.mov]: Rollen=[VFX Scanline DI Final] → Trim-Kandidat",
-                              "  ⚠️ Asset r53: Asset-Start 192926/5s ≠ 0 (Timecode-Medium) → übersprungen, nur kopiert"}));
+                              "  ⚠️ Asset r53: Asset-Start 192926/5s ≠ 0 (Timecode-Medium) → übersprungen, "
+                              "nur kopiert"}));
     }
 };
 

@@ -43,14 +43,20 @@ struct TrimRun {
         const auto src = [&](const char* name) { return MediaPath::src(media + "/" + name); };
         const QString xml =
             QStringLiteral(
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\"><resources>"
-                "<format id=\"f25\" frameDuration=\"1/25s\"/><format id=\"f2997\" frameDuration=\"1001/30000s\"/>"
-                "<asset id=\"g1\" duration=\"60s\" hasVideo=\"1\" format=\"f25\"><media-rep kind=\"original-media\" "
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml "
+                "version=\"1.11\"><resources>"
+                "<format id=\"f25\" frameDuration=\"1/25s\"/><format id=\"f2997\" "
+                "frameDuration=\"1001/30000s\"/>"
+                "<asset id=\"g1\" duration=\"60s\" hasVideo=\"1\" format=\"f25\"><media-rep "
+                "kind=\"original-media\" "
                 "src=\"%1\"/></asset>"
-                "<asset id=\"g2\" duration=\"60s\" hasVideo=\"1\" format=\"f2997\"><media-rep kind=\"original-media\" "
+                "<asset id=\"g2\" duration=\"60s\" hasVideo=\"1\" format=\"f2997\"><media-rep "
+                "kind=\"original-media\" "
                 "src=\"%2\"/></asset>"
-                "<asset id=\"m\" duration=\"60s\" hasVideo=\"1\"><media-rep kind=\"original-media\" src=\"%3\"/></asset>"
-                "<asset id=\"w\" duration=\"9s\" hasAudio=\"1\"><media-rep kind=\"original-media\" src=\"%4\"/></asset>"
+                "<asset id=\"m\" duration=\"60s\" hasVideo=\"1\"><media-rep kind=\"original-media\" "
+                "src=\"%3\"/></asset>"
+                "<asset id=\"w\" duration=\"9s\" hasAudio=\"1\"><media-rep kind=\"original-media\" "
+                "src=\"%4\"/></asset>"
                 "</resources><library><event name=\"E\"><project name=\"Doc\"><sequence><spine>"
                 "<asset-clip name=\"C1\" ref=\"g1\" start=\"20s\" duration=\"2s\" videoRole=\"Dialog\"/>"
                 "<asset-clip name=\"C2\" ref=\"g2\" start=\"30s\" duration=\"2s\" videoRole=\"Dialog\"/>"
@@ -71,16 +77,31 @@ struct TrimRun {
     QStringList lines() const { return log.messages(); }
     // The lines of the run itself, without those of the steps it calls.
     QStringList runLines() const {
-        static const QStringList own{"Analysiere Assets...", "Analyzing assets...", "Rollen-Filter: ",
-                                     "Keine Assets", "Gefunden: ", "Settings: ", "Trim-Filter", "Trimme Video...",
-                                     "Trimming video...", "  → Schneide Asset", "    ✓ ", "    ✗ ", "Aktualisiere FCPXML",
-                                     "Trim & Archivierung", "  → Asset g1: seg.", "  → Asset g2: seg.", "ℹ️ Puffer"};
+        static const QStringList own{"Analysiere Assets...",
+                                     "Analyzing assets...",
+                                     "Rollen-Filter: ",
+                                     "Keine Assets",
+                                     "Gefunden: ",
+                                     "Settings: ",
+                                     "Trim-Filter",
+                                     "Trimme Video...",
+                                     "Trimming video...",
+                                     "  → Schneide Asset",
+                                     "    ✓ ",
+                                     "    ✗ ",
+                                     "Aktualisiere FCPXML",
+                                     "Trim & Archivierung",
+                                     "  → Asset g1: seg.",
+                                     "  → Asset g2: seg.",
+                                     "ℹ️ Puffer"};
         QStringList out;
         for (const QString& line : log.messages())
             for (const QString& start : own)
                 if (line.startsWith(start)) {
                     // ffprobe's complaint names a temporary path; its first words suffice.
-                    out << (line.startsWith("    ✗ Trim fehlgeschlagen: ") ? line.left(line.indexOf("): ") + 1) : line);
+                    out << (line.startsWith("    ✗ Trim fehlgeschlagen: ")
+                                ? line.left(line.indexOf("): ") + 1)
+                                : line);
                     break;
                 }
         return out;
@@ -108,10 +129,12 @@ private slots:
         run.context.includedRoles.clear();
         ClipTrimmingExportTask().run(run.context);
         QCOMPARE(run.runLines(),
-                 (QStringList{"Analysiere Assets...", "Rollen-Filter: Keine Rollen ausgewählt — es wird nichts getrimmt",
+                 (QStringList{"Analysiere Assets...",
+                              "Rollen-Filter: Keine Rollen ausgewählt — es wird nichts getrimmt",
                               "Keine Assets zum Schneiden gefunden",
                               "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen"}));
-        QCOMPARE(QDir(run.media()).entryList(QDir::Files, QDir::Name), (QStringList{"bad1.mov", "bad2.mov", "tone.wav"}));
+        QCOMPARE(QDir(run.media()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"bad1.mov", "bad2.mov", "tone.wav"}));
         QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(1));
     }
 
@@ -124,18 +147,22 @@ private slots:
         QTest::addColumn<QByteArray>("bad1Content");
         const QStringList bothCopied{"    ✓ Fallback-Kopie: bad1.mov", "    ✓ Fallback-Kopie: bad2.mov"};
         QTest::newRow("fallbacks copy the sources")
-            << "" << bothCopied << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
-            << QByteArray("not a movie");
+            << "" << bothCopied << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen"
+            << 1LL << QByteArray("not a movie");
         QTest::newRow("a file in place is validated, not copied")
-            << "file" << bothCopied << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
+            << "file" << bothCopied
+            << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
             << QByteArray("earlier run");
         QTest::newRow("an empty file in place fails")
             << "empty"
-            << QStringList{"    ✗ Fallback-Kopie fehlgeschlagen: Ziel-Datei hat Größe 0", "    ✓ Fallback-Kopie: bad2.mov"}
-            << "Trim & Archivierung mit 2 Quellen nicht verfügbar/offline abgeschlossen" << 2LL << QByteArray();
+            << QStringList{"    ✗ Fallback-Kopie fehlgeschlagen: Ziel-Datei hat Größe 0",
+                           "    ✓ Fallback-Kopie: bad2.mov"}
+            << "Trim & Archivierung mit 2 Quellen nicht verfügbar/offline abgeschlossen" << 2LL
+            << QByteArray();
         QTest::newRow("a link in place fails")
             << "link"
-            << QStringList{"    ✗ Fallback-Kopie fehlgeschlagen: Ziel ist kein reguläres File (Symlink oder anderer Typ)",
+            << QStringList{"    ✗ Fallback-Kopie fehlgeschlagen: Ziel ist kein reguläres File (Symlink oder "
+                           "anderer Typ)",
                            "    ✓ Fallback-Kopie: bad2.mov"}
             << "Trim & Archivierung mit 2 Quellen nicht verfügbar/offline abgeschlossen" << 2LL
             << QByteArray("not a movie");
@@ -184,8 +211,9 @@ private slots:
         const bool placed = unavailable == 1;
         QCOMPARE(records.count("g1"), size_t(placed ? 1 : 0));
         if (placed)
-            QCOMPARE(records.at("g1"), (BundledAssetRegistry::Registration{
-                                           "./Media/bad1.mov", MediaPath::src(run.folder.filePath("media/bad1.mov")), false}));
+            QCOMPARE(records.at("g1"),
+                     (BundledAssetRegistry::Registration{
+                         "./Media/bad1.mov", MediaPath::src(run.folder.filePath("media/bad1.mov")), false}));
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='g1']/media-rep", "src"),
                  MediaPath::src(placed ? target : run.folder.filePath("media/bad1.mov")));
         QCOMPARE(records.at("g2").relativePath, QStringLiteral("./Media/bad2.mov"));
@@ -218,7 +246,8 @@ private slots:
                  (QStringList{"Analyzing assets...", "Rollen-Filter: Eingeschlossen = [ton]",
                               "Gefunden: 1 Asset(s) mit genutzten Bereichen",
                               "Settings: buffer=5.0s, gopSlack=15s (hardcoded), minSegment=20.0s",
-                              "Trim-Filter (Extension): m4v, mov, mp4", "Keine Assets müssen geschnitten werden"}));
+                              "Trim-Filter (Extension): m4v, mov, mp4",
+                              "Keine Assets müssen geschnitten werden"}));
         QCOMPARE(run.log.lines.back().message, QStringLiteral("Keine Assets müssen geschnitten werden"));
         QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(1));
         QCOMPARE(run.context.bundledAssets->assets().size(), size_t(3));
@@ -229,10 +258,12 @@ private slots:
         QTest::addColumn<QString>("sourceName");
         QTest::addColumn<QString>("outputDirectory");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("bundle folder cannot be made") << "source/Doc.fcpxml" << "source/Doc.fcpxml/out"
+        QTest::newRow("bundle folder cannot be made") << "source/Doc.fcpxml"
+                                                      << "source/Doc.fcpxml/out"
                                                       << "Ordner konnte nicht angelegt werden: ";
         QTest::newRow("the archive would be the source's bundle")
-            << "out/archiv_Doc.fcpxmld/Info.fcpxml" << "out"
+            << "out/archiv_Doc.fcpxmld/Info.fcpxml"
+            << "out"
             << "Archiv-Bundle ist das Bundle der Quelle selbst und wird nicht überschrieben: ";
     }
     void refusals() {
@@ -244,7 +275,8 @@ private slots:
         QFile source(run.context.sourceURL);
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray before = source.readAll();
-        const QStringList sourceFolder = QDir(QFileInfo(run.context.sourceURL).absolutePath()).entryList(QDir::AllEntries);
+        const QStringList sourceFolder =
+            QDir(QFileInfo(run.context.sourceURL).absolutePath()).entryList(QDir::AllEntries);
         try {
             ClipTrimmingExportTask().run(run.context);
             QFAIL("the run did not fail");
@@ -255,7 +287,8 @@ private slots:
         }
         source.seek(0);
         QCOMPARE(source.readAll(), before);
-        QCOMPARE(QDir(QFileInfo(run.context.sourceURL).absolutePath()).entryList(QDir::AllEntries), sourceFolder);
+        QCOMPARE(QDir(QFileInfo(run.context.sourceURL).absolutePath()).entryList(QDir::AllEntries),
+                 sourceFolder);
     }
 };
 

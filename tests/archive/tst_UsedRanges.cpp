@@ -77,12 +77,12 @@ ArchiveExportContext contextFor(const XmlDocumentRef& document, RecordingLog& lo
 }
 
 QString mapped(const QString& time, const QString& value) {
-    return "<timeMap><timept time='0s' value='0s'/><timept time='" + time + "' value='" + value + "'/></timeMap>";
+    return "<timeMap><timept time='0s' value='0s'/><timept time='" + time + "' value='" + value +
+           "'/></timeMap>";
 }
 
 // What a call writes to standard output.
-template <typename F>
-QByteArray standardOutputOf(F call) {
+template <typename F> QByteArray standardOutputOf(F call) {
     QTemporaryFile capture;
     if (!capture.open())
         return "capture failed";
@@ -110,7 +110,8 @@ private slots:
         const QStringList video{"Video"};
 
         QTest::newRow("split edit with audio duration")
-            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioStart='5s' audioDuration='20s'/>")
+            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioStart='5s' "
+                        "audioDuration='20s'/>")
             << video << "r1: 5s..25s"
             << QStringList{"  ℹ️ Split-Edit erkannt in 'A' (ref=r1): video=[10s..20s], gesamt=[5s..25s]",
                            "  → Asset 'r1': Clip 'A' nutzt 5s - 25s (Dauer: 20s)"};
@@ -120,25 +121,30 @@ private slots:
             << QStringList{"  ℹ️ Split-Edit erkannt in 'A' (ref=r1): video=[10s..20s], gesamt=[5s..20s]",
                            "  → Asset 'r1': Clip 'A' nutzt 5s - 20s (Dauer: 15s)"};
         QTest::newRow("audio running past the video")
-            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioStart='15s' audioDuration='20s'/>")
+            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioStart='15s' "
+                        "audioDuration='20s'/>")
             << video << "r1: 10s..35s"
             << QStringList{"  ℹ️ Split-Edit erkannt in 'A' (ref=r1): video=[10s..20s], gesamt=[10s..35s]",
                            "  → Asset 'r1': Clip 'A' nutzt 10s - 35s (Dauer: 25s)"};
         QTest::newRow("unreadable audio start")
-            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioStart='5' audioDuration='20s'/>")
-            << video << "r1: 10s..20s" << QStringList{"  → Asset 'r1': Clip 'A' nutzt 10s - 20s (Dauer: 10s)"};
+            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioStart='5' "
+                        "audioDuration='20s'/>")
+            << video << "r1: 10s..20s"
+            << QStringList{"  → Asset 'r1': Clip 'A' nutzt 10s - 20s (Dauer: 10s)"};
         QTest::newRow("audio duration alone")
-            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioDuration='40s'/>") << video
-            << "r1: 10s..20s" << QStringList{"  → Asset 'r1': Clip 'A' nutzt 10s - 20s (Dauer: 10s)"};
+            << timeline("<asset-clip ref='r1' name='A' start='10s' duration='10s' audioDuration='40s'/>")
+            << video << "r1: 10s..20s"
+            << QStringList{"  → Asset 'r1': Clip 'A' nutzt 10s - 20s (Dauer: 10s)"};
         QTest::newRow("bare clip") << timeline("<asset-clip ref='r1'/>") << video << "r1: 0s..0s"
                                    << QStringList{"  → Asset 'r1': Clip '?' nutzt 0s - 0s (Dauer: 0s)"};
-        QTest::newRow("time map")
-            << timeline("<asset-clip ref='r1' name='A' start='5s' duration='5s'>" + mapped("10s", "20s") +
-                        "</asset-clip>")
-            << video << "r1: 10s..20s" << QStringList{"  → Asset 'r1': Clip 'A' nutzt 10s - 20s (Dauer: 10s)"};
+        QTest::newRow("time map") << timeline("<asset-clip ref='r1' name='A' start='5s' duration='5s'>" +
+                                              mapped("10s", "20s") + "</asset-clip>")
+                                  << video << "r1: 10s..20s"
+                                  << QStringList{"  → Asset 'r1': Clip 'A' nutzt 10s - 20s (Dauer: 10s)"};
         // The audio end maps the unmapped sum of audio start and duration.
         QTest::newRow("time map and split edit")
-            << timeline("<asset-clip ref='r1' name='A' start='2s' duration='2s' audioStart='1s' audioDuration='4s'>" +
+            << timeline("<asset-clip ref='r1' name='A' start='2s' duration='2s' audioStart='1s' "
+                        "audioDuration='4s'>" +
                         mapped("10s", "20s") + "</asset-clip>")
             << video << "r1: 2s..10s"
             << QStringList{"  ℹ️ Split-Edit erkannt in 'A' (ref=r1): video=[4s..8s], gesamt=[2s..10s]",
@@ -154,23 +160,25 @@ private slots:
                         "</timeMap></asset-clip>")
             << video << "r1: 5s..10s" << QStringList{"  → Asset 'r1': Clip 'A' nutzt 5s - 10s (Dauer: 5s)"};
         QTest::newRow("browser clip and the clip inside it")
-            << timeline("", "<asset-clip ref='r2' name='B' duration='1s'><asset-clip ref='r3' name='N' start='2s' "
-                            "duration='1s'/></asset-clip>")
+            << timeline(
+                   "", "<asset-clip ref='r2' name='B' duration='1s'><asset-clip ref='r3' name='N' start='2s' "
+                       "duration='1s'/></asset-clip>")
             << video << "r3: 2s..3s" << QStringList{"  → Asset 'r3': Clip 'N' nutzt 2s - 3s (Dauer: 1s)"};
         QTest::newRow("clip without ref is searched")
-            << timeline("<asset-clip name='X'><asset-clip ref='r1' name='I' duration='1s'/></asset-clip>") << video
-            << "r1: 0s..1s" << QStringList{"  → Asset 'r1': Clip 'I' nutzt 0s - 1s (Dauer: 1s)"};
+            << timeline("<asset-clip name='X'><asset-clip ref='r1' name='I' duration='1s'/></asset-clip>")
+            << video << "r1: 0s..1s" << QStringList{"  → Asset 'r1': Clip 'I' nutzt 0s - 1s (Dauer: 1s)"};
 
         QTest::newRow("no role matches any letter case")
-            << timeline("<asset-clip ref='r1' name='A' duration='1s'/>") << QStringList{"VIDEO"} << "r1: 0s..1s"
-            << QStringList{"  → Asset 'r1': Clip 'A' nutzt 0s - 1s (Dauer: 1s)"};
+            << timeline("<asset-clip ref='r1' name='A' duration='1s'/>") << QStringList{"VIDEO"}
+            << "r1: 0s..1s" << QStringList{"  → Asset 'r1': Clip 'A' nutzt 0s - 1s (Dauer: 1s)"};
         QTest::newRow("sub-role matches its main role")
             << timeline("<asset-clip ref='r1' name='D' duration='1s' videoRole='Dialogue.Dialogue-1'/>")
             << QStringList{"dialogue"} << "r1: 0s..1s"
             << QStringList{"  → Asset 'r1': Clip 'D' nutzt 0s - 1s (Dauer: 1s)"};
         QTest::newRow("excluded role shows its main role")
-            << timeline("<asset-clip ref='r1' name='D' duration='1s' videoRole='Dialogue.Dialogue-1'/>") << video
-            << "" << QStringList{"  ⊗ Clip 'D' (Rolle: Dialogue) übersprungen (Rolle nicht ausgewählt)"};
+            << timeline("<asset-clip ref='r1' name='D' duration='1s' videoRole='Dialogue.Dialogue-1'/>")
+            << video << ""
+            << QStringList{"  ⊗ Clip 'D' (Rolle: Dialogue) übersprungen (Rolle nicht ausgewählt)"};
         QTest::newRow("included sub-role admits nothing")
             << timeline("<asset-clip ref='r1' name='T' duration='1s' videoRole='Titles.Titles-1'/>")
             << QStringList{"Titles.Titles-1"} << ""
@@ -206,14 +214,22 @@ private slots:
     void mainRole_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("key");
-        QTest::newRow("plain") << "Dialogue" << "dialogue";
-        QTest::newRow("sub-role kept") << "Titles.Titles-1" << "titles.Titles-1";
-        QTest::newRow("rest unchanged") << "A.B.C" << "a.B.C";
-        QTest::newRow("leading dots dropped") << "..Ab.Cd" << "ab.Cd";
-        QTest::newRow("double dot stays in the rest") << "A..B" << "a..B";
-        QTest::newRow("trailing dot") << "A." << "a";
-        QTest::newRow("dots only") << "..." << "...";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Dialogue"
+                               << "dialogue";
+        QTest::newRow("sub-role kept") << "Titles.Titles-1"
+                                       << "titles.Titles-1";
+        QTest::newRow("rest unchanged") << "A.B.C"
+                                        << "a.B.C";
+        QTest::newRow("leading dots dropped") << "..Ab.Cd"
+                                              << "ab.Cd";
+        QTest::newRow("double dot stays in the rest") << "A..B"
+                                                      << "a..B";
+        QTest::newRow("trailing dot") << "A."
+                                      << "a";
+        QTest::newRow("dots only") << "..."
+                                   << "...";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("umlaut") << QString::fromUtf8("ÜBER.Ö") << QString::fromUtf8("über.Ö");
     }
     void mainRole() {
@@ -233,7 +249,8 @@ private slots:
                    mapped("5s", "10s") + "</asset-clip>"
             << "r1: linearConsistent 2s";
         QTest::newRow("two factors") << "<asset-clip ref='r1'>" + mapped("10s", "20s") +
-                                            "</asset-clip><asset-clip ref='r1'>" + mapped("10s", "5s") + "</asset-clip>"
+                                            "</asset-clip><asset-clip ref='r1'>" + mapped("10s", "5s") +
+                                            "</asset-clip>"
                                      << "r1: linearMixed";
         QTest::newRow("shifted zero")
             << "<asset-clip ref='r1'><timeMap><timept time='0s' value='1s'/><timept time='10s' value='20s'/>"
@@ -247,11 +264,13 @@ private slots:
             << "<asset-clip ref='r1'><timeMap><timept time='0s' value='0s'/><timept time='5s' value='x'/>"
                "<timept time='10s' value='20s'/></timeMap></asset-clip>"
             << "r1: linearConsistent 2s";
-        QTest::newRow("no readable point") << "<asset-clip ref='r1'><timeMap/></asset-clip><asset-clip ref='r1'>" +
-                                                  mapped("10s", "20s") + "</asset-clip>"
-                                           << "r1: nonLinearRamp";
+        QTest::newRow("no readable point")
+            << "<asset-clip ref='r1'><timeMap/></asset-clip><asset-clip ref='r1'>" + mapped("10s", "20s") +
+                   "</asset-clip>"
+            << "r1: nonLinearRamp";
         QTest::newRow("no time maps, every role")
-            << "<asset-clip ref='r1'/><asset-clip ref='r2' videoRole='Dialogue'/>" << "r1: noTimeMap; r2: noTimeMap";
+            << "<asset-clip ref='r1'/><asset-clip ref='r2' videoRole='Dialogue'/>"
+            << "r1: noTimeMap; r2: noTimeMap";
     }
     void timeMapVerdicts() {
         QFETCH(QString, clips);
@@ -263,15 +282,21 @@ private slots:
     void splitEdits_data() {
         QTest::addColumn<QString>("spine");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("transition after") << "<asset-clip ref='r1' audioStart='1s'/><transition/>" << "r1";
-        QTest::newRow("comment between") << "<asset-clip ref='r1' audioStart='1s'/><!-- x --><transition/>" << "r1";
-        QTest::newRow("transition before") << "<transition/>text<asset-clip ref='r1' audioStart='x'/>" << "r1";
-        QTest::newRow("two apart") << "<asset-clip ref='r1' audioStart='1s'/><gap/><transition/>" << "";
-        QTest::newRow("no audio start") << "<asset-clip ref='r1'/><transition/>" << "";
-        QTest::newRow("no ref") << "<asset-clip audioStart='1s'/><transition/>" << "";
-        QTest::newRow("connected storyline")
-            << "<asset-clip ref='r1'><spine><transition/><asset-clip ref='r2' audioStart='1s'/></spine></asset-clip>"
-            << "r2";
+        QTest::newRow("transition after") << "<asset-clip ref='r1' audioStart='1s'/><transition/>"
+                                          << "r1";
+        QTest::newRow("comment between") << "<asset-clip ref='r1' audioStart='1s'/><!-- x --><transition/>"
+                                         << "r1";
+        QTest::newRow("transition before") << "<transition/>text<asset-clip ref='r1' audioStart='x'/>"
+                                           << "r1";
+        QTest::newRow("two apart") << "<asset-clip ref='r1' audioStart='1s'/><gap/><transition/>"
+                                   << "";
+        QTest::newRow("no audio start") << "<asset-clip ref='r1'/><transition/>"
+                                        << "";
+        QTest::newRow("no ref") << "<asset-clip audioStart='1s'/><transition/>"
+                                << "";
+        QTest::newRow("connected storyline") << "<asset-clip ref='r1'><spine><transition/><asset-clip "
+                                                "ref='r2' audioStart='1s'/></spine></asset-clip>"
+                                             << "r2";
     }
     void splitEdits() {
         QFETCH(QString, spine);
@@ -283,10 +308,10 @@ private slots:
     }
 
     void assetRoles() {
-        const XmlDocumentRef document = FCPXMLIO::parse(
-            timeline("<asset-clip ref='r1' videoRole='Dialogue.Dialogue-1'/><asset-clip ref='r1'/>"
-                     "<asset-clip ref='r1' videoRole='Dialogue.Dialogue-1'/><asset-clip ref='r2' videoRole=''/>",
-                     "<asset-clip ref='r3' videoRole='B-Roll'/>"));
+        const XmlDocumentRef document = FCPXMLIO::parse(timeline(
+            "<asset-clip ref='r1' videoRole='Dialogue.Dialogue-1'/><asset-clip ref='r1'/>"
+            "<asset-clip ref='r1' videoRole='Dialogue.Dialogue-1'/><asset-clip ref='r2' videoRole=''/>",
+            "<asset-clip ref='r3' videoRole='B-Roll'/>"));
         Task::AssetRoles roles;
         Task::collectAssetRoles(document->document_element(), roles);
         QCOMPARE(roles.size(), std::size_t(1));
@@ -297,23 +322,29 @@ private slots:
         QTest::addColumn<QString>("resources");
         QTest::addColumn<QString>("expected");
         const QString src = "file:///Media/My%20Clip.mov";
-        QTest::newRow("original media") << "<asset id='r1' duration='10s' hasAudio='1'><media-rep kind='proxy-media' "
-                                           "src='file:///p.mov'/><media-rep kind='original-media' src='" +
-                                               src + "'/></asset>"
-                                        << "/Media/My Clip.mov | " + src + " | 10s | audio";
-        QTest::newRow("proxy only") << "<asset id='r1' duration='10s'><media-rep/><media-rep kind='proxy-media' "
-                                       "src='file:///p.mov'/></asset>"
-                                    << "/p.mov | file:///p.mov | 10s | silent";
-        QTest::newRow("no duration") << "<asset id='r1' hasAudio='true'><media-rep src='file:///a.mov'/></asset>"
-                                     << "/a.mov | file:///a.mov | 0s | silent";
-        QTest::newRow("unreadable duration") << "<asset id='r1' duration='10'><media-rep src='file:///a.mov'/></asset>"
-                                             << "/a.mov | file:///a.mov | 3600s | silent";
+        QTest::newRow("original media")
+            << "<asset id='r1' duration='10s' hasAudio='1'><media-rep kind='proxy-media' "
+               "src='file:///p.mov'/><media-rep kind='original-media' src='" +
+                   src + "'/></asset>"
+            << "/Media/My Clip.mov | " + src + " | 10s | audio";
+        QTest::newRow("proxy only")
+            << "<asset id='r1' duration='10s'><media-rep/><media-rep kind='proxy-media' "
+               "src='file:///p.mov'/></asset>"
+            << "/p.mov | file:///p.mov | 10s | silent";
+        QTest::newRow("no duration")
+            << "<asset id='r1' hasAudio='true'><media-rep src='file:///a.mov'/></asset>"
+            << "/a.mov | file:///a.mov | 0s | silent";
+        QTest::newRow("unreadable duration")
+            << "<asset id='r1' duration='10'><media-rep src='file:///a.mov'/></asset>"
+            << "/a.mov | file:///a.mov | 3600s | silent";
         QTest::newRow("asset without src passed over")
             << "<asset id='r1' duration='1s'><media-rep kind='original-media'/></asset>"
                "<asset id='r1' duration='2s'><media-rep src='file:///b.mov'/></asset>"
             << "/b.mov | file:///b.mov | 2s | silent";
-        QTest::newRow("no media-rep") << "<asset id='r1' duration='1s'/>" << "none";
-        QTest::newRow("other id") << "<asset id='r2'><media-rep src='file:///a.mov'/></asset>" << "none";
+        QTest::newRow("no media-rep") << "<asset id='r1' duration='1s'/>"
+                                      << "none";
+        QTest::newRow("other id") << "<asset id='r2'><media-rep src='file:///a.mov'/></asset>"
+                                  << "none";
     }
     void lookupAssetInfo() {
         QFETCH(QString, resources);
@@ -323,14 +354,16 @@ private slots:
     }
 
     void compoundMediaIsReportedOnStandardOutput() {
-        const XmlDocumentRef document = FCPXMLIO::parse(
-            timeline("", "", "<media id='r1' name='Multicam'/><media id='r2'/>"));
+        const XmlDocumentRef document =
+            FCPXMLIO::parse(timeline("", "", "<media id='r1' name='Multicam'/><media id='r2'/>"));
         std::optional<Task::AssetInfo> info;
         QCOMPARE(standardOutputOf([&] { info = Task::lookupAssetInfo("r1", *document); }),
-                 QByteArray("ℹ️ Ref r1 zeigt auf <media> ('Multicam') — Compound/Multicam, wird nicht getrimmt.\n"));
+                 QByteArray("ℹ️ Ref r1 zeigt auf <media> ('Multicam') — Compound/Multicam, wird nicht "
+                            "getrimmt.\n"));
         QVERIFY(!info);
         QCOMPARE(standardOutputOf([&] { info = Task::lookupAssetInfo("r2", *document); }),
-                 QByteArray("ℹ️ Ref r2 zeigt auf <media> ('?') — Compound/Multicam, wird nicht getrimmt.\n"));
+                 QByteArray(
+                     "ℹ️ Ref r2 zeigt auf <media> ('?') — Compound/Multicam, wird nicht getrimmt.\n"));
         QCOMPARE(standardOutputOf([&] { info = Task::lookupAssetInfo("r3", *document); }), QByteArray());
         QVERIFY(!info);
     }
@@ -342,15 +375,16 @@ private slots:
         QVERIFY(Task::analyzeTimeMaps(*empty).empty());
         QVERIFY(!Task::lookupAssetInfo("r1", *empty));
         QVERIFY(log.lines.empty());
-        const auto bare = FCPXMLIO::parse("<fcpxml><asset id='r1'><media-rep src='file:///a.mov'/></asset></fcpxml>");
+        const auto bare =
+            FCPXMLIO::parse("<fcpxml><asset id='r1'><media-rep src='file:///a.mov'/></asset></fcpxml>");
         QVERIFY(!Task::lookupAssetInfo("r1", *bare));
     }
 
     void otherReferences() {
-        const XmlDocumentRef document = FCPXMLIO::parse(
-            timeline("<asset-clip ref='r1'/><clip><video ref='r2'/><audio ref='r3'/></clip><asset-clip ref='r3'/>"
-                     "<title ref='r4'><text><text-style ref='ts1'/></text></title>",
-                     "<asset-clip ref='r5'/>"));
+        const XmlDocumentRef document = FCPXMLIO::parse(timeline(
+            "<asset-clip ref='r1'/><clip><video ref='r2'/><audio ref='r3'/></clip><asset-clip ref='r3'/>"
+            "<title ref='r4'><text><text-style ref='ts1'/></text></title>",
+            "<asset-clip ref='r5'/>"));
         const auto references = Task::collectOtherReferences(document->document_element());
         QStringList found;
         for (const auto& [ref, element] : references)

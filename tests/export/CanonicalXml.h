@@ -22,8 +22,9 @@ struct CanonicalXml {
             if (node.type() == pugi::node_element) {
                 QString line = indent + QString::fromUtf8(node.name());
                 for (const pugi::xml_attribute attribute : node.attributes())
-                    line += QStringLiteral(" %1=\"%2\"")
-                                .arg(QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value()));
+                    line +=
+                        QStringLiteral(" %1=\"%2\"")
+                            .arg(QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value()));
                 lines << line;
             } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
                 const QString text = QString::fromUtf8(node.value()).trimmed();

@@ -24,7 +24,8 @@ namespace {
 const QDateTime fixedNow(QDate(2025, 3, 14), QTime(9, 30, 41));
 
 QByteArray twoProjects(const QByteArray& resources = R"(<resources><asset id="r1"/></resources>)") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\">" + resources +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\">" +
+           resources +
            R"(<library><event name="E"><project name="Interview"><sequence><spine>)"
            R"(<asset-clip ref="r1" role="Dialog"/><asset-clip ref="r1" role="Dialog.D-2"/></spine></sequence></project>)"
            R"(<project name="Second"><sequence><spine/></sequence></project></event></library></fcpxml>)";
@@ -37,8 +38,12 @@ QStringList typed(const RecordingLog& log) {
     return out;
 }
 
-QString info(const QString& text) { return rawValue(LogEntryType::info) + u' ' + text; }
-QString success(const QString& text) { return rawValue(LogEntryType::success) + u' ' + text; }
+QString info(const QString& text) {
+    return rawValue(LogEntryType::info) + u' ' + text;
+}
+QString success(const QString& text) {
+    return rawValue(LogEntryType::success) + u' ' + text;
+}
 
 // Keeps the injector's diagnostics out of the test output.
 struct QuietStdout {
@@ -95,11 +100,12 @@ private slots:
         QTest::newRow("nothing assigned")
             << twoProjects() << false << true
             << QStringList{info("DEBUG: Effekt-Export übersprungen (keine Effekte zugewiesen)")} << 0;
-        QTest::newRow("nothing assigned, no debug lines") << twoProjects() << false << false << QStringList{} << 0;
-        QTest::newRow("assigned")
-            << twoProjects() << true << false
-            << QStringList{info("Injiziere Effekte..."), success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert")}
-            << 0;
+        QTest::newRow("nothing assigned, no debug lines")
+            << twoProjects() << false << false << QStringList{} << 0;
+        QTest::newRow("assigned") << twoProjects() << true << false
+                                  << QStringList{info("Injiziere Effekte..."),
+                                                 success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert")}
+                                  << 0;
         QTest::newRow("no resources: the injector's error, nothing changed")
             << twoProjects("<library/>") << true << true << QStringList{info("Injiziere Effekte...")} << 2;
     }
@@ -111,11 +117,11 @@ private slots:
         QFETCH(int, errorCode);
         ExportContext c = context(xml, "Interview.fcpxml", debugMode);
         if (assigned) {
-            c.roleEffectMappings.emplace("Dialog", EffectReference{"Warm", "U1", std::nullopt,
-                                                                   EffectReference::SourceType::fxPlug});
+            c.roleEffectMappings.emplace(
+                "Dialog", EffectReference{"Warm", "U1", std::nullopt, EffectReference::SourceType::fxPlug});
             // Assigned but not selected for archiving: still applied.
-            c.roleEffectMappings.emplace("B-Roll", EffectReference{"Cool", "U2", std::nullopt,
-                                                                   EffectReference::SourceType::fxPlug});
+            c.roleEffectMappings.emplace(
+                "B-Roll", EffectReference{"Cool", "U2", std::nullopt, EffectReference::SourceType::fxPlug});
             c.includedRoles = {"B-Roll"};
         }
         const QString before = CanonicalXml::of(*c.xmlDocument);
@@ -159,15 +165,18 @@ private slots:
     void renameProject_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("no project") << QByteArray("<fcpxml><library/></fcpxml>") << QByteArray("<fcpxml><library/></fcpxml>");
+        QTest::newRow("no project") << QByteArray("<fcpxml><library/></fcpxml>")
+                                    << QByteArray("<fcpxml><library/></fcpxml>");
         QTest::newRow("nameless first project stays so, the second keeps its name")
             << QByteArray(R"(<fcpxml><project/><project name="B"/></fcpxml>)")
             << QByteArray(R"(<fcpxml><project/><project name="B"/></fcpxml>)");
         QTest::newRow("empty name") << QByteArray(R"(<fcpxml><project name="" uid="1"/></fcpxml>)")
                                     << QByteArray(R"(<fcpxml><project uid="1" name="S_"/></fcpxml>)");
         QTest::newRow("first in document order, at any depth")
-            << QByteArray(R"(<fcpxml><library><event><project name="A"/></event></library><project name="B"/></fcpxml>)")
-            << QByteArray(R"(<fcpxml><library><event><project name="S_A"/></event></library><project name="B"/></fcpxml>)");
+            << QByteArray(
+                   R"(<fcpxml><library><event><project name="A"/></event></library><project name="B"/></fcpxml>)")
+            << QByteArray(
+                   R"(<fcpxml><library><event><project name="S_A"/></event></library><project name="B"/></fcpxml>)");
     }
     void renameProject() {
         QFETCH(QByteArray, xml);
@@ -186,7 +195,8 @@ private slots:
         FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c);
         QCOMPARE(QDir(bundle).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"Info.fcpxml"});
-        QCOMPARE(typed(m_log), (QStringList{info("Writing new FCPXML..."), success("✓ FCPXML gespeichert: Info.fcpxml")}));
+        QCOMPARE(typed(m_log),
+                 (QStringList{info("Writing new FCPXML..."), success("✓ FCPXML gespeichert: Info.fcpxml")}));
         const QString first = CanonicalXml::of(*FCPXMLIO::load(bundle + "/Info.fcpxml"));
 
         ExportContext again = context(twoProjects(), "CLIP.FCPXMLD", false);
@@ -203,8 +213,8 @@ private slots:
         blocker.close();
         ExportContext c = context(twoProjects(), "A.fcpxmld");
         c.outputDirectory = blocker.fileName();
-        QVERIFY_THROWS_EXCEPTION(Error,
-                                 FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
         const QStringList lines = typed(m_log);
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines.last().contains("DEBUG: projectSuffix = "));
@@ -222,7 +232,8 @@ private slots:
         {
             QFile file(preset);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("bplist00\xd1\x01\x02") + "effectID<string>FxPlug:0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5</string>");
+            file.write(QByteArray("bplist00\xd1\x01\x02") +
+                       "effectID<string>FxPlug:0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5</string>");
         }
         const EffectReference motion = EffectPresetParser::parse(moef);
         const EffectReference fxPlug = EffectPresetParser::parse(preset);
@@ -238,19 +249,25 @@ private slots:
         FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c);
 
         QVERIFY(m_log.contains("✓ 2 Effekt(e) hinzugefügt, 4 Clip(s) modifiziert"));
-        const XmlDocumentRef written = FCPXMLIO::load(m_dir->filePath("out/250314_0930_cologr_SyncClipRoles.fcpxml"));
+        const XmlDocumentRef written =
+            FCPXMLIO::load(m_dir->filePath("out/250314_0930_cologr_SyncClipRoles.fcpxml"));
         QCOMPARE(CanonicalXml::of(*written), CanonicalXml::of(*c.xmlDocument));
 
         const pugi::xml_node resources = written->child("fcpxml").child("resources");
         QCOMPARE(CanonicalXml::of(resources.last_child().previous_sibling()),
-                 QStringLiteral("effect id=\"r54\" name=\"Warm Look\" uid=\"~/Effects.localized/Looks/Warm Look/Warm "
-                                "Look.moef\" src=\"%1\"")
+                 QStringLiteral(
+                     "effect id=\"r54\" name=\"Warm Look\" uid=\"~/Effects.localized/Looks/Warm Look/Warm "
+                     "Look.moef\" src=\"%1\"")
                      .arg(*motion.src));
-        QCOMPARE(CanonicalXml::of(resources.last_child()),
-                 QStringLiteral("effect id=\"r55\" name=\"Soft Glow\" uid=\"FxPlug:0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5\""));
-        QCOMPARE(written->select_nodes("//video[@role='VFX.VFX-Background']/filter-video[@ref='r54']").size(), size_t(1));
+        QCOMPARE(
+            CanonicalXml::of(resources.last_child()),
+            QStringLiteral(
+                "effect id=\"r55\" name=\"Soft Glow\" uid=\"FxPlug:0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5\""));
+        QCOMPARE(written->select_nodes("//video[@role='VFX.VFX-Background']/filter-video[@ref='r54']").size(),
+                 size_t(1));
         QCOMPARE(written->select_nodes("//filter-video[@ref='r55' and @name='Soft Glow']").size(), size_t(3));
-        for (const char* clip : {"//sync-clip[@name='Sync Clip 1']", "//clip[@name='Clip 1.1']", "//clip[@name='Clip 1.1.1']"})
+        for (const char* clip :
+             {"//sync-clip[@name='Sync Clip 1']", "//clip[@name='Clip 1.1']", "//clip[@name='Clip 1.1.1']"})
             QVERIFY2(written->select_node(clip).node().child("filter-video"), clip);
         QVERIFY(!written->select_node("//asset-clip/filter-video"));
         QCOMPARE(QString::fromUtf8(written->select_node("//project").node().attribute("name").value()),

@@ -41,17 +41,20 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         const QStringList two{"0 Intro", "90 Teil 2"};
 
-        QTest::newRow("header and footer") << "Mein Kanal" << QStringList() << QString::fromUtf8("Danke fürs Zuschauen")
-                                           << QByteArray("Mein Kanal\n\nDanke f\xc3\xbcrs Zuschauen");
+        QTest::newRow("header and footer")
+            << "Mein Kanal" << QStringList() << QString::fromUtf8("Danke fürs Zuschauen")
+            << QByteArray("Mein Kanal\n\nDanke f\xc3\xbcrs Zuschauen");
         QTest::newRow("chapters alone") << "" << two << "" << QByteArray("00:00:00 Intro\n00:01:30 Teil 2");
-        QTest::newRow("blank header is absent") << " \n \n" << two << "\t"
-                                                << QByteArray("00:00:00 Intro\n00:01:30 Teil 2");
-        QTest::newRow("all three, trimmed") << "Kopf\n\n\n" << two << "   Fuss\nzweite Zeile\u2029"
+        QTest::newRow("blank header is absent")
+            << " \n \n"
+            << two << "\t" << QByteArray("00:00:00 Intro\n00:01:30 Teil 2");
+        QTest::newRow("all three, trimmed") << "Kopf\n\n\n"
+                                            << two << "   Fuss\nzweite Zeile\u2029"
                                             << QByteArray("Kopf\n\n00:00:00 Intro\n00:01:30 Teil 2\n\n"
                                                           "Fuss\nzweite Zeile");
         QTest::newRow("inner breaks kept") << "A\n\nB" << QStringList() << "" << QByteArray("A\n\nB");
-        QTest::newRow("name unchanged") << "" << QStringList{"5   Leerzeichen "} << ""
-                                        << QByteArray("00:00:05   Leerzeichen ");
+        QTest::newRow("name unchanged")
+            << "" << QStringList{"5   Leerzeichen "} << "" << QByteArray("00:00:05   Leerzeichen ");
         QTest::newRow("everything blank") << "  " << QStringList() << "\n" << QByteArray();
     }
     // UTF-8 bytes exactly: no byte order mark, no final line feed.
@@ -78,8 +81,8 @@ private slots:
         QTest::newRow("minus 65") << qint64(-65) << qint64(1) << "00:-1:-5";
         QTest::newRow("minus 3725") << qint64(-3725) << qint64(1) << "-1:-2:-5";
         // 2^63 - 1 s rounds to 2^63 as a double: the exact quotient is printed instead.
-        QTest::newRow("largest time") << std::numeric_limits<qint64>::max() << qint64(1)
-                                      << "2562047788015215:30:07";
+        QTest::newRow("largest time")
+            << std::numeric_limits<qint64>::max() << qint64(1) << "2562047788015215:30:07";
     }
     void chapterTime() {
         QFETCH(qint64, numerator);
@@ -96,22 +99,25 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // name, contents, name, contents ...
         const QStringList one{"75 Teil 1"};
 
-        QTest::newRow("no descriptions, no markers") << "youtube_Reise" << QStringList() << QStringList()
-                                                     << QStringList();
+        QTest::newRow("no descriptions, no markers")
+            << "youtube_Reise" << QStringList() << QStringList() << QStringList();
         QTest::newRow("no descriptions: chapters alone, header 2 unused")
-            << "youtube_Reise" << one << QStringList() << QStringList{"youtube_Reise.YT1.txt", "K1\n\n00:01:15 Teil 1"};
+            << "youtube_Reise" << one << QStringList()
+            << QStringList{"youtube_Reise.YT1.txt", "K1\n\n00:01:15 Teil 1"};
         QTest::newRow("one description") << "youtube_Reise" << QStringList() << QStringList{"D1"}
                                          << QStringList{"youtube_Reise.YT1.txt", "K1\n\nD1"};
-        QTest::newRow("two, both blank") << "youtube_Reise" << QStringList() << QStringList{"", " "}
-                                         << QStringList{"youtube_Reise.YT1.txt", "K1", "youtube_Reise.YT2.txt", "K2"};
+        QTest::newRow("two, both blank")
+            << "youtube_Reise" << QStringList() << QStringList{"", " "}
+            << QStringList{"youtube_Reise.YT1.txt", "K1", "youtube_Reise.YT2.txt", "K2"};
         QTest::newRow("three: the third unused")
             << "youtube_Reise" << one << QStringList{"D1", "", "D3"}
             << QStringList{"youtube_Reise.YT1.txt", "K1\n\n00:01:15 Teil 1\n\nD1", "youtube_Reise.YT2.txt",
                            "K2\n\n00:01:15 Teil 1"};
-        QTest::newRow("base loses its own extension") << "youtube_Reise.Teil2" << QStringList() << QStringList{"D"}
-                                                      << QStringList{"youtube_Reise.YT1.txt", "K1\n\nD"};
+        QTest::newRow("base loses its own extension")
+            << "youtube_Reise.Teil2" << QStringList() << QStringList{"D"}
+            << QStringList{"youtube_Reise.YT1.txt", "K1\n\nD"};
         QTest::newRow("base without extension") << "youtube_A" << QStringList() << QStringList{"D"}
-                                                                << QStringList{"youtube_A.YT1.txt", "K1\n\nD"};
+                                                << QStringList{"youtube_A.YT1.txt", "K1\n\nD"};
     }
     void fileSet() {
         QFETCH(QString, base);
@@ -159,9 +165,12 @@ private slots:
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("failingName");
         QTest::addColumn<bool>("file1Stays");
-        QTest::newRow("folder gone") << "gone" << "youtube_X.YT1.txt" << false;
-        QTest::newRow("a file where the folder should be") << "file" << "youtube_X.YT1.txt" << false;
-        QTest::newRow("a folder where file 2 should be") << "blocked2" << "youtube_X.YT2.txt" << true;
+        QTest::newRow("folder gone") << "gone"
+                                     << "youtube_X.YT1.txt" << false;
+        QTest::newRow("a file where the folder should be") << "file"
+                                                           << "youtube_X.YT1.txt" << false;
+        QTest::newRow("a folder where file 2 should be") << "blocked2"
+                                                         << "youtube_X.YT2.txt" << true;
     }
     void writeFailures() {
         QFETCH(QString, obstacle);
@@ -180,7 +189,8 @@ private slots:
             DescriptionTextFiles::writeYouTubeTextFiles("K1", "K2", markers({"1 A"}), {"D1", "D2"}, base);
             QFAIL("no error");
         } catch (const Error& error) {
-            const QString prefix = "Datei konnte nicht geschrieben werden: " + QDir(folder).filePath(failingName) + " (";
+            const QString prefix =
+                "Datei konnte nicht geschrieben werden: " + QDir(folder).filePath(failingName) + " (";
             QVERIFY2(error.description().startsWith(prefix), qPrintable(error.description()));
         }
         QCOMPARE(contents(QDir(folder).filePath("youtube_X.YT1.txt")),

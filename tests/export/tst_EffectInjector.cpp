@@ -33,14 +33,18 @@ RoleEffectMapping mapping(std::initializer_list<std::pair<QString, EffectReferen
 
 // A document with the given resources, one project timeline and optional event content.
 QByteArray document(const QByteArray& resources, const QByteArray& timeline, const QByteArray& event = {}) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\"><resources>" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml "
+           "version=\"1.11\"><resources>" +
            resources + "</resources><library><event name=\"E\">" + event +
            "<project name=\"P\"><sequence format=\"r1\"><spine>" + timeline +
            "</spine></sequence></project></event></library></fcpxml>";
 }
 
 QString describe(const FCPXMLEffectInjector::InjectionStats& stats) {
-    return QStringLiteral("%1,%2,%3").arg(stats.effectsAdded).arg(stats.clipsModified).arg(stats.rolesProcessed.join(u'|'));
+    return QStringLiteral("%1,%2,%3")
+        .arg(stats.effectsAdded)
+        .arg(stats.clipsModified)
+        .arg(stats.rolesProcessed.join(u'|'));
 }
 
 // Runs the injector with standard output sent to a file; returns the printed lines.
@@ -100,32 +104,38 @@ private slots:
         QTest::addColumn<QString>("stats");
 
         const QByteArray base = R"(<format id="r1"/><asset id="r2" name="A"/>)";
-        const QByteArray warm = "<effect id=\"r3\" name=\"Warm\" uid=\"~/Effects.localized/Warm Look.moef\" src=\"" +
-                                warmSrc.toUtf8() + "\"/>";
+        const QByteArray warm =
+            "<effect id=\"r3\" name=\"Warm\" uid=\"~/Effects.localized/Warm Look.moef\" src=\"" +
+            warmSrc.toUtf8() + "\"/>";
 
         QTest::newRow("Motion effect: declared with src, filters before audio filters and metadata")
-            << document(base, R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="A"/><filter-video ref="r9" name="B"/><marker/><metadata/></asset-clip>)"
-                              R"(<asset-clip ref="r2" role="X.X-1"><conform-rate/><filter-audio/><filter-audio/></asset-clip>)"
-                              R"(<asset-clip ref="r2" videoRole="X"><marker/></asset-clip>)")
+            << document(
+                   base,
+                   R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="A"/><filter-video ref="r9" name="B"/><marker/><metadata/></asset-clip>)"
+                   R"(<asset-clip ref="r2" role="X.X-1"><conform-rate/><filter-audio/><filter-audio/></asset-clip>)"
+                   R"(<asset-clip ref="r2" videoRole="X"><marker/></asset-clip>)")
             << mapping({{"X", effect("Warm", "~/Effects.localized/Warm Look.moef", warmSrc)}})
-            << document(base + warm,
-                        R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="A"/><filter-video ref="r9" name="B"/><marker/><filter-video ref="r3" name="Warm"/><metadata/></asset-clip>)"
-                        R"(<asset-clip ref="r2" role="X.X-1"><conform-rate/><filter-video ref="r3" name="Warm"/><filter-audio/><filter-audio/></asset-clip>)"
-                        R"(<asset-clip ref="r2" videoRole="X"><marker/><filter-video ref="r3" name="Warm"/></asset-clip>)")
+            << document(
+                   base + warm,
+                   R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="A"/><filter-video ref="r9" name="B"/><marker/><filter-video ref="r3" name="Warm"/><metadata/></asset-clip>)"
+                   R"(<asset-clip ref="r2" role="X.X-1"><conform-rate/><filter-video ref="r3" name="Warm"/><filter-audio/><filter-audio/></asset-clip>)"
+                   R"(<asset-clip ref="r2" videoRole="X"><marker/><filter-video ref="r3" name="Warm"/></asset-clip>)")
             << "1,3,X";
 
         QTest::newRow("effects preset: no src, new ids after the largest in use")
             << document(R"(<format id="r1"/><asset id="r5"/><format id="r12"/>)",
                         R"(<asset-clip ref="r5" role="A"/><asset-clip ref="r5" role="B"/>)")
             << mapping({{"B", effect("Glow", "FxPlug:2")}, {"A", effect("Soft", "FxPlug:1")}})
-            << document(R"(<format id="r1"/><asset id="r5"/><format id="r12"/>)"
-                        R"(<effect id="r13" name="Soft" uid="FxPlug:1"/><effect id="r14" name="Glow" uid="FxPlug:2"/>)",
-                        R"(<asset-clip ref="r5" role="A"><filter-video ref="r13" name="Soft"/></asset-clip>)"
-                        R"(<asset-clip ref="r5" role="B"><filter-video ref="r14" name="Glow"/></asset-clip>)")
+            << document(
+                   R"(<format id="r1"/><asset id="r5"/><format id="r12"/>)"
+                   R"(<effect id="r13" name="Soft" uid="FxPlug:1"/><effect id="r14" name="Glow" uid="FxPlug:2"/>)",
+                   R"(<asset-clip ref="r5" role="A"><filter-video ref="r13" name="Soft"/></asset-clip>)"
+                   R"(<asset-clip ref="r5" role="B"><filter-video ref="r14" name="Glow"/></asset-clip>)")
             << "2,2,A|B";
 
         QTest::newRow("declared effect reused and renamed")
-            << document(base + R"(<effect id="r3" name="Warm" uid="U"/>)", R"(<asset-clip ref="r2" role="X"/>)")
+            << document(base + R"(<effect id="r3" name="Warm" uid="U"/>)",
+                        R"(<asset-clip ref="r2" role="X"/>)")
             << mapping({{"X", effect("Cool", "U")}})
             << document(base + R"(<effect id="r3" uid="U" name="Cool"/>)",
                         R"(<asset-clip ref="r2" role="X"><filter-video ref="r3" name="Cool"/></asset-clip>)")
@@ -157,42 +167,53 @@ private slots:
 
         QTest::newRow("keys that match no main role still declare")
             << document(base, R"(<asset-clip ref="r2" role="X.X-1"/><asset-clip ref="r2"/>)")
-            << mapping({{"X.X-1", effect("E1", "U1")}, {"Video", effect("E2", "U2")}, {"Z", effect("E3", "U3")}})
+            << mapping(
+                   {{"X.X-1", effect("E1", "U1")}, {"Video", effect("E2", "U2")}, {"Z", effect("E3", "U3")}})
             << document(base + R"(<effect id="r3" name="E2" uid="U2"/><effect id="r4" name="E1" uid="U1"/>)"
                                R"(<effect id="r5" name="E3" uid="U3"/>)",
                         R"(<asset-clip ref="r2" role="X.X-1"/><asset-clip ref="r2"/>)")
             << "3,0,";
 
         QTest::newRow("nested clips each get their own")
-            << document(base, R"(<sync-clip role="X"><asset-clip ref="r2" role="X"/><asset-clip ref="r2" role="X.X-2"/></sync-clip>)"
-                              R"(<asset-clip ref="r2" role="X"><asset-clip ref="r2" lane="1" role="X"/><spine lane="-1"><asset-clip ref="r2" role="X"/></spine></asset-clip>)"
-                              R"(<clip><video ref="r2" role="X.X-1"/></clip>)")
+            << document(
+                   base,
+                   R"(<sync-clip role="X"><asset-clip ref="r2" role="X"/><asset-clip ref="r2" role="X.X-2"/></sync-clip>)"
+                   R"(<asset-clip ref="r2" role="X"><asset-clip ref="r2" lane="1" role="X"/><spine lane="-1"><asset-clip ref="r2" role="X"/></spine></asset-clip>)"
+                   R"(<clip><video ref="r2" role="X.X-1"/></clip>)")
             << mapping({{"X", effect("E", "U")}})
-            << document(base + R"(<effect id="r3" name="E" uid="U"/>)",
-                        R"(<sync-clip role="X"><asset-clip ref="r2" role="X"><filter-video ref="r3" name="E"/></asset-clip><asset-clip ref="r2" role="X.X-2"><filter-video ref="r3" name="E"/></asset-clip><filter-video ref="r3" name="E"/></sync-clip>)"
-                        R"(<asset-clip ref="r2" role="X"><asset-clip ref="r2" lane="1" role="X"><filter-video ref="r3" name="E"/></asset-clip><spine lane="-1"><asset-clip ref="r2" role="X"><filter-video ref="r3" name="E"/></asset-clip></spine><filter-video ref="r3" name="E"/></asset-clip>)"
-                        R"(<clip><video ref="r2" role="X.X-1"><filter-video ref="r3" name="E"/></video></clip>)")
+            << document(
+                   base + R"(<effect id="r3" name="E" uid="U"/>)",
+                   R"(<sync-clip role="X"><asset-clip ref="r2" role="X"><filter-video ref="r3" name="E"/></asset-clip><asset-clip ref="r2" role="X.X-2"><filter-video ref="r3" name="E"/></asset-clip><filter-video ref="r3" name="E"/></sync-clip>)"
+                   R"(<asset-clip ref="r2" role="X"><asset-clip ref="r2" lane="1" role="X"><filter-video ref="r3" name="E"/></asset-clip><spine lane="-1"><asset-clip ref="r2" role="X"><filter-video ref="r3" name="E"/></asset-clip></spine><filter-video ref="r3" name="E"/></asset-clip>)"
+                   R"(<clip><video ref="r2" role="X.X-1"><filter-video ref="r3" name="E"/></video></clip>)")
             << "1,7,X";
 
         QTest::newRow("ref and multicam clips: only connected children")
-            << document(base, R"(<ref-clip ref="r7" role="X"><asset-clip ref="r2" lane="1" role="X"/><asset-clip ref="r2" role="X"/></ref-clip>)"
-                              R"(<mc-clip ref="r8" role="X"><mc-source angleID="a"/><clip role="X"><video role="X"/></clip><clip lane="-1" role="X"/></mc-clip>)")
+            << document(
+                   base,
+                   R"(<ref-clip ref="r7" role="X"><asset-clip ref="r2" lane="1" role="X"/><asset-clip ref="r2" role="X"/></ref-clip>)"
+                   R"(<mc-clip ref="r8" role="X"><mc-source angleID="a"/><clip role="X"><video role="X"/></clip><clip lane="-1" role="X"/></mc-clip>)")
             << mapping({{"X", effect("E", "U")}})
-            << document(base + R"(<effect id="r3" name="E" uid="U"/>)",
-                        R"(<ref-clip ref="r7" role="X"><asset-clip ref="r2" lane="1" role="X"><filter-video ref="r3" name="E"/></asset-clip><asset-clip ref="r2" role="X"/><filter-video ref="r3" name="E"/></ref-clip>)"
-                        R"(<mc-clip ref="r8" role="X"><mc-source angleID="a"/><clip role="X"><video role="X"/></clip><clip lane="-1" role="X"><filter-video ref="r3" name="E"/></clip><filter-video ref="r3" name="E"/></mc-clip>)")
+            << document(
+                   base + R"(<effect id="r3" name="E" uid="U"/>)",
+                   R"(<ref-clip ref="r7" role="X"><asset-clip ref="r2" lane="1" role="X"><filter-video ref="r3" name="E"/></asset-clip><asset-clip ref="r2" role="X"/><filter-video ref="r3" name="E"/></ref-clip>)"
+                   R"(<mc-clip ref="r8" role="X"><mc-source angleID="a"/><clip role="X"><video role="X"/></clip><clip lane="-1" role="X"><filter-video ref="r3" name="E"/></clip><filter-video ref="r3" name="E"/></mc-clip>)")
             << "1,4,X";
 
         // Compound and multicam media, browser clips and a second project.
-        const QByteArray media = R"(<media id="r7"><sequence><spine><asset-clip ref="r2" role="X"/></spine></sequence></media>)"
-                                 R"(<media id="r8"><multicam><mc-angle><asset-clip ref="r2" role="X"/></mc-angle></multicam></media>)";
-        const QByteArray browser = R"(<asset-clip ref="r2" role="X"/><project name="Q"><sequence><spine><asset-clip ref="r2" role="X"/></spine></sequence></project>)";
-        const QByteArray browserAfter = R"(<asset-clip ref="r2" role="X"/><project name="Q"><sequence><spine><asset-clip ref="r2" role="X"><filter-video ref="r9" name="E"/></asset-clip></spine></sequence></project>)";
+        const QByteArray media =
+            R"(<media id="r7"><sequence><spine><asset-clip ref="r2" role="X"/></spine></sequence></media>)"
+            R"(<media id="r8"><multicam><mc-angle><asset-clip ref="r2" role="X"/></mc-angle></multicam></media>)";
+        const QByteArray browser =
+            R"(<asset-clip ref="r2" role="X"/><project name="Q"><sequence><spine><asset-clip ref="r2" role="X"/></spine></sequence></project>)";
+        const QByteArray browserAfter =
+            R"(<asset-clip ref="r2" role="X"/><project name="Q"><sequence><spine><asset-clip ref="r2" role="X"><filter-video ref="r9" name="E"/></asset-clip></spine></sequence></project>)";
         QTest::newRow("only project timelines change")
             << document(base + media, R"(<asset-clip ref="r2" role="X"/>)", browser)
             << mapping({{"X", effect("E", "U")}})
             << document(base + media + R"(<effect id="r9" name="E" uid="U"/>)",
-                        R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="E"/></asset-clip>)", browserAfter)
+                        R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="E"/></asset-clip>)",
+                        browserAfter)
             << "1,2,X";
     }
     void injects() {
@@ -234,7 +255,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, description);
         // The loader refuses a document without a root; the injector is given one anyway.
-        const XmlDocumentRef xml = input.isEmpty() ? std::make_shared<pugi::xml_document>() : FCPXMLIO::parse(input);
+        const XmlDocumentRef xml =
+            input.isEmpty() ? std::make_shared<pugi::xml_document>() : FCPXMLIO::parse(input);
         const QString before = CanonicalXml::of(*xml);
         try {
             FCPXMLEffectInjector(xml, assignments).inject();
@@ -259,8 +281,9 @@ private slots:
         const XmlDocumentRef xml = FCPXMLIO::parse(document(
             {}, R"(<asset-clip ref="r2" name="A" offset="10s" role="X.X-1"/><title name="T" role="Titles"/>)"
                 R"(<gap name="G"><clip lane="2" videoRole="Y"/></gap>)"));
-        const QStringList lines =
-            capturingStdout([&] { FCPXMLEffectInjector(xml, mapping({{"X", effect("E", "U")}})).inject(); });
+        const QStringList lines = capturingStdout([&] {
+            FCPXMLEffectInjector(xml, mapping({{"X", effect("E", "U")}})).inject();
+        });
         QCOMPARE(lines, (QStringList{
                             "🌲 Found 1 timeline spine(s) as injection entry point(s)",
                             "🔍 SCAN forRole=X | type=asset-clip name='A' videoRole=- role=X.X-1 → resolved=X",
@@ -269,7 +292,9 @@ private slots:
                             "🔍 SCAN forRole=X | type=clip name='?' videoRole=Y role=- → resolved=Y",
                         }));
         const XmlDocumentRef noTimeline = FCPXMLIO::parse(R"(<fcpxml><resources/></fcpxml>)");
-        QCOMPARE(capturingStdout([&] { FCPXMLEffectInjector(noTimeline, mapping({{"X", effect("E", "U")}})).inject(); }),
+        QCOMPARE(capturingStdout([&] {
+                     FCPXMLEffectInjector(noTimeline, mapping({{"X", effect("E", "U")}})).inject();
+                 }),
                  QStringList{"🌲 Found 0 timeline spine(s) as injection entry point(s)"});
         QCOMPARE(noTimeline->select_nodes("/fcpxml/resources/effect").size(), size_t(1));
     }
@@ -283,17 +308,21 @@ private slots:
         const QString compoundBefore = CanonicalXml::of(xml->select_node("//media[@id='r4']").node());
         FCPXMLEffectInjector::InjectionStats stats;
         capturingStdout([&] {
-            stats = FCPXMLEffectInjector(xml, mapping({{"video", effect("Schwarzweiß", blackAndWhite)}})).inject();
+            stats = FCPXMLEffectInjector(xml, mapping({{"video", effect("Schwarzweiß", blackAndWhite)}}))
+                        .inject();
         });
         QCOMPARE(describe(stats), QStringLiteral("0,12,video"));
         QCOMPARE(xml->select_nodes("/fcpxml/resources/effect").size(), size_t(2));
         QCOMPARE(QString::fromUtf8(xml->select_node("//effect[@id='r5']").node().attribute("name").value()),
                  QStringLiteral("Schwarzweiß"));
-        QCOMPARE(xml->select_nodes("//project//filter-video[@ref='r5' and @name='Schwarzweiß']").size(), size_t(12));
+        QCOMPARE(xml->select_nodes("//project//filter-video[@ref='r5' and @name='Schwarzweiß']").size(),
+                 size_t(12));
         // Each of the twelve timeline clips got exactly one, last among its video filters.
         QCOMPARE(xml->select_nodes("//project//*[filter-video[@name='Schwarzweiß']]").size(), size_t(12));
-        QCOMPARE(QString::fromUtf8(
-                     xml->select_node("//ref-clip[@name='Clip 7.1']/filter-video[last()]").node().attribute("name").value()),
+        QCOMPARE(QString::fromUtf8(xml->select_node("//ref-clip[@name='Clip 7.1']/filter-video[last()]")
+                                       .node()
+                                       .attribute("name")
+                                       .value()),
                  QStringLiteral("Schwarzweiß"));
         QCOMPARE(CanonicalXml::of(xml->select_node("//media[@id='r4']").node()), compoundBefore);
     }
@@ -308,7 +337,9 @@ private slots:
             node.append_attribute("role").set_value("Deep");
         }
         FCPXMLEffectInjector::InjectionStats stats;
-        capturingStdout([&] { stats = FCPXMLEffectInjector(xml, mapping({{"Deep", effect("E", "U")}})).inject(); });
+        capturingStdout([&] {
+            stats = FCPXMLEffectInjector(xml, mapping({{"Deep", effect("E", "U")}})).inject();
+        });
         QCOMPARE(stats.clipsModified, qint64(depth));
         QCOMPARE(QString::fromUtf8(node.last_child().name()), QStringLiteral("filter-video"));
     }

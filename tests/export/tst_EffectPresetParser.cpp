@@ -13,8 +13,7 @@ namespace {
 const QByteArray uuid = "1A2B3C4D-5E6F-7A8B-9C0D-1E2F3A4B5C6D";
 const QByteArray otherUuid = "ffffffff-0000-1111-2222-333344445555";
 
-template <size_t N>
-QByteArray withBytes(const char (&literal)[N]) {
+template <size_t N> QByteArray withBytes(const char (&literal)[N]) {
     return QByteArray(literal, N - 1);
 }
 
@@ -23,7 +22,6 @@ QByteArray withBytes(const char (&literal)[N]) {
 QByteArray preset(const QByteArray& body) {
     return withBytes("bplist00\xd4\x01\x02\x03") + body + withBytes("\x00\xff\x10");
 }
-
 
 } // namespace
 
@@ -48,13 +46,17 @@ private slots:
         QTest::addColumn<QString>("uid");
         QTest::newRow("in the effects folder")
             << "Movies/Motion Templates.localized/Effects.localized/Looks/Warm Look/Warm Look.moef"
-            << "Warm Look" << "~/Effects.localized/Looks/Warm Look/Warm Look.moef";
+            << "Warm Look"
+            << "~/Effects.localized/Looks/Warm Look/Warm Look.moef";
         QTest::newRow("two effects folders, the first wins")
-            << "Effects.localized/Old/Effects.localized/Grade.moef" << "Grade"
+            << "Effects.localized/Old/Effects.localized/Grade.moef"
+            << "Grade"
             << "~/Effects.localized/Old/Effects.localized/Grade.moef";
-        QTest::newRow("outside, upper-case extension") << "Desktop/Warm Look.MOEF" << "Warm Look"
+        QTest::newRow("outside, upper-case extension") << "Desktop/Warm Look.MOEF"
+                                                       << "Warm Look"
                                                        << "~/Effects.localized/Warm Look.moef";
-        QTest::newRow("folder name without the slash") << "MyEffects.localized2/x.v2.moef" << "x.v2"
+        QTest::newRow("folder name without the slash") << "MyEffects.localized2/x.v2.moef"
+                                                       << "x.v2"
                                                        << "~/Effects.localized/x.v2.moef";
     }
     void motionEffects() {
@@ -76,16 +78,19 @@ private slots:
     void presets_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("uid"); // empty: missing data
-        QTest::newRow("identifier") << "<key>id</key><string>FxPlug:" + uuid + "</string>" << "FxPlug:" + uuid;
+        QTest::newRow("identifier") << "<key>id</key><string>FxPlug:" + uuid + "</string>"
+                                    << "FxPlug:" + uuid;
         QTest::newRow("two identifiers, the first")
             << "FxPlug:" + otherUuid + " FxPlug:" + uuid << "FxPlug:" + otherUuid;
         QTest::newRow("identifier wins over an earlier effectID")
             << "effectID " + otherUuid + " FxPlug:" + uuid << "FxPlug:" + uuid;
         QTest::newRow("effectID, the UUID some way after")
-            << withBytes("effectID\0\1<string>name ") + uuid + "</string>" << "FxPlug:" + uuid;
+            << withBytes("effectID\0\1<string>name ") + uuid + "</string>"
+            << "FxPlug:" + uuid;
         QTest::newRow("UUID before effectID is not taken") << uuid + " effectID none" << QByteArray();
         QTest::newRow("EffectID in another case") << "EffectID " + uuid << QByteArray();
-        QTest::newRow("more hex digits end the match") << "FxPlug:" + uuid + "ABC" << "FxPlug:" + uuid;
+        QTest::newRow("more hex digits end the match") << "FxPlug:" + uuid + "ABC"
+                                                       << "FxPlug:" + uuid;
         QTest::newRow("nothing") << QByteArray("FxPlug:1234") << QByteArray();
     }
     void presets() {
@@ -104,7 +109,8 @@ private slots:
             return;
         }
         const EffectReference effect = EffectPresetParser::parse(path);
-        QCOMPARE(effect, (EffectReference{"Soft Glow", QString::fromLatin1(uid), std::nullopt, EffectReference::SourceType::fxPlug}));
+        QCOMPARE(effect, (EffectReference{"Soft Glow", QString::fromLatin1(uid), std::nullopt,
+                                          EffectReference::SourceType::fxPlug}));
     }
 
     void nonAsciiNameAndBytes() {

@@ -30,11 +30,16 @@ private slots:
     void mainRole_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("main");
-        QTest::newRow("subrole") << "Interview.Interview-1" << "Interview";
-        QTest::newRow("main only") << "Dialog" << "Dialog";
-        QTest::newRow("leading dot") << ".x" << "";
-        QTest::newRow("two dots") << "a.b.c" << "a";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("subrole") << "Interview.Interview-1"
+                                 << "Interview";
+        QTest::newRow("main only") << "Dialog"
+                                   << "Dialog";
+        QTest::newRow("leading dot") << ".x"
+                                     << "";
+        QTest::newRow("two dots") << "a.b.c"
+                                  << "a";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void mainRole() {
         QFETCH(QString, role);
@@ -45,8 +50,9 @@ private slots:
     void roleOfAClip_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("counts");
-        QTest::newRow("videoRole wins") << QByteArray(R"(<asset-clip videoRole="Interview.Interview-1" role="B-Roll"/>)")
-                                        << "Interview=1";
+        QTest::newRow("videoRole wins")
+            << QByteArray(R"(<asset-clip videoRole="Interview.Interview-1" role="B-Roll"/>)")
+            << "Interview=1";
         QTest::newRow("role") << QByteArray(R"(<asset-clip role="B-Roll.B-Roll-2"/>)") << "B-Roll=1";
         QTest::newRow("asset-clip default") << QByteArray("<asset-clip/>") << "video=1";
         QTest::newRow("mc-clip default") << QByteArray("<mc-clip/>") << "video=1";
@@ -61,7 +67,8 @@ private slots:
         QTest::newRow("clip and its video")
             << QByteArray(R"(<clip><video role="Interview.Interview-1"/></clip>)") << "Interview=1,video=1";
         QTest::newRow("sync-clip and its clips")
-            << QByteArray(R"(<sync-clip role="Music"><asset-clip role="Music"/><asset-clip role="Music.M-2"/></sync-clip>)")
+            << QByteArray(
+                   R"(<sync-clip role="Music"><asset-clip role="Music"/><asset-clip role="Music.M-2"/></sync-clip>)")
             << "Music=3";
         QTest::newRow("case tells roles apart")
             << QByteArray(R"(<spine><asset-clip role="Video"/><asset-clip/></spine>)") << "Video=1,video=1";
@@ -113,9 +120,12 @@ private slots:
     void realExports_data() {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("counts");
-        QTest::newRow("compound clips") << "CompoundClips.fcpxml" << "video=4";
-        QTest::newRow("sync clips with roles") << "SyncClipRoles.fcpxml" << "VFX=1,VFX Scanline DI Final=1,video=3";
-        QTest::newRow("storylines, ref clips") << "25i.fcpxml" << "video=13";
+        QTest::newRow("compound clips") << "CompoundClips.fcpxml"
+                                        << "video=4";
+        QTest::newRow("sync clips with roles") << "SyncClipRoles.fcpxml"
+                                               << "VFX=1,VFX Scanline DI Final=1,video=3";
+        QTest::newRow("storylines, ref clips") << "25i.fcpxml"
+                                               << "video=13";
     }
     void realExports() {
         QFETCH(QString, fixture);

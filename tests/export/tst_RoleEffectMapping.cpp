@@ -19,8 +19,8 @@ EffectReference motion(const QString& name = QStringLiteral("Warm Look")) {
 }
 
 EffectReference fxPlug() {
-    return {QStringLiteral("Soft Glow"), QStringLiteral("FxPlug:6A1B2C3D-1111-2222-3333-444455556666"), std::nullopt,
-            EffectReference::SourceType::fxPlug};
+    return {QStringLiteral("Soft Glow"), QStringLiteral("FxPlug:6A1B2C3D-1111-2222-3333-444455556666"),
+            std::nullopt, EffectReference::SourceType::fxPlug};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -130,7 +130,8 @@ private slots:
         QTest::newRow("no mappings") << json("{'roles':{}}") << -1;
         QTest::newRow("mappings not an object") << json("{'mappings':[]}") << -1;
         QTest::newRow("one effect of unknown kind")
-            << json("{'mappings':{'A':{") + effect + json("},'B':{'name':'n','uid':'u','sourceType':'motion'}}}")
+            << json("{'mappings':{'A':{") + effect +
+                   json("},'B':{'name':'n','uid':'u','sourceType':'motion'}}}")
             << -1;
         QTest::newRow("name missing") << json("{'mappings':{'A':{'uid':'u','sourceType':'fxPlug'}}}") << -1;
         QTest::newRow("uid a number")
@@ -139,7 +140,8 @@ private slots:
         QTest::newRow("effect not an object") << json("{'mappings':{'A':'x'}}") << -1;
         QTest::newRow("src null") << json("{'mappings':{'A':{") + effect + json(",'src':null}}}") << 1;
         QTest::newRow("unknown members, blanks, any order")
-            << QByteArray("{ \"extra\": 1,\n \"mappings\" : { \"A\" : { \"more\": [1], " + effect + " } } }") << 1;
+            << QByteArray("{ \"extra\": 1,\n \"mappings\" : { \"A\" : { \"more\": [1], " + effect + " } } }")
+            << 1;
     }
     void reads() {
         QFETCH(QByteArray, content);
@@ -150,8 +152,8 @@ private slots:
         // Loading never rewrites the file: a damaged one stays until the next save.
         QCOMPARE(readFile(filePath()), content);
         if (roles > 0) {
-            const EffectReference expected{QStringLiteral("Soft Glow"), QStringLiteral("FxPlug:X"), std::nullopt,
-                                           EffectReference::SourceType::fxPlug};
+            const EffectReference expected{QStringLiteral("Soft Glow"), QStringLiteral("FxPlug:X"),
+                                           std::nullopt, EffectReference::SourceType::fxPlug};
             QCOMPARE(mapping.effect(QStringLiteral("A")), std::optional(expected));
             // Saved again, an absent src writes no member.
             RoleEffectMapping::save(mapping);
@@ -168,7 +170,8 @@ private slots:
         mapping.setEffect(motion(), QStringLiteral("A"));
         RoleEffectMapping::save(mapping);
         QCOMPARE(RoleEffectMapping::load(), mapping);
-        QVERIFY(QDir(m_support->filePath("FCP Collatix")).entryList(QDir::Files) == QStringList{"role_effects.json"});
+        QVERIFY(QDir(m_support->filePath("FCP Collatix")).entryList(QDir::Files) ==
+                QStringList{"role_effects.json"});
     }
 
     void missingFolderIsMade() {

@@ -11,7 +11,8 @@ using collatix::test::TestMedia;
 namespace {
 
 QString title(const QString& ref, const QString& runs) {
-    return QStringLiteral("<title ref=\"%1\" offset=\"0s\" duration=\"5s\"><text>%2</text></title>").arg(ref, runs);
+    return QStringLiteral("<title ref=\"%1\" offset=\"0s\" duration=\"5s\"><text>%2</text></title>")
+        .arg(ref, runs);
 }
 
 QString run(const QString& characters) {
@@ -25,7 +26,8 @@ QString document(const QString& resources, const QString& spine, const QString& 
            QStringLiteral("</spine></sequence></project></event></library></fcpxml>");
 }
 
-const QString kBoth = QStringLiteral("<effect id=\"r1\" name=\"NOTRIX1\"/><effect id=\"r2\" name=\"NOTRIX2\"/>");
+const QString kBoth =
+    QStringLiteral("<effect id=\"r1\" name=\"NOTRIX1\"/><effect id=\"r2\" name=\"NOTRIX2\"/>");
 
 } // namespace
 
@@ -37,40 +39,56 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
 
-        QTest::newRow("both") << document(kBoth, title("r1", run("Eins")) + title("r2", run("Zwei"))) << "Eins"
+        QTest::newRow("both") << document(kBoth, title("r1", run("Eins")) + title("r2", run("Zwei")))
+                              << "Eins"
                               << "Zwei";
         QTest::newRow("no NOTRIX1 effect, titles present")
             << document("<effect id=\"r1\" name=\"Basic Title\"/><effect id=\"r2\" name=\"NOTRIX2\"/>",
                         title("r1", run("Eins")) + title("r2", run("Zwei")))
-            << "" << "Zwei";
-        QTest::newRow("NOTRIX2 referred to by no title") << document(kBoth, title("r1", run("Eins"))) << "Eins" << "";
+            << ""
+            << "Zwei";
+        QTest::newRow("NOTRIX2 referred to by no title")
+            << document(kBoth, title("r1", run("Eins"))) << "Eins"
+            << "";
         QTest::newRow("runs joined by a line feed")
-            << document(kBoth, title("r1", run("Mein Video") + run(" Teil 2"))) << "Mein Video\n Teil 2" << "";
+            << document(kBoth, title("r1", run("Mein Video") + run(" Teil 2"))) << "Mein Video\n Teil 2"
+            << "";
         QTest::newRow("trimmed only at the ends")
             << document(kBoth, title("r1", run("\n \tKopf ") + run(" Mitte\n\n") + run("Ende\u2028 ")))
-            << "Kopf \n Mitte\n\n\nEnde" << "";
+            << "Kopf \n Mitte\n\n\nEnde"
+            << "";
         QTest::newRow("character data below a run")
-            << document(kBoth, title("r1", "<text-style>A<b>B</b><![CDATA[C]]></text-style>")) << "ABC" << "";
+            << document(kBoth, title("r1", "<text-style>A<b>B</b><![CDATA[C]]></text-style>")) << "ABC"
+            << "";
         QTest::newRow("only the first text child")
             << document(kBoth, "<title ref=\"r1\"><text>" + run("Erster") + "</text><text>" + run("Zweiter") +
                                    "</text></title>")
-            << "Erster" << "";
+            << "Erster"
+            << "";
         QTest::newRow("a title without text, or text without runs")
-            << document(kBoth, "<title ref=\"r1\"/>" + title("r2", "loose characters")) << "" << "";
+            << document(kBoth, "<title ref=\"r1\"/>" + title("r2", "loose characters")) << ""
+            << "";
         QTest::newRow("first title in document order, event before project")
-            << document(kBoth, title("r1", run("Projekt")), title("r1", run("Ereignis"))) << "Ereignis" << "";
+            << document(kBoth, title("r1", run("Projekt")), title("r1", run("Ereignis"))) << "Ereignis"
+            << "";
         QTest::newRow("first effect of the name without id")
-            << document("<effect name=\"NOTRIX1\"/><effect id=\"r1\" name=\"NOTRIX1\"/>", title("r1", run("Eins")))
-            << "" << "";
+            << document("<effect name=\"NOTRIX1\"/><effect id=\"r1\" name=\"NOTRIX1\"/>",
+                        title("r1", run("Eins")))
+            << ""
+            << "";
         QTest::newRow("effect outside resources is no template")
-            << document("", title("r1", run("Eins")), "<effect id=\"r1\" name=\"NOTRIX1\"/>") << "" << "";
+            << document("", title("r1", run("Eins")), "<effect id=\"r1\" name=\"NOTRIX1\"/>") << ""
+            << "";
         QTest::newRow("identifier with XPath syntax matched literally")
-            << document("<effect id=\"a']|//x['\" name=\"NOTRIX1\"/>", title("a']|//x['", run("Zitat")) +
-                                                                            title("a", run("Falsch")))
-            << "Zitat" << "";
+            << document("<effect id=\"a']|//x['\" name=\"NOTRIX1\"/>",
+                        title("a']|//x['", run("Zitat")) + title("a", run("Falsch")))
+            << "Zitat"
+            << "";
         QTest::newRow("ref compared exactly")
-            << document(kBoth, title("r1 ", run("Blank")) + title("R1", run("Gross")) + title("r1", run("Genau")))
-            << "Genau" << "";
+            << document(kBoth,
+                        title("r1 ", run("Blank")) + title("R1", run("Gross")) + title("r1", run("Genau")))
+            << "Genau"
+            << "";
     }
     void texts() {
         QFETCH(QString, xml);

@@ -60,7 +60,8 @@ private slots:
         const QString padded = QString::fromUtf8("\u00a0\t x \n\u2003");
         QCOMPARE(Text::trimmedHorizontal(padded), QString::fromUtf8("x \n"));
         QCOMPARE(Text::trimmedWhitespaceAndNewlines(padded), QStringLiteral("x"));
-        QCOMPARE(Text::trimmedWhitespaceAndNewlines(QString::fromUtf8("\u2028a b\r\n\u0085")), QStringLiteral("a b"));
+        QCOMPARE(Text::trimmedWhitespaceAndNewlines(QString::fromUtf8("\u2028a b\r\n\u0085")),
+                 QStringLiteral("a b"));
     }
 
     void graphemes() {
@@ -107,8 +108,8 @@ private slots:
         QVERIFY(secret.open(QIODevice::WriteOnly));
         secret.write("SECRET");
         secret.close();
-        const QByteArray xxe = "<!DOCTYPE fcpxml [<!ENTITY e SYSTEM \"file://" + dir.filePath("secret.txt").toUtf8() +
-                               "\">]><fcpxml><t>&e;</t></fcpxml>";
+        const QByteArray xxe = "<!DOCTYPE fcpxml [<!ENTITY e SYSTEM \"file://" +
+                               dir.filePath("secret.txt").toUtf8() + "\">]><fcpxml><t>&e;</t></fcpxml>";
         try {
             const auto doc = FCPXMLIO::parse(xxe);
             QVERIFY(!FCPXMLIO::serialize(*doc).contains("SECRET"));
@@ -185,7 +186,8 @@ private slots:
         std::vector<IntervalMerger::Interval> intervals;
         for (int i = 0; i + 1 < input.size(); i += 2)
             intervals.emplace_back(Rational(input[i]), Rational(input[i + 1]));
-        const auto merged = IntervalMerger::merge(intervals, Rational(100), Rational(5), Rational(5), Rational(15));
+        const auto merged =
+            IntervalMerger::merge(intervals, Rational(100), Rational(5), Rational(5), Rational(15));
         QList<int> flat;
         for (const auto& [s, e] : merged)
             flat << int(s.numerator()) << int(e.numerator());

@@ -41,10 +41,14 @@ private slots:
     void time_data() {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absent") << "<clip/>" << "0s";
-        QTest::newRow("empty") << "<clip offset=''/>" << "0s";
-        QTest::newRow("decimal") << "<clip offset='1.5s'/>" << "0s";
-        QTest::newRow("fraction") << "<clip offset='3/2s'/>" << "3/2s";
+        QTest::newRow("absent") << "<clip/>"
+                                << "0s";
+        QTest::newRow("empty") << "<clip offset=''/>"
+                               << "0s";
+        QTest::newRow("decimal") << "<clip offset='1.5s'/>"
+                                 << "0s";
+        QTest::newRow("fraction") << "<clip offset='3/2s'/>"
+                                  << "3/2s";
     }
     void time() {
         QFETCH(QString, xml);
@@ -57,33 +61,44 @@ private slots:
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("points");
         QTest::addColumn<QString>("linear");
-        QTest::newRow("no map") << "<clip/>" << "none" << "none";
+        QTest::newRow("no map") << "<clip/>"
+                                << "none"
+                                << "none";
         QTest::newRow("no values") << "<clip><timeMap><timept time='0s'/><timept time='1s'/></timeMap></clip>"
-                                   << "none" << "none";
-        QTest::newRow("double speed")
-            << "<clip><timeMap><timept time='0s' value='0s'/><timept time='10s' value='20s'/></timeMap></clip>"
-            << "0s>0s 10s>20s" << "2s 10s 20s";
-        QTest::newRow("out of order")
-            << "<clip><timeMap><timept time='10s' value='20s'/><timept time='0s' value='0s'/></timeMap></clip>"
-            << "0s>0s 10s>20s" << "none";
+                                   << "none"
+                                   << "none";
+        QTest::newRow("double speed") << "<clip><timeMap><timept time='0s' value='0s'/><timept time='10s' "
+                                         "value='20s'/></timeMap></clip>"
+                                      << "0s>0s 10s>20s"
+                                      << "2s 10s 20s";
+        QTest::newRow("out of order") << "<clip><timeMap><timept time='10s' value='20s'/><timept time='0s' "
+                                         "value='0s'/></timeMap></clip>"
+                                      << "0s>0s 10s>20s"
+                                      << "none";
         QTest::newRow("three points")
             << "<clip><timeMap><timept time='0s' value='0s'/><timept time='5s' value='5s'/>"
                "<timept time='10s' value='20s'/></timeMap></clip>"
-            << "0s>0s 5s>5s 10s>20s" << "none";
-        QTest::newRow("offset start")
-            << "<clip><timeMap><timept time='0s' value='1s'/><timept time='10s' value='20s'/></timeMap></clip>"
-            << "0s>1s 10s>20s" << "none";
+            << "0s>0s 5s>5s 10s>20s"
+            << "none";
+        QTest::newRow("offset start") << "<clip><timeMap><timept time='0s' value='1s'/><timept time='10s' "
+                                         "value='20s'/></timeMap></clip>"
+                                      << "0s>1s 10s>20s"
+                                      << "none";
         QTest::newRow("second at zero")
             << "<clip><timeMap><timept time='0s' value='0s'/><timept time='0s' value='5s'/></timeMap></clip>"
-            << "0s>0s 0s>5s" << "none";
+            << "0s>0s 0s>5s"
+            << "none";
         QTest::newRow("first map counts")
-            << "<clip><!-- c --><timeMap><timept time='0s' value='0s'/><timept time='4s' value='2s'/></timeMap>"
+            << "<clip><!-- c --><timeMap><timept time='0s' value='0s'/><timept time='4s' "
+               "value='2s'/></timeMap>"
                "<timeMap><timept time='0s' value='0s'/><timept time='1s' value='9s'/></timeMap></clip>"
-            << "0s>0s 4s>2s" << "1/2s 4s 2s";
+            << "0s>0s 4s>2s"
+            << "1/2s 4s 2s";
         QTest::newRow("unreadable point skipped")
             << "<clip><timeMap><timept time='0s' value='0s'/><timept time='x' value='1s'/>"
                "<timept time='3s' value='3s'/></timeMap></clip>"
-            << "0s>0s 3s>3s" << "1s 3s 3s";
+            << "0s>0s 3s>3s"
+            << "1s 3s 3s";
     }
     void timeMapPoints() {
         QFETCH(QString, xml);

@@ -23,31 +23,55 @@ private slots:
     void parse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("seconds") << "3600s" << "3600/1";
-        QTest::newRow("no letter") << "3600" << "3600/1";
-        QTest::newRow("blanks") << " \t3600s  " << "3600/1";
+        QTest::newRow("seconds") << "3600s"
+                                 << "3600/1";
+        QTest::newRow("no letter") << "3600"
+                                   << "3600/1";
+        QTest::newRow("blanks") << " \t3600s  "
+                                << "3600/1";
         QTest::newRow("unicode blanks") << QString::fromUtf8("\u00a03600s\u2003") << "3600/1";
-        QTest::newRow("ntsc") << "1001/30000s" << "1001/30000";
-        QTest::newRow("ntsc no letter") << "1001/30000" << "1001/30000";
-        QTest::newRow("reduces") << "2/4s" << "1/2";
-        QTest::newRow("minus denominator") << "1/-2s" << "-1/2";
-        QTest::newRow("plus") << "+5s" << "5/1";
-        QTest::newRow("zero") << "0/7s" << "0/1";
-        QTest::newRow("int64 max") << "9223372036854775807s" << "9223372036854775807/1";
-        QTest::newRow("double slash") << "1//2s" << "none";
-        QTest::newRow("three pieces") << "1/2/3s" << "none";
-        QTest::newRow("no numerator") << "/2s" << "none";
-        QTest::newRow("no denominator") << "1/s" << "none";
-        QTest::newRow("zero denominator") << "5/0s" << "none";
-        QTest::newRow("only s") << "s" << "none";
-        QTest::newRow("empty") << "" << "none";
-        QTest::newRow("decimal") << "1.5s" << "none";
-        QTest::newRow("two letters") << "10ss" << "none";
-        QTest::newRow("line feed") << "5s\n" << "none";
-        QTest::newRow("sign only") << "-s" << "none";
-        QTest::newRow("2^63") << "9223372036854775808s" << "none";
-        QTest::newRow("-2^63") << "-9223372036854775808s" << "none";
-        QTest::newRow("-2^63 denominator") << "5/-9223372036854775808s" << "none";
+        QTest::newRow("ntsc") << "1001/30000s"
+                              << "1001/30000";
+        QTest::newRow("ntsc no letter") << "1001/30000"
+                                        << "1001/30000";
+        QTest::newRow("reduces") << "2/4s"
+                                 << "1/2";
+        QTest::newRow("minus denominator") << "1/-2s"
+                                           << "-1/2";
+        QTest::newRow("plus") << "+5s"
+                              << "5/1";
+        QTest::newRow("zero") << "0/7s"
+                              << "0/1";
+        QTest::newRow("int64 max") << "9223372036854775807s"
+                                   << "9223372036854775807/1";
+        QTest::newRow("double slash") << "1//2s"
+                                      << "none";
+        QTest::newRow("three pieces") << "1/2/3s"
+                                      << "none";
+        QTest::newRow("no numerator") << "/2s"
+                                      << "none";
+        QTest::newRow("no denominator") << "1/s"
+                                        << "none";
+        QTest::newRow("zero denominator") << "5/0s"
+                                          << "none";
+        QTest::newRow("only s") << "s"
+                                << "none";
+        QTest::newRow("empty") << ""
+                               << "none";
+        QTest::newRow("decimal") << "1.5s"
+                                 << "none";
+        QTest::newRow("two letters") << "10ss"
+                                     << "none";
+        QTest::newRow("line feed") << "5s\n"
+                                   << "none";
+        QTest::newRow("sign only") << "-s"
+                                   << "none";
+        QTest::newRow("2^63") << "9223372036854775808s"
+                              << "none";
+        QTest::newRow("-2^63") << "-9223372036854775808s"
+                               << "none";
+        QTest::newRow("-2^63 denominator") << "5/-9223372036854775808s"
+                                           << "none";
         QTest::newRow("arabic digits") << QString::fromUtf8("\u0661\u0662s") << "none";
     }
     void parse() {
@@ -65,8 +89,8 @@ private slots:
         QTest::newRow("ntsc sum") << Fraction(1001, 30000) + Fraction(1, 30000) << "167/5000";
         QTest::newRow("negative") << Fraction(1, 3) - Fraction(1, 2) << "-1/6";
         // Products of 3^39 overflow 64 bits, the reduced sum does not: still exact.
-        QTest::newRow("wide intermediates") << Fraction(1, 4052555153018976267) + Fraction(2, 4052555153018976267)
-                                            << "1/1350851717672992089";
+        QTest::newRow("wide intermediates")
+            << Fraction(1, 4052555153018976267) + Fraction(2, 4052555153018976267) << "1/1350851717672992089";
     }
     void arithmetic() {
         QFETCH(Fraction, result);

@@ -18,12 +18,17 @@ private slots:
     void path_data() {
         QTest::addColumn<QString>("src");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blank") << "file:///Users/ann/My%20Clip.mov" << "/Users/ann/My Clip.mov";
-        QTest::newRow("localhost") << "file://localhost/Volumes/Media/a.mov" << "/Volumes/Media/a.mov";
+        QTest::newRow("blank") << "file:///Users/ann/My%20Clip.mov"
+                               << "/Users/ann/My Clip.mov";
+        QTest::newRow("localhost") << "file://localhost/Volumes/Media/a.mov"
+                                   << "/Volumes/Media/a.mov";
         QTest::newRow("umlaut") << "file:///M/%C3%9Cber.mov" << QString::fromUtf8("/M/Über.mov");
-        QTest::newRow("no scheme") << "./Media/a%20b.mov" << "./Media/a b.mov";
-        QTest::newRow("stray percent") << "file:///a%2/b%20c.mov" << "/a%2/b%20c.mov";
-        QTest::newRow("bad utf-8") << "file:///a%FF.mov" << "/a%FF.mov";
+        QTest::newRow("no scheme") << "./Media/a%20b.mov"
+                                   << "./Media/a b.mov";
+        QTest::newRow("stray percent") << "file:///a%2/b%20c.mov"
+                                       << "/a%2/b%20c.mov";
+        QTest::newRow("bad utf-8") << "file:///a%FF.mov"
+                                   << "/a%FF.mov";
     }
     void path() {
         QFETCH(QString, src);
@@ -34,10 +39,13 @@ private slots:
     void src_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blank") << "/Users/ann/My Clip.mov" << "file:///Users/ann/My%20Clip.mov";
+        QTest::newRow("blank") << "/Users/ann/My Clip.mov"
+                               << "file:///Users/ann/My%20Clip.mov";
         QTest::newRow("umlaut") << QString::fromUtf8("/M/Über.mov") << "file:///M/%C3%9Cber.mov";
-        QTest::newRow("reserved kept") << "/a/b-c_d.e~f!$&'()*+,;=:@.mov" << "file:///a/b-c_d.e~f!$&'()*+,;=:@.mov";
-        QTest::newRow("percent hash query") << "/a/100%#1?.mov" << "file:///a/100%25%231%3F.mov";
+        QTest::newRow("reserved kept") << "/a/b-c_d.e~f!$&'()*+,;=:@.mov"
+                                       << "file:///a/b-c_d.e~f!$&'()*+,;=:@.mov";
+        QTest::newRow("percent hash query") << "/a/100%#1?.mov"
+                                            << "file:///a/100%25%231%3F.mov";
     }
     void src() {
         QFETCH(QString, path);
@@ -82,7 +90,8 @@ private slots:
         QCOMPARE(MediaPath::localFile(MediaPath::src(file), folder), std::optional<QString>(file));
         QCOMPARE(MediaPath::localFile("file://localhost" + MediaPath::src(file).mid(7), folder),
                  std::optional<QString>(file));
-        QCOMPARE(MediaPath::localFile("./Media/b.mov", folder), std::optional<QString>(dir.filePath("Media/b.mov")));
+        QCOMPARE(MediaPath::localFile("./Media/b.mov", folder),
+                 std::optional<QString>(dir.filePath("Media/b.mov")));
         QCOMPARE(MediaPath::localFile(MediaPath::src(dir.filePath("link.mov")), folder),
                  std::optional<QString>(dir.filePath("link.mov")));
         QVERIFY(!MediaPath::localFile(MediaPath::src(fifo), folder));

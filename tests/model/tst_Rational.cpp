@@ -49,31 +49,55 @@ private slots:
     void parse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole") << "10s" << "10/1";
-        QTest::newRow("blanks and tabs") << " \t3/2s\t " << "3/2";
+        QTest::newRow("whole") << "10s"
+                               << "10/1";
+        QTest::newRow("blanks and tabs") << " \t3/2s\t "
+                                         << "3/2";
         QTest::newRow("no-break space") << QString::fromUtf8("\u00a03/2s\u2003") << "3/2";
-        QTest::newRow("line feed") << "3/2s\n" << "none";
-        QTest::newRow("no letter") << "3/2" << "none";
-        QTest::newRow("decimal") << "1.5s" << "none";
-        QTest::newRow("inner blank") << "3/2 s" << "none";
-        QTest::newRow("capital") << "3/2S" << "none";
-        QTest::newRow("empty") << "" << "none";
-        QTest::newRow("only s") << "s" << "none";
-        QTest::newRow("reduces") << "6/4s" << "3/2";
-        QTest::newRow("zero") << "0/5s" << "0/1";
-        QTest::newRow("zero denominator") << "5/0s" << "none";
-        QTest::newRow("plus") << "+7s" << "7/1";
-        QTest::newRow("minus numerator") << "-1/2s" << "-1/2";
-        QTest::newRow("minus denominator") << "1/-2s" << "-1/2";
-        QTest::newRow("double slash") << "1//2s" << "1/2";
-        QTest::newRow("trailing slash") << "1/2/s" << "1/2";
-        QTest::newRow("one piece") << "/2s" << "none";
-        QTest::newRow("three pieces") << "1/2/3s" << "none";
-        QTest::newRow("2^63") << "9223372036854775808s" << "none";
-        QTest::newRow("int64 max") << "9223372036854775807s" << "9223372036854775807/1";
-        QTest::newRow("int64 min") << "-9223372036854775808s" << "none";
-        QTest::newRow("hex") << "0x10s" << "none";
-        QTest::newRow("sign only") << "-s" << "none";
+        QTest::newRow("line feed") << "3/2s\n"
+                                   << "none";
+        QTest::newRow("no letter") << "3/2"
+                                   << "none";
+        QTest::newRow("decimal") << "1.5s"
+                                 << "none";
+        QTest::newRow("inner blank") << "3/2 s"
+                                     << "none";
+        QTest::newRow("capital") << "3/2S"
+                                 << "none";
+        QTest::newRow("empty") << ""
+                               << "none";
+        QTest::newRow("only s") << "s"
+                                << "none";
+        QTest::newRow("reduces") << "6/4s"
+                                 << "3/2";
+        QTest::newRow("zero") << "0/5s"
+                              << "0/1";
+        QTest::newRow("zero denominator") << "5/0s"
+                                          << "none";
+        QTest::newRow("plus") << "+7s"
+                              << "7/1";
+        QTest::newRow("minus numerator") << "-1/2s"
+                                         << "-1/2";
+        QTest::newRow("minus denominator") << "1/-2s"
+                                           << "-1/2";
+        QTest::newRow("double slash") << "1//2s"
+                                      << "1/2";
+        QTest::newRow("trailing slash") << "1/2/s"
+                                        << "1/2";
+        QTest::newRow("one piece") << "/2s"
+                                   << "none";
+        QTest::newRow("three pieces") << "1/2/3s"
+                                      << "none";
+        QTest::newRow("2^63") << "9223372036854775808s"
+                              << "none";
+        QTest::newRow("int64 max") << "9223372036854775807s"
+                                   << "9223372036854775807/1";
+        QTest::newRow("int64 min") << "-9223372036854775808s"
+                                   << "none";
+        QTest::newRow("hex") << "0x10s"
+                             << "none";
+        QTest::newRow("sign only") << "-s"
+                                   << "none";
     }
     void parse() {
         QFETCH(QString, text);
@@ -212,10 +236,18 @@ private slots:
             for (int op = 0; op < 4; ++op) {
                 try {
                     switch (op) {
-                    case 0: check(a + b); break;
-                    case 1: check(a - b); break;
-                    case 2: check(a * b); break;
-                    case 3: check(a / b); break;
+                    case 0:
+                        check(a + b);
+                        break;
+                    case 1:
+                        check(a - b);
+                        break;
+                    case 2:
+                        check(a * b);
+                        break;
+                    case 3:
+                        check(a / b);
+                        break;
                     }
                 } catch (const Error&) {
                     // Out of every representable range: a clear error is the answer.

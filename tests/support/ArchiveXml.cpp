@@ -23,8 +23,8 @@ void append(const pugi::xml_node& node, int depth, QStringList& out) {
     if (node.type() == pugi::node_element) {
         std::vector<QString> attributes;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-            attributes.push_back(QStringLiteral("%1=\"%2\"").arg(QString::fromUtf8(a.name()),
-                                                                 QString::fromUtf8(a.value())));
+            attributes.push_back(
+                QStringLiteral("%1=\"%2\"").arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value())));
         std::sort(attributes.begin(), attributes.end());
         QString line = QString(depth * 2, u' ') + QString::fromUtf8(node.name());
         for (const QString& a : attributes)

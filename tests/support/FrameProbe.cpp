@@ -24,7 +24,8 @@ QByteArray runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
         return {};
     }
@@ -34,23 +35,43 @@ QByteArray runTool(const QString& program, const QStringList& arguments) {
 } // namespace
 
 bool FrameProbe::makeCodedProRes4444(const QString& path, double seconds, const QString& rate) {
-    return TestMedia::runFfmpeg({"-f", "lavfi", "-i", codedSource(rate, "yuv444p"), "-f", "lavfi", "-i",
-                                 "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds), "-c:v",
-                                 "prores_ks", "-profile:v", "4444", "-vtag", "ap4h", "-pix_fmt", "yuva444p10le",
-                                 "-metadata:s:v:0", "encoder=Apple ProRes 4444", "-c:a", "pcm_s16le", path});
+    return TestMedia::runFfmpeg({"-f",
+                                 "lavfi",
+                                 "-i",
+                                 codedSource(rate, "yuv444p"),
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:sample_rate=48000",
+                                 "-t",
+                                 QString::number(seconds),
+                                 "-c:v",
+                                 "prores_ks",
+                                 "-profile:v",
+                                 "4444",
+                                 "-vtag",
+                                 "ap4h",
+                                 "-pix_fmt",
+                                 "yuva444p10le",
+                                 "-metadata:s:v:0",
+                                 "encoder=Apple ProRes 4444",
+                                 "-c:a",
+                                 "pcm_s16le",
+                                 path});
 }
 
 bool FrameProbe::makeCodedH264(const QString& path, double seconds, const QString& rate) {
     return TestMedia::runFfmpeg({"-f", "lavfi", "-i", codedSource(rate, "yuv420p"), "-f", "lavfi", "-i",
-                                 "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds), "-c:v",
-                                 "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
+                                 "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds),
+                                 "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a",
+                                 "aac", path});
 }
 
 FrameProbe::Frames FrameProbe::read(const QString& path) {
     Frames frames;
-    const QByteArray json = runTool(TestMedia::ffprobe(),
-                                    {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                     "stream=time_base:frame=best_effort_timestamp", "-of", "json", path});
+    const QByteArray json =
+        runTool(TestMedia::ffprobe(), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                       "stream=time_base:frame=best_effort_timestamp", "-of", "json", path});
     const QJsonObject top = QJsonDocument::fromJson(json).object();
     const QStringList base = top["streams"].toArray().at(0).toObject()["time_base"].toString().split(u'/');
     if (base.size() != 2)
@@ -59,8 +80,9 @@ FrameProbe::Frames FrameProbe::read(const QString& path) {
     for (const QJsonValue frame : top["frames"].toArray())
         frames.times.push_back(Rational(frame.toObject()["best_effort_timestamp"].toInteger()) * timeBase);
 
-    const QByteArray raw = runTool(TestMedia::ffmpeg(), {"-v", "error", "-i", path, "-map", "0:v:0", "-vsync",
-                                                         "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    const QByteArray raw =
+        runTool(TestMedia::ffmpeg(), {"-v", "error", "-i", path, "-map", "0:v:0", "-vsync", "passthrough",
+                                      "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     const int size = kWidth * kHeight;
     for (qsizetype offset = 0; offset + size <= raw.size(); offset += size) {
         const auto* pixels = reinterpret_cast<const uchar*>(raw.constData() + offset);
@@ -76,8 +98,8 @@ FrameProbe::Frames FrameProbe::read(const QString& path) {
     }
     if (frames.numbers.size() != frames.times.size() ||
         !std::is_sorted(frames.times.begin(), frames.times.end())) {
-        qWarning("frames of %s do not line up: %zu pictures, %zu times", qPrintable(path), frames.numbers.size(),
-                 frames.times.size());
+        qWarning("frames of %s do not line up: %zu pictures, %zu times", qPrintable(path),
+                 frames.numbers.size(), frames.times.size());
         return {};
     }
     return frames;

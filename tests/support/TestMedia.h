@@ -23,7 +23,8 @@ struct TestMedia {
     // ProRes with PCM audio of the given profile ("4444", "hq", ...) and codec tag; the
     // encoder tag is ffmpeg's own when encoder is empty. Variants of the stream-copy test.
     static bool makeProRes(const QString& path, double seconds, const QString& profile, const QString& tag,
-                           const QString& encoder, const QString& rate = "30", const QString& size = "160x90");
+                           const QString& encoder, const QString& rate = "30",
+                           const QString& size = "160x90");
     // AAC audio without any video stream.
     static bool makeAudioOnly(const QString& path, double seconds);
     // H.264 mp4 (or m4v) with AAC audio.

@@ -19,5 +19,5 @@ struct TestRegistrar {
 
 } // namespace collatix::test
 
-#define COLLATIX_TEST(Class)                                                                               \
+#define COLLATIX_TEST(Class)                                                                                 \
     static const collatix::test::TestRegistrar registrar_##Class(#Class, [] { return new Class; });
