@@ -268,8 +268,10 @@ std::optional<Rational> Rational::dividedCapped(const Rational& other, i64 maxDe
         throw Error(QStringLiteral("Division durch einen Zeitwert 0"));
     Rational a = m_den > maxDenominator ? approximated(maxDenominator) : *this;
     Rational b = other.m_den > maxDenominator ? other.approximated(maxDenominator) : other;
+    // A divisor below half the grid step approximates to 0: this cap cannot hold the
+    // quotient, the next stage can.
     if (b.m_num == 0)
-        throw Error(QStringLiteral("Division durch einen Zeitwert 0"));
+        return std::nullopt;
     const i64 g1 = gcd(a.m_num, b.m_num);
     const i64 g2 = gcd(a.m_den, b.m_den);
     i64 num = 0, den = 0;

@@ -132,6 +132,9 @@ private slots:
         QCOMPARE(Rational(1001, 30000) * Rational(30), Rational(1001, 1000));
         QCOMPARE(Rational(10) / Rational(1001, 30000), Rational(300000, 1001));
         QCOMPARE(Rational(1, 2) - Rational(3, 4), Rational(-1, 4));
+        // A divisor that both caps approximate to 0 is still no zero: millionths hold it.
+        QCOMPARE(Rational(1).dividedCapped(Rational(1, 3'000'000'000LL), Rational::kExactCap), std::nullopt);
+        QCOMPARE(Rational(1) / Rational(1, 3'000'000'000LL), Rational(3'000'000'000LL));
     }
 
     // The three stages of an addition: exact, exact on the 10^6 grid, then millionths.
