@@ -151,6 +151,13 @@ private slots:
         const Rational right(std::numeric_limits<qint64>::max() / 4, 999'979);
         const Rational sum = left + right;
         QCOMPARE(sum.denominator() <= 1'000'000, true);
+        // Millionths truncated toward zero, from the doubles of the two operands.
+        QCOMPARE(sum, Rational(72058963158516192LL, 15625));
+        QCOMPARE(left - right, Rational(-2305930633789LL, 250000));
+
+        // The first stage overflows; the second adds the operands as approximated to 10^6.
+        QCOMPARE(Rational(10'000'000'000'000LL, 999'999'937) + Rational(1, 999'999'929),
+                 Rational(7476190471LL, 747619));
 
         // An operand above the cap is approximated first.
         const Rational fine(1, 3'000'000'000LL);
