@@ -155,7 +155,11 @@ FCPXMLEffectInjector::InjectionStats FCPXMLEffectInjector::inject() {
     const pugi::xml_node root = m_document ? m_document->document_element() : pugi::xml_node();
     if (!root)
         throw Error(QStringLiteral("Kein Root-Element"), domain, noRootElement);
-    pugi::xml_node resources = root.child("resources");
+    // The first element of that name: child(name) would also take a processing
+    // instruction, which can hold no declarations.
+    pugi::xml_node resources = root.find_child([](const pugi::xml_node& child) {
+        return child.type() == pugi::node_element && std::string_view(child.name()) == "resources";
+    });
     if (!resources)
         throw Error(QStringLiteral("Kein <resources>-Element gefunden"), domain, noResourcesElement);
 

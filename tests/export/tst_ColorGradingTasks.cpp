@@ -162,6 +162,13 @@ private slots:
         QVERIFY(written->find_child([](pugi::xml_node n) { return n.type() == pugi::node_doctype; }));
     }
 
+    // The suffix names the local time of the instant, whatever zone the clock reports it in.
+    void projectSuffixIsLocalTime() {
+        const QDateTime elsewhere = fixedNow.toOffsetFromUtc(5 * 3600 + 45 * 60);
+        QCOMPARE(FCPXMLWriteTask::projectSuffix(elsewhere, ExportActionType::colorGrading),
+                 QStringLiteral("2025-03-14_09-30_colorgrading"));
+    }
+
     void renameProject_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QByteArray>("expected");

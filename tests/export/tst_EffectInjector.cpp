@@ -215,6 +215,15 @@ private slots:
                         R"(<asset-clip ref="r2" role="X"><filter-video ref="r9" name="E"/></asset-clip>)",
                         browserAfter)
             << "1,2,X";
+        QByteArray behindInstruction = document(base, R"(<asset-clip ref="r2" role="X"/>)");
+        behindInstruction.replace("<resources>", "<?resources note?><resources>");
+        QByteArray declaredBehindInstruction =
+            document(base + R"(<effect id="r3" name="E" uid="U"/>)",
+                     R"(<asset-clip ref="r2" role="X"><filter-video ref="r3" name="E"/></asset-clip>)");
+        declaredBehindInstruction.replace("<resources>", "<?resources note?><resources>");
+        QTest::newRow("a processing instruction named resources is passed over")
+            << behindInstruction << mapping({{"X", effect("E", "U")}}) << declaredBehindInstruction
+            << "1,1,X";
     }
     void injects() {
         QFETCH(QByteArray, input);
@@ -238,6 +247,9 @@ private slots:
         QTest::newRow("no root") << QByteArray() << one << 1 << "Kein Root-Element";
         QTest::newRow("resources deeper than the root's children")
             << QByteArray(R"(<fcpxml><library><resources/></library></fcpxml>)") << one << 2
+            << "Kein <resources>-Element gefunden";
+        QTest::newRow("only a processing instruction named resources")
+            << QByteArray(R"(<fcpxml><?resources note?><library/></fcpxml>)") << one << 2
             << "Kein <resources>-Element gefunden";
         QTest::newRow("no room after the largest id")
             << document(R"(<effect id="r3" name="Old" uid="D"/><asset id="r9223372036854775807"/>)",
