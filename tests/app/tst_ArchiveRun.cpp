@@ -37,8 +37,8 @@ qint64 folderSize(const QString& folder) {
 
 // One medium per case: a long ProRes file that is cut, a short one that is copied
 // whole, a link to a file (copied whole, measured at its target) and a source that
-// does not exist.
-QString archiveDocument(const QString& media) {
+// does not exist (left out on request).
+QString archiveDocument(const QString& media, bool withMissingSource = true) {
     const auto asset = [&](const char* id, const QString& name, const QString& file, const char* duration) {
         return QStringLiteral(
                    R"(<asset id="%1" name="%2" start="0s" duration="%3" hasVideo="1" hasAudio="1" )"
@@ -47,15 +47,18 @@ QString archiveDocument(const QString& media) {
             .arg(QLatin1String(id), name, QLatin1String(duration),
                  MediaPath::src(QDir(media).filePath(file)));
     };
-    const QString resources =
-        asset("r2", "lang", "long.mov", "60s") + asset("r3", "kurz", "short.mp4", "2s") +
-        asset("r4", "verlinkt", "linked.mp4", "3s") + asset("r5", "fehlt", "missing.mp4", "2s");
+    const QString resources = asset("r2", "lang", "long.mov", "60s") +
+                              asset("r3", "kurz", "short.mp4", "2s") +
+                              asset("r4", "verlinkt", "linked.mp4", "3s") +
+                              (withMissingSource ? asset("r5", "fehlt", "missing.mp4", "2s") : QString());
     const QString spine = QStringLiteral(
         R"(<asset-clip ref="r2" offset="0s" name="lang" start="40s" duration="5s" format="r1" videoRole="Interview"/>
            <asset-clip ref="r3" offset="5s" name="kurz" start="0s" duration="2s" format="r1" videoRole="B-Roll"/>
            <asset-clip ref="r4" offset="7s" name="verlinkt" start="0s" duration="3s" format="r1" videoRole="B-Roll"/>
-           <asset-clip ref="r5" offset="10s" name="fehlt" start="0s" duration="2s" format="r1" videoRole="B-Roll"/>)");
-    return TestDocuments::document(spine, resources);
+)");
+    const QString missing = QStringLiteral(
+        R"(<asset-clip ref="r5" offset="10s" name="fehlt" start="0s" duration="2s" format="r1" videoRole="B-Roll"/>)");
+    return TestDocuments::document(spine + (withMissingSource ? missing : QString()), resources);
 }
 
 struct Recorded {
@@ -188,7 +191,7 @@ private slots:
         QTemporaryDir root;
         const QDir dir(root.path());
         const QString source = dir.filePath("Reise.fcpxml");
-        QVERIFY(TestDocuments::write(source, archiveDocument(m_media->path())));
+        QVERIFY(TestDocuments::write(source, archiveDocument(m_media->path(), false)));
         const QString out = dir.filePath("out");
         QVERIFY(dir.mkpath("out"));
         ContentViewModel viewModel;
@@ -199,6 +202,8 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "ℹ️ Eingeschlossene Rollen: keine");
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        // Every source placed or left alone: the plain closing line.
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Pipeline abgeschlossen");
         const ArchiveReport first = *viewModel.lastArchiveReport();
         QVERIFY(QTest::qWaitFor(
             [&] { return AppTestEnvironment::notificationService().notifications.size() == 1; }, 10000));
@@ -241,6 +246,35 @@ private slots:
         QVERIFY(TestDocuments::write(root.filePath("b/Media/a.mov"), QString(1000, u'a')));
         QVERIFY(TestDocuments::write(root.filePath("b/Media/sub/.hidden"), QString(234, u'b')));
         QCOMPARE(ContentViewModel::archiveMediaFolderSize(root.filePath("b")), 1234);
+    }
+
+    // A source is measured at the file its src names: escapes decoded, and a relative
+    // src (a bundle's ./Media/ form) in the document's folder, not the working folder.
+    void reportMeasuresSourcesWhereTheyLie_data() {
+        QTest::addColumn<QString>("file"); // relative to the document's folder
+        QTest::addColumn<QString>("src");  // "<abs>" stands for the file's absolute path
+        QTest::newRow("escaped blank") << "A B/clip.mov"
+                                       << "<abs>";
+        QTest::newRow("relative to the document") << "Media/clip.mov"
+                                                  << "./Media/clip.mov";
+    }
+    void reportMeasuresSourcesWhereTheyLie() {
+        QFETCH(QString, file);
+        QFETCH(QString, src);
+        QTemporaryDir root;
+        const QDir bundle(root.filePath("Quelle.fcpxmld"));
+        QVERIFY(TestDocuments::write(bundle.filePath(file), QString(700, u'x')));
+        ArchiveExportContext context;
+        context.sourceURL = bundle.filePath("Info.fcpxml");
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        context.bundledAssets->registerAsset(
+            "r2", {"./Media/clip.mov", src == "<abs>" ? MediaPath::src(bundle.filePath(file)) : src, false});
+        QVERIFY(context.bundledAssets->assets().at("r2").originalSrc.contains(src == "<abs>" ? "%20" : "./"));
+        ContentViewModel viewModel;
+        const ArchiveReport report =
+            viewModel.computeArchiveReport(root.filePath("archiv_X.fcpxmld"), context);
+        QCOMPARE(report.originalSize, 700);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).filter("Größe für Asset"), QStringList());
     }
 };
 
