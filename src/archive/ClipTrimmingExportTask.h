@@ -167,6 +167,9 @@ public:
     // or Error, before cp runs, for a source that is no local regular file or a target
     // that is a folder or named ".", ".." or "".
     static void copyWithCp(const QString& source, const QString& target, const ArchiveExportContext& context);
+    // An earlier run's file counts as the copy only when it is a regular file of the
+    // source's size: a copy cut short, or another source's file of the same name, is not.
+    static bool holdsCopyOf(const QString& target, const QString& source);
     // Points the asset's original media at the copy and drops its other media-reps.
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
     // Copies every asset with video or audio that is not in cut into Media, under the

@@ -89,6 +89,11 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     if (!isLocalRegularFile(source))
         throw unavailableSource(source);
 
+    // cp writes through a link at the target; replace the link, never what it leads to.
+    if (QFileInfo(target).isSymLink() && !QFile::remove(target))
+        throw Error(QStringLiteral("Kopie abgelehnt: Verknüpfung am Ziel lässt sich nicht ersetzen: ") +
+                    target);
+
     const CopyCommand command = CopyCommand::file(source, target);
     const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
     if (result.succeeded())
@@ -107,6 +112,12 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     throw PlatformError(
         description, QStringLiteral("cp"), result.status,
         {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
+}
+
+bool ClipTrimmingExportTask::holdsCopyOf(const QString& target, const QString& source) {
+    const QFileInfo copy(target);
+    const QFileInfo original(source);
+    return !copy.isSymLink() && copy.isFile() && original.isFile() && copy.size() == original.size();
 }
 
 void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
@@ -197,7 +208,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
             rewriteMediaRep(asset, target);
         };
 
-        if (usable && QFileInfo::exists(target)) {
+        // An unreachable source cannot be compared; its earlier copy is kept as it is.
+        if (usable && QFileInfo::exists(target) && (!local || holdsCopyOf(target, sourcePath))) {
             ++present;
             info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
             registerAndRewrite();

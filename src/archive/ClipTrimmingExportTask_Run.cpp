@@ -175,7 +175,7 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
     const QString name = names.copyName(source);
     const QString target = QDir(mediaFolder(context)).filePath(name);
     try {
-        if (!QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
+        if (!holdsCopyOf(target, source))
             copyWithCp(source, target, context);
         validateFallbackTarget(target);
     } catch (const std::exception& failure) {

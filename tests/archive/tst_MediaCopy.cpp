@@ -307,6 +307,36 @@ private slots:
         QCOMPARE(run.context.bundledAssets->assets(), expected);
     }
 
+    // What an earlier run left in the bundle is reused only when it is this source's copy:
+    // a copy cut short is made again, and a link at the target is replaced, not written through.
+    void anEarlierFileIsReusedOnlyWhenItIsTheCopy() {
+        Run run;
+        const QString whole = run.source("Whole.mov", "whole copy");
+        const QString cutShort = run.source("Short.mov", "the full media");
+        const QString linked = run.source("Linked.mov", "linked media");
+        run.load(asset("r1", MediaPath::src(whole)) + asset("r2", MediaPath::src(cutShort)) +
+                 asset("r3", MediaPath::src(linked)));
+        Task::createProjectFolder(run.context);
+        const QString media = run.media();
+        QVERIFY(writeFile(media + "/Whole.mov", "whole copy"));
+        QVERIFY(writeFile(media + "/Short.mov", "the fu"));
+        const QString elsewhere = QDir(run.dir.path()).filePath("elsewhere.mov");
+        QVERIFY(writeFile(elsewhere, "not to be touched"));
+        QVERIFY(QFile::link(elsewhere, media + "/Linked.mov"));
+        run.log.lines.clear();
+
+        QCOMPARE(Task::copyBypassAssets(run.context, {}, run.names), 0);
+
+        QVERIFY(run.log.contains("  ⊙ SKIP (existiert): Whole.mov"));
+        QVERIFY(run.log.contains("  → COPY: Short.mov"));
+        QVERIFY(run.log.contains("  → COPY: Linked.mov"));
+        QCOMPARE(readFile(media + "/Short.mov"), QByteArray("the full media"));
+        QVERIFY(!QFileInfo(media + "/Linked.mov").isSymLink());
+        QCOMPARE(readFile(media + "/Linked.mov"), QByteArray("linked media"));
+        QCOMPARE(readFile(elsewhere), QByteArray("not to be touched"));
+        QCOMPARE(run.context.bundledAssets->assets().size(), size_t(3));
+    }
+
     void aFailedCopyIsCountedAndLeavesTheAsset() {
         Run run; // no Media folder: the write test and cp fail
         const QString a = run.source("a.mov");

@@ -149,22 +149,22 @@ private slots:
         QTest::newRow("fallbacks copy the sources")
             << "" << bothCopied << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen"
             << 1LL << QByteArray("not a movie");
-        QTest::newRow("a file in place is validated, not copied")
+        // What an earlier run left at the target is kept only when it is the source's copy.
+        QTest::newRow("the copy in place is kept")
+            << "copy" << bothCopied
+            << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
+            << QByteArray("not a movie");
+        QTest::newRow("another file in place is copied again")
             << "file" << bothCopied
             << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
-            << QByteArray("earlier run");
-        QTest::newRow("an empty file in place fails")
-            << "empty"
-            << QStringList{"    ✗ Fallback-Kopie fehlgeschlagen: Ziel-Datei hat Größe 0",
-                           "    ✓ Fallback-Kopie: bad2.mov"}
-            << "Trim & Archivierung mit 2 Quellen nicht verfügbar/offline abgeschlossen" << 2LL
-            << QByteArray();
-        QTest::newRow("a link in place fails")
-            << "link"
-            << QStringList{"    ✗ Fallback-Kopie fehlgeschlagen: Ziel ist kein reguläres File (Symlink oder "
-                           "anderer Typ)",
-                           "    ✓ Fallback-Kopie: bad2.mov"}
-            << "Trim & Archivierung mit 2 Quellen nicht verfügbar/offline abgeschlossen" << 2LL
+            << QByteArray("not a movie");
+        QTest::newRow("an empty file in place is copied again")
+            << "empty" << bothCopied
+            << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
+            << QByteArray("not a movie");
+        QTest::newRow("a link in place is replaced")
+            << "link" << bothCopied
+            << "Trim & Archivierung mit 1 Quellen nicht verfügbar/offline abgeschlossen" << 1LL
             << QByteArray("not a movie");
     }
     void failedCutsAndCopiesAreCounted() {
@@ -176,8 +176,10 @@ private slots:
         TrimRun run;
         run.context.buffer = 3;
         const QString target = run.media() + "/bad1.mov";
+        if (existing == "copy")
+            writeFile(target, "not a movie");
         if (existing == "file")
-            writeFile(target, "earlier run");
+            writeFile(target, "another earlier run");
         if (existing == "empty")
             writeFile(target, "");
         if (existing == "link") {
@@ -225,6 +227,8 @@ private slots:
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QCOMPARE(copy.readAll(), bad1Content);
         }
+        if (existing == "link")
+            QVERIFY(!QFileInfo(target).isSymLink());
         // No cut succeeded: the times stay as they were.
         QCOMPARE(ArchiveXml::attribute(root, "//asset-clip[@ref='g1']", "start"), QStringLiteral("20s"));
 
