@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -325,6 +326,17 @@ private slots:
         ToolFolder tools(ToolFolder::Kind::scripted);
         QVERIFY(tools.addScript("ffmpeg", "echo 'broken ffmpeg' >&2\nexit 1"));
         QVERIFY(tools.addScript("ffprobe", "exec \"$FFPROBE\" \"$@\""));
+
+        // Failed cuts leave their temporary folders, as they should; keep them in the test's own.
+        QTemporaryDir temporary;
+        const QByteArray previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        const auto restoreTemp = qScopeGuard([&] {
+            if (previousTemp.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", previousTemp);
+        });
 
         ArchiveRun run(m_folder.filePath("broken"), m_media);
         const QByteArray sourceDocument = FCPXMLIO::serialize(*run.context.xmlDocument);
