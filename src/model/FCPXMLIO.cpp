@@ -68,8 +68,10 @@ QString FCPXMLIO::stringValue(const pugi::xml_node& node) {
 }
 
 void FCPXMLIO::setAttribute(pugi::xml_node element, const char* name, const QString& value) {
-    element.remove_attribute(name);
-    element.append_attribute(name).set_value(value.toUtf8().constData());
+    pugi::xml_attribute attribute = element.attribute(name);
+    if (!attribute)
+        attribute = element.append_attribute(name);
+    attribute.set_value(value.toUtf8().constData());
 }
 
 QString FCPXMLIO::attribute(const pugi::xml_node& element, const char* name) {

@@ -25,7 +25,8 @@ struct FCPXMLIO {
 
     // The concatenation of all text below a node.
     static QString stringValue(const pugi::xml_node& node);
-    // Removes the attribute and adds it again with the new value, so a missing one is added.
+    // Sets the value where the attribute stands, so the order of attributes is kept; a
+    // missing one is appended.
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
     static QString attribute(const pugi::xml_node& element, const char* name);
     // Visits every element below root (root excluded) in document order, without

@@ -137,7 +137,7 @@ private slots:
             << document(base + R"(<effect id="r3" name="Warm" uid="U"/>)",
                         R"(<asset-clip ref="r2" role="X"/>)")
             << mapping({{"X", effect("Cool", "U")}})
-            << document(base + R"(<effect id="r3" uid="U" name="Cool"/>)",
+            << document(base + R"(<effect id="r3" name="Cool" uid="U"/>)",
                         R"(<asset-clip ref="r2" role="X"><filter-video ref="r3" name="Cool"/></asset-clip>)")
             << "0,1,X";
 
