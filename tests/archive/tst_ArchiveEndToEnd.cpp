@@ -1,4 +1,5 @@
 #include "ArchiveXml.h"
+#include "FCPXMLContentRules.h"
 #include "FrameProbe.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
@@ -22,6 +23,7 @@
 
 using namespace collatix;
 using collatix::test::ArchiveXml;
+using collatix::test::FCPXMLContentRules;
 using collatix::test::FrameProbe;
 using collatix::test::RecordingLog;
 using collatix::test::TestMedia;
@@ -64,12 +66,12 @@ QString timeline(const QString& media) {
 <asset-clip name="P3" ref="pr3" offset="10s" start="60s" duration="1s"/>
 <asset-clip name="H1" ref="h3" offset="11s" start="6s" duration="1s" audioStart="11/2s" audioDuration="2s" videoRole="Interview.Interview-1"/>
 <asset-clip name="H2" ref="h3" offset="12s" start="33s" duration="1s">
+<adjust-transform><param name="position"><keyframeAnimation><keyframe time="33s" value="0 0"/><keyframe time="2027/60s" value="10 0"/></keyframeAnimation></param></adjust-transform>
+<title name="Over" lane="1" offset="67/2s" duration="1/2s"/>
 <marker start="67/2s" duration="1/60s" value="Marker"/>
 <chapter-marker start="133/4s" duration="1/60s" value="Kapitel"/>
 <keyword start="33s" duration="1s" value="Key"/>
 <rating start="33s" duration="1/2s" value="favorite"/>
-<adjust-transform><param name="position"><keyframeAnimation><keyframe time="33s" value="0 0"/><keyframe time="2027/60s" value="10 0"/></keyframeAnimation></param></adjust-transform>
-<title name="Over" lane="1" offset="67/2s" duration="1/2s"/>
 </asset-clip>
 <asset-clip name="H3" ref="h3" offset="13s" start="60s" duration="1s"/>
 <asset-clip name="S1" ref="sp" offset="14s" start="1001/100s" duration="3003/1000s">
@@ -305,6 +307,8 @@ private slots:
         // The written document points into the bundle and names the cut files.
         const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
         const pugi::xml_node root = archive->document_element();
+        QCOMPARE(FCPXMLContentRules::violations(*source), QStringList());
+        QCOMPARE(FCPXMLContentRules::violations(*archive), QStringList());
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='pr1']/media-rep", "src"),
                  QStringLiteral("./Media/ProRes%20One_trimmed.mov"));
         for (const auto& [asset, expected] : expectedRecords) {
@@ -392,8 +396,11 @@ private slots:
         QCOMPARE(lines.filter(QStringLiteral("    Concat (3 Segmente): ffmpeg ")).size(), 2);
 
         const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
-        // Rewritten attributes keep their places, the project's renamed name too.
+        // Rewritten attributes keep their places, the project's renamed name too; every
+        // rewritten element stands where the DTD allows it.
         QCOMPARE(attributeOrder(*archive), attributeOrder(*source));
+        QCOMPARE(FCPXMLContentRules::violations(*source), QStringList());
+        QCOMPARE(FCPXMLContentRules::violations(*archive), QStringList());
         QCOMPARE(ArchiveXml::attribute(archive->document_element(), "//project", "name"),
                  QStringLiteral("Off Grid (20250314_0930_archiv)"));
 
