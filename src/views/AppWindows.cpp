@@ -58,6 +58,7 @@ QQuickWindow* AppWindows::openWindow() {
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     m_windows.insert(window);
+    emit windowCountChanged();
     connect(window, &QQuickWindow::visibleChanged, this, [this, window] {
         // A closed window is hidden; it goes with its view and view model.
         if (!window->isVisible())
@@ -67,8 +68,15 @@ QQuickWindow* AppWindows::openWindow() {
     return window;
 }
 
+void AppWindows::closeAll() {
+    const QSet<QQuickWindow*> windows = m_windows;
+    for (QQuickWindow* window : windows)
+        window->close();
+}
+
 void AppWindows::windowGone(QQuickWindow* window) {
     m_windows.remove(window);
+    emit windowCountChanged();
     if (m_windows.isEmpty()) {
         emit allClosed();
         quitWhenIdle();
