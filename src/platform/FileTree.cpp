@@ -37,6 +37,34 @@ void copyLink(const QString& source, const QString& target) {
              QStringLiteral("POSIX"), errno);
 }
 
+void copyItem(const QString& source, const QString& target) {
+    const QFileInfo info(source);
+    if (info.isSymLink()) {
+        copyLink(source, target);
+        return;
+    }
+    if (!info.exists())
+        fail(QStringLiteral("Objekt zum Kopieren nicht gefunden"), source, QStringLiteral("QFile"),
+             int(QFile::OpenError));
+    if (info.isDir()) {
+        if (!QDir().mkdir(target))
+            fail(QStringLiteral("Ordner konnte nicht angelegt werden"), target, QStringLiteral("QDir"), 0);
+        for (const QFileInfo& entry : QDir(source).entryInfoList(everyEntry))
+            copyItem(entry.filePath(), QDir(target).filePath(entry.fileName()));
+        // Set last, so a folder without write permission still receives its contents.
+        QFile::setPermissions(target, info.permissions());
+        return;
+    }
+    if (!info.isFile())
+        fail(QStringLiteral("Kein kopierbares Objekt (weder Datei, Ordner noch Verknüpfung)"), source,
+             QStringLiteral("QFile"), int(QFile::CopyError));
+    QFile file(source);
+    if (!file.copy(target))
+        fail(QStringLiteral("Datei konnte nicht kopiert werden (") + file.errorString() +
+                 QStringLiteral(") nach ") + target,
+             source, QStringLiteral("QFile"), int(file.error()));
+}
+
 } // namespace
 
 bool FileTree::exists(const QString& path) {
@@ -60,31 +88,22 @@ void FileTree::remove(const QString& path) {
 }
 
 void FileTree::copy(const QString& source, const QString& target) {
-    const QFileInfo info(source);
-    if (info.isSymLink()) {
-        copyLink(source, target);
-        return;
+    if (exists(target))
+        fail(QStringLiteral("Ziel existiert bereits"), target, QStringLiteral("QFile"),
+             int(QFile::CopyError));
+    try {
+        copyItem(source, target);
+    } catch (const Error&) {
+        // A copy cut short is no copy: nothing half-made stays at the target.
+        if (exists(target)) {
+            try {
+                remove(target);
+            } catch (const Error&) {
+                // The copy's own error is the one to report.
+            }
+        }
+        throw;
     }
-    if (!info.exists())
-        fail(QStringLiteral("Objekt zum Kopieren nicht gefunden"), source, QStringLiteral("QFile"),
-             int(QFile::OpenError));
-    if (info.isDir()) {
-        if (!QDir().mkdir(target))
-            fail(QStringLiteral("Ordner konnte nicht angelegt werden"), target, QStringLiteral("QDir"), 0);
-        for (const QFileInfo& entry : QDir(source).entryInfoList(everyEntry))
-            copy(entry.filePath(), QDir(target).filePath(entry.fileName()));
-        // Set last, so a folder without write permission still receives its contents.
-        QFile::setPermissions(target, info.permissions());
-        return;
-    }
-    if (!info.isFile())
-        fail(QStringLiteral("Kein kopierbares Objekt (weder Datei, Ordner noch Verknüpfung)"), source,
-             QStringLiteral("QFile"), int(QFile::CopyError));
-    QFile file(source);
-    if (!file.copy(target))
-        fail(QStringLiteral("Datei konnte nicht kopiert werden (") + file.errorString() +
-                 QStringLiteral(") nach ") + target,
-             source, QStringLiteral("QFile"), int(file.error()));
 }
 
 } // namespace collatix

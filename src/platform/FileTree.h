@@ -15,7 +15,7 @@ struct FileTree {
     static void remove(const QString& path);
     // Copies the item at source to target, which must not exist yet: folders with their
     // contents, files with their permissions, links as links with their own target text.
-    // Throws PlatformError.
+    // Throws PlatformError; a copy cut short is removed again, so nothing half-made stays.
     static void copy(const QString& source, const QString& target);
 };
 

@@ -331,8 +331,9 @@ private slots:
         else if (archive == "one")
             QVERIFY(sandbox.makeArchive("Templates.zip", {{"NOTRIX1/NOTRIX1.moti", "1"}}));
         else if (archive == "unwrapped")
-            QVERIFY(sandbox.makeArchive("Templates.zip",
-                                        {{"NOTRIX1/NOTRIX1.moti", "1"}, {"NOTRIX2/NOTRIX2.moti", "2"}}));
+            QVERIFY(sandbox.makeArchive("Templates.zip", {{"NOTRIX1/NOTRIX1.moti", "1"},
+                                                          {"NOTRIX1/Alias.moti", "->NOTRIX1.moti"},
+                                                          {"NOTRIX2/NOTRIX2.moti", "2"}}));
         const QString titles = sandbox.homeFolder("Movies/Motion Templates.localized/Titles.localized");
 
         StdoutCapture out;
@@ -347,6 +348,9 @@ private slots:
             QVERIFY(lines.contains(printed));
         const QString target = titles + "/Reelwright";
         QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), installed);
+        // A link in the archive arrives as a link.
+        if (archive == "unwrapped")
+            QCOMPARE(QFile::symLinkTarget(target + "/NOTRIX1/Alias.moti"), target + "/NOTRIX1/NOTRIX1.moti");
         QCOMPARE(TemplateInstaller::templatesInstalledFlag(), error.isEmpty());
         QCOMPARE(sandbox.leftInTemporary(), QStringList());
     }
