@@ -89,7 +89,7 @@ QString timeline(const QString& media) {
 const char* const kTrimmed[] = {"pr1", "pr3", "h3", "sp"};
 
 // A 25 fps timeline over 60 fps H.264 and 29.97 fps ProRes: clip starts and markers fall
-// between media frames (HB at 2116.8 frames of 60 fps, PC at 2035.56 of 29.97 fps), HG
+// between media frames (HB at 2116.8 frames of 60 fps, PC at 1945.6 of 29.97 fps), HG
 // starts on a frame of both, PS is a 50 % slow motion starting half-way between two
 // frames, and the clips lie far enough apart that each file is cut in three segments.
 QString offGridTimeline(const QString& media) {
@@ -103,9 +103,9 @@ QString offGridTimeline(const QString& media) {
 <format id="r1" name="FFVideoFormat640x360p25" frameDuration="1/25s" width="64" height="36"/>
 <format id="r2" frameDuration="1/60s" width="64" height="36"/>
 <format id="r3" frameDuration="1001/30000s" width="64" height="36"/>
-<asset id="r4" name="h60" uid="U4" start="0s" duration="72s" hasVideo="1" format="r2" hasAudio="1">
+<asset id="r4" name="h60" uid="U4" start="0s" duration="70s" hasVideo="1" format="r2" hasAudio="1">
 <media-rep kind="original-media" sig="S4" src="%1"/></asset>
-<asset id="r5" name="pr2997" uid="U5" start="0s" duration="72s" hasVideo="1" format="r3" hasAudio="1">
+<asset id="r5" name="pr2997" uid="U5" start="0s" duration="70s" hasVideo="1" format="r3" hasAudio="1">
 <media-rep kind="original-media" sig="S5" src="%2"/></asset>
 </resources>
 <library><event name="E"><project name="Off Grid" uid="P1" modDate="2025-03-14 09:30:00 +0100"><sequence format="r1" duration="20s" tcStart="0s"><spine>
@@ -115,8 +115,8 @@ QString offGridTimeline(const QString& media) {
 <marker start="889/25s" duration="1/25s" value="HB marker"/>
 <chapter-marker start="913/25s" duration="1/25s" value="HB chapter"/></asset-clip>
 <asset-clip name="HG" ref="r4" offset="97/25s" start="36s" duration="12/25s"/>
-<asset-clip name="HC" ref="r4" offset="109/25s" start="1696/25s" duration="63/25s">
-<marker start="1736/25s" duration="1/25s" value="HC marker"/></asset-clip>
+<asset-clip name="HC" ref="r4" offset="109/25s" start="1621/25s" duration="63/25s">
+<marker start="1661/25s" duration="1/25s" value="HC marker"/></asset-clip>
 <asset-clip name="PA" ref="r5" offset="160/25s" start="88/25s" duration="56/25s">
 <marker start="111/25s" duration="1/25s" value="PA marker"/></asset-clip>
 <asset-clip name="PS" ref="r5" offset="216/25s" start="2103101/30000s" duration="2s">
@@ -124,12 +124,12 @@ QString offGridTimeline(const QString& media) {
 <marker start="2131901/30000s" duration="1/25s" value="PS marker"/></asset-clip>
 <asset-clip name="PB" ref="r5" offset="266/25s" start="921/25s" duration="1s">
 <marker start="938/25s" duration="1/25s" value="PB marker"/></asset-clip>
-<asset-clip name="PC" ref="r5" offset="291/25s" start="1698/25s" duration="63/25s">
-<marker start="1738/25s" duration="1/25s" value="PC marker"/></asset-clip>
+<asset-clip name="PC" ref="r5" offset="291/25s" start="1623/25s" duration="63/25s">
+<marker start="1663/25s" duration="1/25s" value="PC marker"/></asset-clip>
 </spine></sequence></project></event></library>
 </fcpxml>
 )")
-        .arg(src("h60.mp4"), src("pr2997.mov"));
+        .arg(src("h264-60.mp4"), src("pr2997.mov"));
 }
 
 // The names of every element's attributes in document order, one line per element.
@@ -245,17 +245,19 @@ private slots:
         QVERIFY(FrameProbe::makeCodedH264(in("h264-60.mp4"), 70, "60"));
         QVERIFY(FrameProbe::makeCodedH264(in("speed2997.mp4"), 40, "30000/1001"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("extra.mov"), 10, "30"));
-        QVERIFY(FrameProbe::makeCodedH264(in("h60.mp4"), 72, "60"));
-        QVERIFY(FrameProbe::makeCodedProRes4444(in("pr2997.mov"), 72, "30000/1001"));
+        QVERIFY(FrameProbe::makeCodedProRes4444(in("pr2997.mov"), 70, "30000/1001"));
         QVERIFY(TestMedia::runFfmpeg(
             {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "5", in("tone.wav")}));
-        const std::map<QString, const char*> files{{"pr1", "ProRes One.mov"}, {"pr3", "prores3.mov"},
-                                                   {"h3", "h264-60.mp4"},     {"sp", "speed2997.mp4"},
-                                                   {"r4", "h60.mp4"},         {"r5", "pr2997.mov"}};
+        const std::map<QString, const char*> files{{"pr1", "ProRes One.mov"},
+                                                   {"pr3", "prores3.mov"},
+                                                   {"h3", "h264-60.mp4"},
+                                                   {"sp", "speed2997.mp4"},
+                                                   {"r5", "pr2997.mov"}};
         for (const auto& [asset, name] : files) {
             m_sourceFrames[asset] = FrameProbe::read(in(name));
             QVERIFY(!m_sourceFrames[asset].times.empty());
         }
+        m_sourceFrames["r4"] = m_sourceFrames["h3"]; // the off-grid timeline's 60 fps file
     }
     void cleanupTestCase() { Language::setOverride(std::nullopt); }
 
