@@ -8,6 +8,7 @@
 #include "export/TitleTextReader.h"
 #include "export/VideoDescriptionExportTask.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 #include "platform/FolderBookmark.h"
 #include "platform/Language.h"
 
@@ -120,9 +121,7 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
         QStringLiteral(".permission_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
         QStringLiteral(".tmp"));
     const bool accessing = FolderBookmark::startAccessing(folder);
-    QSaveFile file(testFile);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write("permission_test") == 15 && file.commit();
+    const bool written = !AtomicFile::write(testFile, QByteArrayLiteral("permission_test"));
     const bool removed = written && QFile::remove(testFile);
     if (accessing)
         FolderBookmark::stopAccessing(folder);

@@ -95,9 +95,18 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
                     target);
 
     const CopyCommand command = CopyCommand::file(source, target);
-    const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
+    ProcessRunner::Result result;
+    try {
+        result = ProcessRunner::run(command.program, command.arguments);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
     if (result.succeeded())
         return;
+    // What cp wrote before it failed (a full disk) is no copy; nothing may find it later.
+    if (!QFileInfo(target).isDir())
+        QFile::remove(target);
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(result.standardError);
@@ -204,7 +213,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
 
         const auto registerAndRewrite = [&] {
             context.bundledAssets->registerAsset(
-                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
+                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false, QFileInfo(target).size()});
             rewriteMediaRep(asset, target);
         };
 

@@ -4,6 +4,7 @@
 #include "archive/MediaNameAllocator.h"
 #include "export/ExportContext.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
@@ -162,11 +163,10 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, con
         // shifts every file by the AAC priming that the segment's edit list hides.
         list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\ninpoint 0\n");
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
-    QSaveFile listFile(listPath);
-    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list.toUtf8()) < 0 || !listFile.commit())
-        throw PlatformError(
-            QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
-            QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
+    if (const std::optional<QString> failure = AtomicFile::write(listPath, list.toUtf8()))
+        throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + *failure,
+                            QStringLiteral("QSaveFile"), int(QFileDevice::WriteError),
+                            {{PlatformError::filePathKey, listPath}});
 
     // ffmpeg runs inside the temporary folder here, so a relative output would land there.
     FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
@@ -189,7 +189,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
     const auto registerOutput = [&] {
         context.bundledAssets->registerAsset(
-            plan.assetID, {QStringLiteral("./Media/") + outputName, plan.originalSrc, /*isTrimmed=*/true});
+            plan.assetID, {QStringLiteral("./Media/") + outputName, plan.originalSrc, /*isTrimmed=*/true,
+                           QFileInfo(output).size()});
     };
 
     if (plan.segments.size() == 1) {

@@ -184,7 +184,8 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
         return false;
     }
     context.bundledAssets->registerAsset(plan.assetID,
-                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false});
+                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false,
+                                          QFileInfo(target).size()});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);

@@ -1,6 +1,7 @@
 #include "model/FCPXMLIO.h"
 
 #include "model/Error.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -41,9 +42,10 @@ void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
         throw Error(
             QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
     const QByteArray bytes = serialize(document);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+    const std::optional<QString> failure =
+        file.write(bytes) != bytes.size() ? file.errorString() : AtomicFile::commit(file);
+    if (failure)
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));
 }
 
 QString FCPXMLIO::stringValue(const pugi::xml_node& node) {
