@@ -6,6 +6,7 @@
 #include "platform/CopyCommand.h"
 #include "platform/Language.h"
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
@@ -239,6 +240,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
             ++copied;
             context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
             registerAndRewrite();
+        } catch (const RunInterrupted&) {
+            throw;
         } catch (const std::exception& failure) {
             ++failed;
             context.log(LogEntryType::error, QStringLiteral("  ✗ FEHLER: ") + fileName);

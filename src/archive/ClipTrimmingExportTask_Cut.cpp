@@ -6,6 +6,7 @@
 #include "model/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,6 +247,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                                      drift.fcpxmlString();
                 drifts[size_t(i)] = drift;
                 context.log(LogEntryType::info, line);
+            } catch (const RunInterrupted&) {
+                throw;
             } catch (const Error&) {
                 context.log(LogEntryType::error,
                             QStringLiteral("       Segment ") + k +

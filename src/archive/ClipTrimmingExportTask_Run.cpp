@@ -4,6 +4,7 @@
 #include "model/Text.h"
 #include "platform/Language.h"
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,8 @@ void runSteps(const ArchiveExportContext& context) {
             segmentDrifts[assetID] = drifts;
             context.log(LogEntryType::success,
                         QStringLiteral("    ✓ Gespeichert: ") + QFileInfo(url).fileName());
+        } catch (const RunInterrupted&) {
+            throw;
         } catch (const std::exception& failure) {
             context.log(LogEntryType::error,
                         QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
@@ -178,6 +181,8 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
         if (!holdsCopyOf(target, source))
             copyWithCp(source, target, context);
         validateFallbackTarget(target);
+    } catch (const RunInterrupted&) {
+        throw;
     } catch (const std::exception& failure) {
         context.log(LogEntryType::error,
                     QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
