@@ -282,10 +282,13 @@ private slots:
                  (QStringList{"C0001.MOV", "C0001_2.MOV", "Ton ü.wav"}));
 
         using R = BundledAssetRegistry::Registration;
-        const std::map<QString, R> expected{{"r1", R{"./Media/C0001.MOV", MediaPath::src(a), false}},
-                                            {"r2", R{"./Media/Ton ü.wav", "Ton%20%C3%BC.wav", false}},
-                                            {"r6", R{"./Media/C0001.MOV", MediaPath::src(a), false}},
-                                            {"r7", R{"./Media/C0001_2.MOV", MediaPath::src(b), false}}};
+        // Each with the size it was placed with.
+        const auto size = [&](const QString& name) { return QFileInfo(media + "/" + name).size(); };
+        const std::map<QString, R> expected{
+            {"r1", R{"./Media/C0001.MOV", MediaPath::src(a), false, size("C0001.MOV")}},
+            {"r2", R{"./Media/Ton ü.wav", "Ton%20%C3%BC.wav", false, size("Ton ü.wav")}},
+            {"r6", R{"./Media/C0001.MOV", MediaPath::src(a), false, size("C0001.MOV")}},
+            {"r7", R{"./Media/C0001_2.MOV", MediaPath::src(b), false, size("C0001_2.MOV")}}};
         QCOMPARE(run.context.bundledAssets->assets(), expected);
         QCOMPARE(run.srcOf("r7"), MediaPath::src(media + "/C0001_2.MOV"));
         QCOMPARE(run.srcOf("r3"), MediaPath::src(a));
