@@ -50,7 +50,8 @@ void writeBundle(const ArchiveExportContext& context) {
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
     if (context.bundledAssets) {
-        ArchiveBundleWriteTask::dropMissingMedia(*context.xmlDocument, *context.bundledAssets, bundle, context);
+        ArchiveBundleWriteTask::dropMissingMedia(*context.xmlDocument, *context.bundledAssets, bundle,
+                                                 context);
         ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
     }
     ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
@@ -130,14 +131,15 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
             continue;
         if (record.isTrimmed)
             throw Error(QStringLiteral("Geschnittene Datei fehlt im Bundle: ") + record.relativePath);
-        context.log(LogEntryType::warning, QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": ") +
-                                               record.relativePath +
-                                               QStringLiteral(" fehlt im Bundle → Quelle bleibt ") +
-                                               record.originalSrc);
+        context.log(LogEntryType::warning,
+                    QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": ") + record.relativePath +
+                        QStringLiteral(" fehlt im Bundle → Quelle bleibt ") + record.originalSrc);
         const auto asset = assets.find(id);
         if (asset != assets.end())
-            for (pugi::xml_node rep = asset->second.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-                if (!rep.attribute("kind") || std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
+            for (pugi::xml_node rep = asset->second.child("media-rep"); rep;
+                 rep = rep.next_sibling("media-rep"))
+                if (!rep.attribute("kind") ||
+                    std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
                     FCPXMLIO::setAttribute(rep, "src", record.originalSrc);
         registry.removeAsset(id);
         registry.addOfflineAssets(1);

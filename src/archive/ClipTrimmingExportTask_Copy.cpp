@@ -6,8 +6,8 @@
 #include "platform/CopyCommand.h"
 #include "platform/Language.h"
 #include "platform/PlatformError.h"
-#include "platform/RunInterrupted.h"
 #include "platform/ProcessRunner.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>

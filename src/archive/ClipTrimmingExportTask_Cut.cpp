@@ -189,9 +189,9 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
     const auto registerOutput = [&] {
-        context.bundledAssets->registerAsset(
-            plan.assetID, {QStringLiteral("./Media/") + outputName, plan.originalSrc, /*isTrimmed=*/true,
-                           QFileInfo(output).size()});
+        context.bundledAssets->registerAsset(plan.assetID,
+                                             {QStringLiteral("./Media/") + outputName, plan.originalSrc,
+                                              /*isTrimmed=*/true, QFileInfo(output).size()});
     };
 
     if (plan.segments.size() == 1) {

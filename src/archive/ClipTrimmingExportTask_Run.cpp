@@ -188,9 +188,8 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
                     QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
         return false;
     }
-    context.bundledAssets->registerAsset(plan.assetID,
-                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false,
-                                          QFileInfo(target).size()});
+    context.bundledAssets->registerAsset(
+        plan.assetID, {QStringLiteral("./Media/") + name, plan.originalSrc, false, QFileInfo(target).size()});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);

@@ -80,11 +80,11 @@ private slots:
         context.logger = log.logger();
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
         const QString src = MediaPath::src(source);
-        context.xmlDocument = FCPXMLIO::parse(
-            ("<fcpxml version=\"1.10\"><resources><asset id=\"r1\" hasVideo=\"1\"><media-rep "
-             "kind=\"original-media\" src=\"" +
-             src + "\"/></asset></resources></fcpxml>")
-                .toUtf8());
+        context.xmlDocument =
+            FCPXMLIO::parse(("<fcpxml version=\"1.10\"><resources><asset id=\"r1\" hasVideo=\"1\"><media-rep "
+                             "kind=\"original-media\" src=\"" +
+                             src + "\"/></asset></resources></fcpxml>")
+                                .toUtf8());
         ClipTrimmingExportTask::createProjectFolder(context);
         const QString media = ClipTrimmingExportTask::mediaFolder(context);
         MediaNameAllocator names;
@@ -98,7 +98,8 @@ private slots:
         QVERIFY(log.contains("  ✗ FEHLER: C0001.MP4"));
         QCOMPARE(entries(media), QStringList());
         QVERIFY(context.bundledAssets->assets().empty());
-        QCOMPARE(QString::fromUtf8(context.xmlDocument->select_node("//media-rep").node().attribute("src").value()),
+        QCOMPARE(QString::fromUtf8(
+                     context.xmlDocument->select_node("//media-rep").node().attribute("src").value()),
                  src);
 
         // Without the limit the copy is registered with the size it was placed with.
@@ -152,7 +153,8 @@ private slots:
         run.context.bundledAssets->registerAsset("copied", {"./Media/b.mov", "file:///m/b.mov", false, 4});
         ArchiveBundleWriteTask().run(run.context);
 
-        QVERIFY(run.log.contains("  ⚠️ Asset copied: ./Media/b.mov fehlt im Bundle → Quelle bleibt file:///m/b.mov"));
+        QVERIFY(run.log.contains(
+            "  ⚠️ Asset copied: ./Media/b.mov fehlt im Bundle → Quelle bleibt file:///m/b.mov"));
         QVERIFY(run.log.contains("  ✓ Bundle geschrieben: archiv_Interview.fcpxmld"));
         const XmlDocumentRef written = FCPXMLIO::load(run.info());
         QCOMPARE(ArchiveXml::attribute(written->document_element(), "//asset[@id='copied']/media-rep", "src"),
@@ -164,7 +166,8 @@ private slots:
     // A cut's times are already in the document: without the cut the run fails.
     void missingCutFailsTheWrite() {
         Run run;
-        run.context.bundledAssets->registerAsset("cut", {"./Media/a_trimmed.mov", "file:///m/a.mov", true, 10});
+        run.context.bundledAssets->registerAsset("cut",
+                                                 {"./Media/a_trimmed.mov", "file:///m/a.mov", true, 10});
         QVERIFY_THROWS_EXCEPTION(Error, ArchiveBundleWriteTask().run(run.context));
         QCOMPARE(run.log.lines.back().message,
                  QStringLiteral("  ✗ Bundle schreiben abgebrochen: Geschnittene Datei fehlt im Bundle: "

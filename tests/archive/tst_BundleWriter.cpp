@@ -162,9 +162,9 @@ private slots:
         ArchiveBundleWriteTask().run(run.context);
 
         QCOMPARE(entries(run.bundle()), (QStringList{"Info.fcpxml", "Media"}));
-        QCOMPARE(run.log.messages(), (QStringList{"Schreibe Archiv-Bundle...",
-                                                  "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
-                                                  "  → Info.fcpxml: " + run.info()}));
+        QCOMPARE(run.log.messages(),
+                 (QStringList{"Schreibe Archiv-Bundle...", "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
+                              "  → Info.fcpxml: " + run.info()}));
         QCOMPARE(run.log.lines[1].type, LogEntryType::success);
         const XmlDocumentRef written = FCPXMLIO::load(run.info());
         QCOMPARE(ArchiveXml::canonical(written->document_element()),

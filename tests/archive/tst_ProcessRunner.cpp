@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 using namespace collatix;
 

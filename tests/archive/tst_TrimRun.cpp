@@ -214,9 +214,9 @@ private slots:
         QCOMPARE(records.count("g1"), size_t(placed ? 1 : 0));
         if (placed)
             QCOMPARE(records.at("g1"),
-                     (BundledAssetRegistry::Registration{"./Media/bad1.mov",
-                                                         MediaPath::src(run.folder.filePath("media/bad1.mov")),
-                                                         false, QFileInfo(target).size()}));
+                     (BundledAssetRegistry::Registration{
+                         "./Media/bad1.mov", MediaPath::src(run.folder.filePath("media/bad1.mov")), false,
+                         QFileInfo(target).size()}));
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='g1']/media-rep", "src"),
                  MediaPath::src(placed ? target : run.folder.filePath("media/bad1.mov")));
         QCOMPARE(records.at("g2").relativePath, QStringLiteral("./Media/bad2.mov"));

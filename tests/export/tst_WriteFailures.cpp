@@ -70,15 +70,16 @@ private slots:
         } else if (writer == "description") {
             target = QDir(out).filePath("youtube_Reise.YT1.txt");
             write = [&] {
-                DescriptionTextFiles::writeChapterTextFile("Kopf", {}, "Fuß einer längeren Beschreibung", target);
+                DescriptionTextFiles::writeChapterTextFile("Kopf", {}, "Fuß einer längeren Beschreibung",
+                                                           target);
             };
         } else {
             target = RoleEffectMapping::storageURL();
             write = [&] {
                 RoleEffectMapping mapping;
-                mapping.setEffect({"Warm", "~/Warm.moef", std::nullopt,
-                                   EffectReference::SourceType::motionTemplate},
-                                  "Dialog");
+                mapping.setEffect(
+                    {"Warm", "~/Warm.moef", std::nullopt, EffectReference::SourceType::motionTemplate},
+                    "Dialog");
                 RoleEffectMapping::save(mapping);
             };
         }

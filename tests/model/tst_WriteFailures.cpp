@@ -49,9 +49,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(earlier), earlier.size());
         }
-        const XmlDocumentRef document = FCPXMLIO::parse(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.11\"><resources>"
-            "<format id=\"r1\" name=\"FFVideoFormat1080p25\"/></resources></fcpxml>");
+        const XmlDocumentRef document =
+            FCPXMLIO::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.11\"><resources>"
+                            "<format id=\"r1\" name=\"FFVideoFormat1080p25\"/></resources></fcpxml>");
         QString description;
         {
             const FileSizeLimit full{rlim_t(limit)};
