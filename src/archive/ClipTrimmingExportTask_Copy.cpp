@@ -29,7 +29,7 @@ bool isUsableName(const QString& name) {
 
 bool isLocalRegularFile(const QString& path) {
     struct stat info {};
-    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+    return path.startsWith(u'/') && !path.contains(QChar(0)) && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
            S_ISREG(info.st_mode);
 }
 

@@ -39,7 +39,7 @@ QStringList cutArguments(bool streamCopy, const QString& source,
 // an absolute path is cut.
 void requireLocalRegularFile(const QString& path) {
     struct stat info {};
-    if (!path.startsWith(u'/') || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
+    if (!path.startsWith(u'/') || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
         !S_ISREG(info.st_mode))
         throw Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
 }

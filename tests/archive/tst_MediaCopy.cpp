@@ -100,6 +100,21 @@ private slots:
         QCOMPARE(CopyCommand::folder("/C", "/T", F::macOS).arguments, (QStringList{"-R", "-X", "/C", "/T"}));
     }
 
+    // A src with %00 names no file: neither the file before the NUL nor anything else
+    // is copied, and the asset keeps its src.
+    void sourceWithNulIsUnavailable() {
+        Run run;
+        run.source("C0001.MOV", "card A");
+        const QString src = MediaPath::src(run.sources.filePath("C0001.MOV")) + "%00.txt";
+        run.load(asset("r1", src));
+        Task::createProjectFolder(run.context);
+        MediaNameAllocator names;
+        QCOMPARE(Task::copyBypassAssets(run.context, {}, names), std::int64_t(1));
+        QCOMPARE(QDir(run.media()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(run.context.bundledAssets->assets().empty());
+        QCOMPARE(run.srcOf("r1"), src);
+    }
+
     void createsTheProjectFolderOnce() {
         Run run;
         Task::createProjectFolder(run.context);
