@@ -18,6 +18,16 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
                         .arg(QString::fromUtf8(result.description()))
                         .arg(result.offset));
     }
+    // The text is held, and always written, as UTF-8: a declaration naming another
+    // encoding (UTF-16, ISO-8859-1) would then lie about the bytes it stands over.
+    for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_declaration)
+            continue;
+        pugi::xml_attribute encoding = node.attribute("encoding");
+        if (encoding && QByteArray(encoding.value()).toUpper() != "UTF-8")
+            encoding.set_value("UTF-8");
+        break;
+    }
     return document;
 }
 
