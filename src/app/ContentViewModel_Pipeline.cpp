@@ -344,6 +344,7 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
             archiveContext.progressUpdater = context.progressUpdater;
             archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
             archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
+            archiveContext.fixedArchiveBundleURL = archiveContext.archiveBundleURL();
             archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
 
             std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
