@@ -28,5 +28,5 @@ void bundleName(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(bundleName)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Unit(benchmark::kMillisecond);
+BENCHMARK(bundleName)->RangeMultiplier(4)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
