@@ -14,7 +14,7 @@ test: build
 	ctest --preset default
 
 run: build
-	@if [ -x build/fcp-collatix ]; then build/fcp-collatix; else echo "The application window is not built yet: run 'make test' for the engine."; fi
+	build/fcp-collatix
 
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
