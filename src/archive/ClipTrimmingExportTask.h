@@ -104,6 +104,20 @@ private:
     };
     static void collectTimeMaps(const pugi::xml_node& element,
                                 std::map<QString, std::vector<TimeMapKind>>& kinds);
+    static void addTimeMap(const pugi::xml_node& clip, std::map<QString, std::vector<TimeMapKind>>& kinds);
+    static TimeMapVerdicts verdictsOf(const std::map<QString, std::vector<TimeMapKind>>& kinds);
+
+public:
+    // What the trim plan reads from the whole document, found in one walk: what
+    // analyzeTimeMaps, collectAssetRoles, findSplitEditsNextToTransitions and
+    // collectOtherReferences give from the root element.
+    struct DocumentFacts {
+        TimeMapVerdicts verdicts;
+        AssetRoles roles;
+        std::set<QString> splitEdits;
+        std::map<QString, QString> otherReferences;
+    };
+    static DocumentFacts collectDocumentFacts(const pugi::xml_document& document);
 
 public:
     // ---- Trim plan (ClipTrimmingExportTask_Plan.cpp) ----
