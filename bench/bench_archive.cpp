@@ -29,7 +29,6 @@
 #include <memory>
 #include <string>
 
-
 using namespace collatix;
 using Task = ClipTrimmingExportTask;
 using Stopwatch = std::chrono::steady_clock;
@@ -131,7 +130,8 @@ struct Material {
         c.minSegment = 20;
         c.includedRoles = {"Interview", "Video"};
         // The lines become log entries, as the view model keeps them.
-        c.logger = [log = std::make_shared<std::vector<LogEntry>>()](LogEntryType type, const QString& message) {
+        c.logger = [log = std::make_shared<std::vector<LogEntry>>()](LogEntryType type,
+                                                                     const QString& message) {
             log->push_back(LogEntry::make(type, message));
         };
         c.projectName = QStringLiteral("Synthetic");

@@ -142,9 +142,10 @@ public:
 
     // Cuts the plan's segments of its source into the bundle's Media folder, under the
     // name the run's allocator gives the asset, and registers the file. Throws on any
-    // failure; nothing is registered then and no output is left in Media.
+    // failure; nothing is registered then and no output is left in Media. The cut file's
+    // length goes to cutDuration when the check of the file could read it.
     static TrimResult trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
-                                MediaNameAllocator& names);
+                                MediaNameAllocator& names, std::optional<Rational>* cutDuration = nullptr);
     // ProRes 4444 as AVFoundation writes it: the only material cut by stream copy.
     static bool isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result);
     // "fcp-collatix-<id>-<UUID>" in the system's temporary folder, created.

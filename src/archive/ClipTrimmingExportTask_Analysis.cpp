@@ -142,7 +142,7 @@ void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& ad
     const QStringList keys = ClipTrimmingExportTask::mainRoles(context.includedRoles);
     const std::set<QString> included(keys.begin(), keys.end());
     std::unordered_map<std::string_view, RoleVerdict> verdicts; // by the videoRole's text
-    const std::string_view noRole("\0", 1);                       // no attribute: "Video"
+    const std::string_view noRole("\0", 1);                     // no attribute: "Video"
     for (const pugi::xml_node& clip : clips) {
         const pugi::xml_attribute attribute = clip.attribute("videoRole");
         const std::string_view key = attribute ? std::string_view(attribute.value()) : noRole;
@@ -327,7 +327,8 @@ void addAssetRole(const pugi::xml_node& clip, ClipTrimmingExportTask::AssetRoles
 }
 
 // Any element with a ref: the first one that is no timeline clip names the asset's other user.
-void addOtherReference(const pugi::xml_node& node, bool timelineClip, std::map<QString, QString>& references) {
+void addOtherReference(const pugi::xml_node& node, bool timelineClip,
+                       std::map<QString, QString>& references) {
     const pugi::xml_attribute ref = node.attribute("ref");
     if (ref && !timelineClip)
         references.emplace(text(ref), QString::fromUtf8(node.name()));
@@ -344,7 +345,8 @@ void ClipTrimmingExportTask::collectAssetRoles(const pugi::xml_node& element, As
     walkTimelineClips(element, [&](pugi::xml_node clip) { addAssetRole(clip, roles); });
 }
 
-ClipTrimmingExportTask::DocumentFacts ClipTrimmingExportTask::collectDocumentFacts(const pugi::xml_document& document) {
+ClipTrimmingExportTask::DocumentFacts
+ClipTrimmingExportTask::collectDocumentFacts(const pugi::xml_document& document) {
     DocumentFacts facts;
     const pugi::xml_node root = document.document_element();
     if (!root)
