@@ -16,5 +16,6 @@ test: build
 run: build
 	@if [ -x build/fcp-collatix ]; then build/fcp-collatix; else echo "The application window is not built yet: run 'make test' for the engine."; fi
 
+# Each benchmark closes with its table of ratios and goals; a missed goal fails the target.
 bench: build
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@status=0; for b in build/bench/bench_*; do if [ -x "$$b" ]; then "$$b" || status=1; fi; done; exit $$status
