@@ -1,5 +1,5 @@
 # The two commands of the README. Both install what a fresh machine lacks first.
-.PHONY: deps configure build test run bench
+.PHONY: deps configure build test run bench sanitize
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,8 +14,15 @@ test: build
 	ctest --preset default
 
 run: build
-	@if [ -x build/fcp-collatix ]; then build/fcp-collatix; else echo "The application window is not built yet: run 'make test' for the engine."; fi
+	build/fcp-collatix
 
 # Each benchmark closes with its table of ratios and goals; a missed goal fails the target.
 bench: build
 	@status=0; for b in build/bench/bench_*; do if [ -x "$$b" ]; then "$$b" || status=1; fi; done; exit $$status
+
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# any finding ends the test with a failure.
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize

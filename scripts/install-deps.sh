@@ -21,6 +21,17 @@ packages=(
     qml6-module-qtquick-window
     qml6-module-qtqml-workerscript
     qml6-module-qttest
+    qml6-module-qtquick-shapes
+    qml6-module-qt-labs-folderlistmodel
+    qml6-module-qtqml
+    qt6-svg-dev
+    libqt6svg6
+    bootstrap-icons
+    fonts-inter
+    fonts-noto-color-emoji
+    xvfb
+    xauth
+    xdotool
     libpugixml-dev
     libbenchmark-dev
     ffmpeg

@@ -1,6 +1,7 @@
 #include "model/FCPXMLIO.h"
 
 #include "model/Error.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -17,6 +18,19 @@ Error parseError(const pugi::xml_parse_result& result) {
                      .arg(result.offset));
 }
 
+// The text is held, and always written, as UTF-8: a declaration naming another
+// encoding (UTF-16, ISO-8859-1) would then lie about the bytes it stands over.
+void useUtf8Declaration(pugi::xml_document& document) {
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_declaration)
+            continue;
+        pugi::xml_attribute encoding = node.attribute("encoding");
+        if (encoding && QByteArray(encoding.value()).toUpper() != "UTF-8")
+            encoding.set_value("UTF-8");
+        break;
+    }
+}
+
 } // namespace
 
 XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
@@ -25,6 +39,7 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
         document->load_buffer(data.constData(), size_t(data.size()), kParseOptions, pugi::encoding_auto);
     if (!result)
         throw parseError(result);
+    useUtf8Declaration(*document);
     return document;
 }
 
@@ -46,6 +61,7 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
                 document->load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto);
             if (!result)
                 throw parseError(result);
+            useUtf8Declaration(*document);
             return document;
         }
         // The file changed its length while read: read it as it is now.
@@ -110,9 +126,9 @@ void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
     // Written as pugixml makes it: no copy of the whole text is held.
     DeviceWriter writer(file);
     document.save(writer, "    ", pugi::format_indent, pugi::encoding_utf8);
-    if (!writer.finish() || !file.commit())
-        throw Error(
-            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+    const std::optional<QString> failure = !writer.finish() ? file.errorString() : AtomicFile::commit(file);
+    if (failure)
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));
 }
 
 QString FCPXMLIO::stringValue(const pugi::xml_node& node) {

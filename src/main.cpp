@@ -1,0 +1,43 @@
+#include "views/AppWindows.h"
+#include "views/IconProvider.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(CollatixPlugin)
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("FCP Collatix"));
+    QGuiApplication::setOrganizationName(QStringLiteral("FCP Collatix"));
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter"), -1));
+    // Closing a window is not the end while a run of it is under way.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("icon"), new collatix::IconProvider);
+
+    collatix::AppWindows* windows = collatix::AppWindows::forEngine(&engine);
+    collatix::AppWindows::setQuitWhenIdle(true);
+    QQuickWindow* window = windows->openWindow();
+    if (!window)
+        return 1;
+
+    // The start-up benchmark asks for the moment the first frame is on screen.
+    if (qEnvironmentVariableIsSet("COLLATIX_REPORT_FIRST_FRAME")) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }, Qt::SingleShotConnection);
+    }
+    return app.exec();
+}

@@ -1,0 +1,114 @@
+#include "AppWindows.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QQmlComponent>
+#include <QTimer>
+
+namespace collatix {
+
+namespace {
+
+QHash<QQmlEngine*, AppWindows*>& instances() {
+    static QHash<QQmlEngine*, AppWindows*> map;
+    return map;
+}
+
+QSet<ContentViewModel*>& runningWithoutWindow() {
+    static QSet<ContentViewModel*> set;
+    return set;
+}
+
+bool& quitsWhenIdle() {
+    static bool quits = false;
+    return quits;
+}
+
+} // namespace
+
+void AppWindows::setQuitWhenIdle(bool quit) {
+    quitsWhenIdle() = quit;
+}
+
+AppWindows::AppWindows(QQmlEngine* engine) : QObject(engine), m_engine(engine) {
+    instances().insert(engine, this);
+    connect(engine, &QObject::destroyed, this, [engine] { instances().remove(engine); });
+}
+
+AppWindows* AppWindows::create(QQmlEngine* engine, QJSEngine*) {
+    AppWindows* windows = forEngine(engine);
+    QJSEngine::setObjectOwnership(windows, QJSEngine::CppOwnership);
+    return windows;
+}
+
+AppWindows* AppWindows::forEngine(QQmlEngine* engine) {
+    if (AppWindows* existing = instances().value(engine))
+        return existing;
+    return new AppWindows(engine);
+}
+
+QQuickWindow* AppWindows::openWindow() {
+    QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Collatix/Main.qml")));
+    QObject* object = component.create();
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        qWarning().noquote() << component.errorString();
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    m_windows.insert(window);
+    emit windowCountChanged();
+    connect(window, &QQuickWindow::visibleChanged, this, [this, window] {
+        // A closed window is hidden; it goes with its view and view model.
+        if (!window->isVisible())
+            window->deleteLater();
+    });
+    connect(window, &QObject::destroyed, this, [this, window] { windowGone(window); });
+    return window;
+}
+
+void AppWindows::closeAll() {
+    const QSet<QQuickWindow*> windows = m_windows;
+    for (QQuickWindow* window : windows)
+        window->close();
+}
+
+void AppWindows::windowGone(QQuickWindow* window) {
+    m_windows.remove(window);
+    emit windowCountChanged();
+    if (m_windows.isEmpty()) {
+        emit allClosed();
+        quitWhenIdle();
+    }
+}
+
+void AppWindows::keepUntilRunEnds(ContentViewModel* viewModel) {
+    runningWithoutWindow().insert(viewModel);
+    viewModel->setParent(nullptr);
+    QObject::connect(viewModel, &ContentViewModel::isProcessingChanged, viewModel, [viewModel] {
+        if (viewModel->isProcessing())
+            return;
+        // The end of a run sets its status, then posts the notification on a later
+        // turn; let both happen before the view model goes.
+        QTimer::singleShot(0, viewModel, [viewModel] {
+            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteLater(); });
+        });
+    });
+    QObject::connect(viewModel, &QObject::destroyed, [viewModel] {
+        runningWithoutWindow().remove(viewModel);
+        quitWhenIdle();
+    });
+}
+
+void AppWindows::quitWhenIdle() {
+    if (!quitsWhenIdle() || !runningWithoutWindow().isEmpty())
+        return;
+    for (AppWindows* windows : instances())
+        if (!windows->m_windows.isEmpty())
+            return;
+    if (QCoreApplication::instance())
+        QCoreApplication::quit();
+}
+
+} // namespace collatix

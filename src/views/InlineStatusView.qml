@@ -1,0 +1,130 @@
+import QtQuick
+import Collatix
+
+// The status line under a workflow button: not run, succeeded (time of day and how
+// long ago, the archive's sizes when a report is given) or failed (with a link to
+// the log when an action for it is given). Its fixed texts are German only.
+Item {
+    id: view
+    // An ActionStatus of the view model.
+    property var status
+    // Called by "Log öffnen"; without it the link is not shown.
+    property var onOpenLogAction: null
+    // An ArchiveReport, or undefined.
+    property var archiveReport: undefined
+
+    // ActionStatus.Kind
+    readonly property int kindSuccess: 0
+    readonly property int kindSuccessWithNote: 1
+    readonly property int kindError: 2
+    readonly property int kindNotExecuted: 3
+    readonly property int kind: status === undefined || status === null ? kindNotExecuted : status.kind
+    readonly property bool succeeded: kind === kindSuccess || kind === kindSuccessWithNote
+    readonly property bool showsSizeLine: succeeded && archiveReport !== undefined && archiveReport !== null
+    readonly property string lastRunText: succeeded ? StatusFormat.lastRunLine(status.date) : ""
+    readonly property string sizeText: showsSizeLine ? StatusFormat.sizeLine(archiveReport) : ""
+
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight + 8
+
+    Item {
+        id: content
+        y: 8
+        width: view.width
+        implicitWidth: view.kind === view.kindNotExecuted ? notRun.implicitWidth
+                     : view.succeeded ? success.implicitWidth : failure.implicitWidth
+        implicitHeight: view.kind === view.kindNotExecuted ? notRun.implicitHeight
+                      : view.succeeded ? success.implicitHeight : failure.implicitHeight
+
+        Row {
+            id: notRun
+            objectName: "notRun"
+            visible: view.kind === view.kindNotExecuted
+            spacing: 8
+            Icon {
+                name: "minus.circle"
+                size: 13
+                color: Theme.textTertiary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: "noch nicht ausgeführt"
+                font: Theme.captionFont
+                color: Theme.textTertiary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Column {
+            id: success
+            objectName: "success"
+            visible: view.succeeded
+            width: parent.width
+            spacing: 8
+            Text {
+                objectName: "sizeLine"
+                visible: view.showsSizeLine
+                width: parent.width
+                text: view.sizeText
+                font: Theme.captionFont
+                color: Theme.textPrimary
+                wrapMode: Text.Wrap
+            }
+            Row {
+                spacing: 8
+                Icon {
+                    name: "checkmark.circle.fill"
+                    size: 13
+                    color: Theme.accentGreen
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Column {
+                    spacing: 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "lastRun"
+                        text: view.lastRunText
+                        font: Theme.captionFont
+                        color: Theme.textPrimary
+                    }
+                    Text {
+                        objectName: "note"
+                        visible: view.kind === view.kindSuccessWithNote
+                        text: view.kind === view.kindSuccessWithNote ? view.status.note : ""
+                        font: Theme.smallFont
+                        color: Theme.textSecondary
+                        width: Math.max(0, success.width - 21)
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+
+        Row {
+            id: failure
+            objectName: "failure"
+            visible: view.kind === view.kindError
+            spacing: 8
+            Icon {
+                name: "exclamationmark.triangle.fill"
+                size: 13
+                color: Theme.accentRed
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                objectName: "errorMessage"
+                text: view.kind === view.kindError ? view.status.message : ""
+                font: Theme.captionFont
+                color: Theme.accentRed
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            LinkButton {
+                objectName: "openLog"
+                visible: typeof view.onOpenLogAction === "function"
+                text: "Log öffnen"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: view.onOpenLogAction()
+            }
+        }
+    }
+}

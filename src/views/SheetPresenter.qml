@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+
+// Presents one sheet at a time over the window, modal. The sheet is built afresh at
+// every opening and goes when it closes; Escape closes it. Drops on the dimmed
+// window beneath are taken here, so no drop area under the sheet reacts.
+Popup {
+    id: presenter
+    // The sheet to show while open; it may call `presenter.close()` or emit
+    // `closeRequested()`.
+    property Component sheet: null
+    readonly property Item sheetItem: loader.item
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 0
+    margins: 20
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    width: loader.item ? Math.min(loader.item.implicitWidth, parent.width - 40) : 0
+    height: loader.item ? Math.min(loader.item.implicitHeight, parent.height - 40) : 0
+
+    function present(component) {
+        sheet = component
+        open()
+    }
+
+    background: Item {}
+    contentItem: Loader {
+        id: loader
+        active: presenter.visible && presenter.sheet !== null
+        sourceComponent: presenter.sheet
+        focus: true
+        onLoaded: item.forceActiveFocus()
+    }
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+        function onCloseRequested() { presenter.close() }
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+        DropArea {
+            anchors.fill: parent
+            onEntered: (drag) => drag.accepted = true
+            onDropped: (drop) => drop.accepted = true
+        }
+    }
+}

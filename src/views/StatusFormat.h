@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace collatix {
+
+// The status line's computed texts for QML, in the current locale and time.
+class StatusFormat : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString lastRunLine(const QDateTime& date) const;
+    // Empty without a report.
+    Q_INVOKABLE QString sizeLine(const QVariant& report) const;
+    // "<current> von <total>"
+    Q_INVOKABLE QString countText(qint64 current, qint64 total) const;
+    // The filled share of a bar: 0 without items.
+    Q_INVOKABLE double fraction(qint64 current, qint64 total) const;
+};
+
+} // namespace collatix

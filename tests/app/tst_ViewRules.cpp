@@ -1,0 +1,131 @@
+#include "TestRegistry.h"
+#include "app/StatusLineText.h"
+#include "app/WindowHeightRule.h"
+#include "platform/Language.h"
+
+#include <QTest>
+
+using namespace collatix;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<QRectF>)
+
+// The rules the window computes in C++: the first height of a window, the status
+// line's relative time and size line, and the language choice.
+class ViewRulesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void heightRule_data() {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<std::optional<double>>("available");
+        QTest::addColumn<std::optional<QRectF>>("expected");
+        QTest::newRow("1118 grows keeping its centre")
+            << QRectF(100, 200, 900, 1118) << std::optional<double>(1400)
+            << std::optional<QRectF>(QRectF(100, 199, 900, 1120));
+        QTest::newRow("1119 stays") << QRectF(100, 200, 900, 1119) << std::optional<double>(1400)
+                                    << std::optional<QRectF>();
+        QTest::newRow("taller than the screen stays")
+            << QRectF(0, 0, 900, 1300) << std::optional<double>(1000) << std::optional<QRectF>();
+        QTest::newRow("cut to the screen") << QRectF(10, 50, 900, 950) << std::optional<double>(1000)
+                                           << std::optional<QRectF>(QRectF(10, 25, 900, 1000));
+        QTest::newRow("no screen keeps 1120") << QRectF(0, 100, 800, 900) << std::optional<double>()
+                                              << std::optional<QRectF>(QRectF(0, -10, 800, 1120));
+        QTest::newRow("height that cannot be compared")
+            << QRectF(0, 0, 900, qQNaN()) << std::optional<double>(1400) << std::optional<QRectF>();
+    }
+    void heightRule() {
+        QFETCH(QRectF, frame);
+        QFETCH(std::optional<double>, available);
+        QFETCH(std::optional<QRectF>, expected);
+        QCOMPARE(WindowHeightRule::adjustedFrame(frame, available), expected);
+    }
+
+    void relativeTime_data() {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("59 s") << qint64(59) << "gerade eben";
+        QTest::newRow("60 s") << qint64(60) << "vor 1 Min";
+        QTest::newRow("3599 s") << qint64(3599) << "vor 59 Min";
+        QTest::newRow("3600 s") << qint64(3600) << "vor 1 Std";
+        QTest::newRow("7199 s") << qint64(7199) << "vor 1 Std";
+        QTest::newRow("7200 s") << qint64(7200) << "vor 2 Std";
+        QTest::newRow("in the future") << qint64(-300) << "gerade eben";
+        QTest::newRow("48 hours") << qint64(48 * 3600) << "vor 48 Std";
+    }
+    void relativeTime() {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, expected);
+        const QDateTime now(QDate(2026, 3, 1), QTime(14, 8, 30));
+        QCOMPARE(StatusLineText::relativeTime(now.addSecs(-secondsAgo), now), expected);
+    }
+
+    void lastRunLine_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German") << "de_DE" << "zuletzt: 14:05, vor 3 Min";
+        QTest::newRow("English (US)") << "en_US" << "zuletzt: 2:05\u202fPM, vor 3 Min";
+    }
+    void lastRunLine() {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        const QDateTime date(QDate(2026, 3, 1), QTime(14, 5, 10));
+        QString line = StatusLineText::lastRunLine(date, date.addSecs(200), QLocale(locale));
+        // Older locale data writes a plain blank before the day period.
+        line.replace(u' ', u'\u202f');
+        expected.replace(u' ', u'\u202f');
+        QCOMPARE(line, expected);
+    }
+
+    void sizeLine_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("original");
+        QTest::addColumn<qint64>("archive");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English") << "en_US" << qint64(2'400'000'000) << qint64(610'000'000)
+                                 << "Original 2.4 GB → Archiv 610 MB → Ersparnis 74.6%";
+        QTest::newRow("German keeps the saving's point")
+            << "de_DE" << qint64(2'400'000'000) << qint64(610'000'000)
+            << "Original 2,4 GB → Archiv 610 MB → Ersparnis 74.6%";
+        QTest::newRow("nothing measured") << "en_US" << qint64(0) << qint64(0)
+                                          << "Original 0 MB → Archiv 0 MB → Ersparnis 0.0%";
+        QTest::newRow("archive larger than the source")
+            << "de_DE" << qint64(8'000'000) << qint64(9'000'000)
+            << "Original 8 MB → Archiv 9 MB → Ersparnis -12.5%";
+        QTest::newRow("below a megabyte stays megabytes")
+            << "en_US" << qint64(450'000) << qint64(160'000)
+            << "Original 0.5 MB → Archiv 0.2 MB → Ersparnis 64.4%";
+    }
+    void sizeLine() {
+        QFETCH(QString, locale);
+        QFETCH(qint64, original);
+        QFETCH(qint64, archive);
+        QFETCH(QString, expected);
+        ArchiveReport report;
+        report.originalSize = original;
+        report.archiveSize = archive;
+        QCOMPARE(StatusLineText::sizeLine(report, QLocale(locale)), expected);
+    }
+
+    void languageRule_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("German") << "de-DE" << true;
+        QTest::newRow("German for Switzerland") << "de-CH" << true;
+        QTest::newRow("bare de") << "de" << true;
+        QTest::newRow("English for Germany") << "en-DE" << false;
+        QTest::newRow("no preferred language") << "" << false;
+        QTest::newRow("upper case is not the rule") << "DE" << false;
+    }
+    void languageRule() {
+        QFETCH(QString, first);
+        QFETCH(bool, german);
+        Language::setOverride(first);
+        QCOMPARE(Language::prefersGerman(), german);
+        QCOMPARE(Language::choose(QStringLiteral("Schließen"), QStringLiteral("Close")),
+                 german ? QStringLiteral("Schließen") : QStringLiteral("Close"));
+        Language::setOverride(std::nullopt);
+    }
+};
+
+COLLATIX_TEST(ViewRulesTest)
+#include "tst_ViewRules.moc"

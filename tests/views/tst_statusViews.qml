@@ -1,0 +1,137 @@
+import QtQuick
+import QtTest
+import Collatix
+import CollatixTest
+
+// The status line under a workflow button and the processing overlay.
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    property int openLogCalls: 0
+
+    InlineStatusView { id: statusView; width: 400 }
+    Component {
+        id: overlayComponent
+        ProcessingOverlayView { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "StatusViews"
+        when: windowShown
+
+        function part(item, name) {
+            return findChild(item, name)
+        }
+
+        function init() {
+            statusView.status = TestSupport.actionStatus(3)
+            statusView.archiveReport = undefined
+            statusView.onOpenLogAction = null
+            root.openLogCalls = 0
+        }
+
+        function test_notExecuted_data() {
+            return [{ tag: "without report", report: false }, { tag: "with report", report: true }]
+        }
+        function test_notExecuted(data) {
+            if (data.report)
+                statusView.archiveReport = TestSupport.archiveReport(1000, 500)
+            verify(part(statusView, "notRun").visible)
+            verify(!part(statusView, "success").visible)
+            verify(!part(statusView, "sizeLine").visible)
+        }
+
+        function test_success_data() {
+            const now = new Date()
+            return [
+                { tag: "just now", date: now, relative: "gerade eben" },
+                { tag: "three minutes", date: new Date(now.getTime() - 3 * 60000 - 5000), relative: "vor 3 Min" },
+                { tag: "two hours", date: new Date(now.getTime() - 2 * 3600000 - 5000), relative: "vor 2 Std" }
+            ]
+        }
+        function test_success(data) {
+            statusView.status = TestSupport.actionStatus(0, data.date)
+            verify(part(statusView, "success").visible)
+            const line = part(statusView, "lastRun").text
+            verify(line.startsWith("zuletzt: "), line)
+            verify(line.endsWith(", " + data.relative), line)
+            verify(!part(statusView, "note").visible)
+            verify(!part(statusView, "sizeLine").visible)
+        }
+
+        function test_successWithNoteAndReport() {
+            statusView.status = TestSupport.actionStatus(1, new Date(), "2 Quellen nicht verfügbar")
+            statusView.archiveReport = TestSupport.archiveReport(2400000000, 610000000)
+            verify(part(statusView, "note").visible)
+            compare(part(statusView, "note").text, "2 Quellen nicht verfügbar")
+            compare(part(statusView, "note").font.pixelSize, 11)
+            verify(part(statusView, "sizeLine").visible)
+            verify(part(statusView, "sizeLine").text.endsWith(" → Ersparnis 74.6%"))
+        }
+
+        function test_errorHidesReportAndOffersLog_data() {
+            return [{ tag: "without action", action: false }, { tag: "with action", action: true }]
+        }
+        function test_errorHidesReportAndOffersLog(data) {
+            statusView.status = TestSupport.actionStatus(2, new Date(), "Fehler aufgetreten")
+            statusView.archiveReport = TestSupport.archiveReport(1000, 500)
+            if (data.action)
+                statusView.onOpenLogAction = function() { root.openLogCalls += 1 }
+            verify(part(statusView, "failure").visible)
+            compare(part(statusView, "errorMessage").text, "Fehler aufgetreten")
+            verify(Qt.colorEqual(part(statusView, "errorMessage").color, Theme.accentRed))
+            verify(!part(statusView, "sizeLine").visible)
+            const link = part(statusView, "openLog")
+            compare(link.visible, data.action)
+            if (data.action) {
+                compare(link.text, "Log öffnen")
+                verify(link.contentItem.font.underline)
+                mouseClick(link)
+                compare(root.openLogCalls, 1)
+            }
+        }
+
+        function test_textsStayGermanInEnglish() {
+            LanguageRule.setOverride("en-US")
+            verify(part(statusView, "notRun").children[1].text === "noch nicht ausgeführt")
+            LanguageRule.setOverride(null)
+        }
+
+        function test_overlayProgress_data() {
+            return [
+                { tag: "none", progress: false },
+                { tag: "zero items", progress: true, current: 0, total: 0, count: "0 von 0", value: 0 },
+                { tag: "partial", progress: true, current: 3, total: 12, count: "3 von 12", value: 0.25 },
+                { tag: "full", progress: true, current: 7, total: 7, count: "7 von 7", value: 1 }
+            ]
+        }
+        function test_overlayProgress(data) {
+            const overlay = createTemporaryObject(overlayComponent, root, { status: "Clips schneiden..." })
+            if (data.progress)
+                overlay.progress = TestSupport.processingProgress(data.current, data.total, "Clips schneiden")
+            compare(part(overlay, "statusText").text, "Clips schneiden...")
+            compare(part(overlay, "progressSection").visible, data.progress)
+            if (!data.progress)
+                return
+            compare(part(overlay, "phaseLabel").text, "Clips schneiden")
+            compare(part(overlay, "countText").text, data.count)
+            compare(part(overlay, "progressBar").value, data.value)
+            compare(part(overlay, "progressBar").width, 200)
+        }
+
+        function test_overlayLongStatusWrapsInsideCard() {
+            const longText = "Trim & Archivierung wird ausgeführt... ".repeat(12)
+            const overlay = createTemporaryObject(overlayComponent, root, { status: longText })
+            const card = part(overlay, "card")
+            const text = part(overlay, "statusText")
+            verify(text.lineCount > 1)
+            compare(text.horizontalAlignment, Text.AlignHCenter)
+            verify(card.width <= 400 + 80, card.width)
+            verify(text.width <= 400)
+            const small = createTemporaryObject(overlayComponent, root, { status: "Kurz" })
+            verify(part(small, "card").height < card.height)
+        }
+    }
+}
