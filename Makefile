@@ -16,8 +16,9 @@ test: build
 run: build
 	build/fcp-collatix
 
+# Each benchmark closes with its table of ratios and goals; a missed goal fails the target.
 bench: build
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@status=0; for b in build/bench/bench_*; do if [ -x "$$b" ]; then "$$b" || status=1; fi; done; exit $$status
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any finding ends the test with a failure.

@@ -4,11 +4,16 @@
 // also reports the peak memory it needs above what was resident before it, per MB of
 // document, and the whole road from load to save runs once more as one piece.
 //
-// Run: build/bench/bench_archive  (sizes 10,000 and 100,000 clips over 500 assets)
-// "Time" is the stage alone; the CPU column also holds the stages it needs done first.
+// Run: build/bench/bench_archive  (stages at 10,000 and 100,000 clips over 500 assets; the
+// whole road side by side with pugixml at 10,000, 100,000 and 300,000 clips, closing with
+// the ratio and the growth check). "Time" is the stage alone; the CPU column also holds
+// the stages it needs done first.
+
+#include "BenchSupport.h"
 
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLIO.h"
+#include "model/LogEntry.h"
 #include "model/MediaPath.h"
 
 #include <QByteArray>
@@ -24,10 +29,6 @@
 #include <memory>
 #include <string>
 
-#if defined(__linux__)
-#include <malloc.h>
-#endif
-
 using namespace collatix;
 using Task = ClipTrimmingExportTask;
 using Stopwatch = std::chrono::steady_clock;
@@ -36,30 +37,7 @@ namespace {
 
 constexpr int kAssets = 500;
 
-// Resident memory of this process, from the kernel's own counters (Linux only; elsewhere
-// the memory figures read 0).
-struct Memory {
-    static double field(const char* name) {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        const std::string key = std::string(name) + ":";
-        while (std::getline(status, line))
-            if (line.rfind(key, 0) == 0)
-                return std::stod(line.substr(key.size())) / 1024.0; // kB -> MB
-        return 0;
-    }
-    // Forgets the peak so far: the next peak is that of what runs from now on.
-    static double settle() {
-#if defined(__linux__)
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-#endif
-        return field("VmRSS");
-    }
-    static double peak() {
-        return field("VmHWM");
-    }
-};
+using bench::Memory;
 
 // A timeline of clips spread over the assets, each asset used at up to 24 places an
 // hour apart from the next at 150 s steps, so the plans have many segments. Every clip
@@ -151,7 +129,11 @@ struct Material {
         c.buffer = 10;
         c.minSegment = 20;
         c.includedRoles = {"Interview", "Video"};
-        c.logger = [](LogEntryType, const QString&) {}; // the lines are made, then dropped
+        // The lines become log entries, as the view model keeps them.
+        c.logger = [log = std::make_shared<std::vector<LogEntry>>()](LogEntryType type,
+                                                                     const QString& message) {
+            log->push_back(LogEntry::make(type, message));
+        };
         c.projectName = QStringLiteral("Synthetic");
         c.bundledAssets = std::make_shared<BundledAssetRegistry>();
         return c;
@@ -293,8 +275,28 @@ void timeRewrite(benchmark::State& s) {
 void save(benchmark::State& s) {
     measure(s, Stage::save);
 }
-void loadToSave(benchmark::State& s) {
-    measure(s, Stage::wholeRoad);
+
+// The whole road, side by side with pugixml loading and saving the same document.
+std::map<int, bench::SideBySide> roads;
+
+void archiveDocumentWork(benchmark::State& state) {
+    const int clips = int(state.range(0));
+    const Material& m = material(clips);
+    roads[clips].run(
+        state,
+        [&] {
+            Prepared p;
+            run(m, Stage::wholeRoad, p);
+        },
+        [&] { m.pugiLoadAndSave(); });
+    state.counters["doc_MB"] = m.megabytes;
+}
+
+std::string sizes(int clips) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%d clips over %d assets, document %.1f MB", clips, kAssets,
+                  material(clips).megabytes);
+    return text;
 }
 
 } // namespace
@@ -313,6 +315,27 @@ ARCHIVE_BENCHMARK(analysis);
 ARCHIVE_BENCHMARK(plan);
 ARCHIVE_BENCHMARK(timeRewrite);
 ARCHIVE_BENCHMARK(save);
-ARCHIVE_BENCHMARK(loadToSave);
 
-BENCHMARK_MAIN();
+BENCHMARK(archiveDocumentWork)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(archiveDocumentWork)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(archiveDocumentWork)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (roads.size() < 3)
+        return 0; // a filtered run has no table
+
+    bench::addFigure("archive document work (load, analysis, plan, rewrite, save) / pugixml load and save",
+                     sizes(100000), bench::median(roads[100000].ratios), 3.0);
+    const double t10 = bench::median(roads[10000].workSeconds);
+    const double t100 = bench::median(roads[100000].workSeconds);
+    const double t300 = bench::median(roads[300000].workSeconds);
+    char growth[160];
+    std::snprintf(growth, sizeof growth, "10,000 clips %.0f ms, 100,000 clips %.0f ms, 300,000 clips %.0f ms",
+                  t10 * 1e3, t100 * 1e3, t300 * 1e3);
+    bench::addFigure("growth 10,000 -> 100,000 clips / ten times", growth, t100 / (10 * t10), 1.2);
+    bench::addFigure("growth 10,000 -> 300,000 clips / thirty times", growth, t300 / (30 * t10), 1.2);
+    return bench::printFigures("Archive, document work") ? 0 : 1;
+}

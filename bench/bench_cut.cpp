@@ -1,86 +1,87 @@
-// Cuts a ProRes 4444 file of at least 200 MB by stream copy to about half its length and
-// sets the cut's time beside a plain cp of the same output size and beside the same
-// ffmpeg command line run by hand from a shell.
+// The archive of a 60 s 1080p ProRes 4444 file (as AVFoundation writes it, PCM audio)
+// that three clips use far apart, so its plan has three segments and the cut runs by
+// stream copy: the trim task and the bundle writer as the application runs them. Side
+// by side in every iteration: the same three ffmpeg cuts and the concatenation typed by
+// hand into a shell, and cp of the archive's cut file. Closes with both ratios.
+//
+// Run: build/bench/bench_cut  (makes the source with ffmpeg's lavfi sources first)
+
+#include "BenchSupport.h"
+
+#include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
-#include "archive/FFmpegRunner.h"
-#include "archive/MediaNameAllocator.h"
+#include "model/LogEntry.h"
 #include "model/MediaPath.h"
 #include "platform/ApplicationPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstdio>
+
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace collatix;
 using Task = ClipTrimmingExportTask;
 
 namespace {
 
-constexpr qint64 kMinimumSize = 200LL * 1000 * 1000;
+constexpr int kSeconds = 60;
 
 struct Material {
     QTemporaryDir dir;
     QString ffmpeg = QDir(QStringLiteral(COLLATIX_RESOURCES_DIR)).filePath(QStringLiteral("ffmpeg"));
     QString source;
-    int seconds = 0;
-    ArchiveExportContext context;
-    Task::TrimPlan plan;
-    QString output;
-    QString byHandOutput;
-    QString cpTarget;
+    QString document;
+    QString cutFile; // the archive's cut file, as the last run left it
+    qint64 cutBytes = 0;
+    std::vector<double> archiveSeconds, byHandSeconds, cpSeconds;
+    std::vector<double> byHandRatios, cpRatios;
 };
 
 Material* material = nullptr;
 
 bool makeSource(Material& m) {
     m.source = QDir(m.dir.path()).filePath(QStringLiteral("Quelle 4444.mov"));
-    for (m.seconds = 12; m.seconds <= 96; m.seconds *= 2) {
-        QProcess ffmpeg;
-        ffmpeg.setStandardInputFile(QProcess::nullDevice());
-        ffmpeg.start(m.ffmpeg, {"-hide_banner",
-                                "-loglevel",
-                                "error",
-                                "-y",
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                "testsrc2=size=1920x1080:rate=30",
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                "sine=frequency=440:sample_rate=48000",
-                                "-t",
-                                QString::number(m.seconds),
-                                "-c:v",
-                                "prores_ks",
-                                "-profile:v",
-                                "4444",
-                                "-vtag",
-                                "ap4h",
-                                "-qscale:v",
-                                "1",
-                                "-pix_fmt",
-                                "yuva444p10le",
-                                "-metadata:s:v:0",
-                                "encoder=Apple ProRes 4444",
-                                "-c:a",
-                                "pcm_s16le",
-                                "-shortest",
-                                m.source});
-        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
-            return false;
-        if (QFileInfo(m.source).size() >= kMinimumSize)
-            return true;
-    }
-    return false;
+    QProcess ffmpeg;
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    // clang-format off
+    ffmpeg.start(m.ffmpeg, {"-hide_banner", "-loglevel", "error", "-y",
+                            "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
+                            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                            "-t", QString::number(kSeconds),
+                            "-c:v", "prores_ks", "-profile:v", "4444", "-vtag", "ap4h", "-qscale:v", "8",
+                            "-pix_fmt", "yuva444p10le", "-metadata:s:v:0", "encoder=Apple ProRes 4444",
+                            "-c:a", "pcm_s16le", "-shortest", m.source});
+    // clang-format on
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
+}
+
+// Three clips of two seconds at 1 s, 29 s and 57 s: with 5 s handles and the 15 s merge
+// gap they stay three segments.
+bool makeDocument(Material& m) {
+    m.document = QDir(m.dir.path()).filePath(QStringLiteral("Bench.fcpxml"));
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.11\">\n"
+        "<resources><format id=\"r1\" frameDuration=\"1/30s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"r2\" name=\"Quelle 4444\" start=\"0s\" duration=\"60s\" hasVideo=\"1\" "
+        "hasAudio=\"1\" format=\"r1\"><media-rep kind=\"original-media\" src=\"" +
+        MediaPath::src(m.source).toUtf8() +
+        "\"/></asset></resources>\n<library><event name=\"E\"><project name=\"Bench\"><sequence "
+        "format=\"r1\"><spine>";
+    const char* starts[] = {"1s", "29s", "57s"};
+    for (int i = 0; i < 3; ++i)
+        xml += "<asset-clip ref=\"r2\" name=\"c" + QByteArray::number(i) + "\" offset=\"" +
+               QByteArray::number(i * 2) + "s\" start=\"" + starts[i] + "\" duration=\"2s\"/>";
+    xml += "</spine></sequence></project></event></library>\n</fcpxml>\n";
+    QFile file(m.document);
+    return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
 }
 
 std::string quoted(const QString& text) {
@@ -89,55 +90,111 @@ std::string quoted(const QString& text) {
     return ("'" + q + "'").toStdString();
 }
 
-int shell(const std::string& command) {
-    return std::system((command + " </dev/null >/dev/null 2>&1").c_str());
+bool shell(const std::string& command) {
+    return std::system(("( " + command + " ) </dev/null >/dev/null 2>&1").c_str()) == 0;
 }
 
-void BM_TrimAssetStreamCopy(benchmark::State& state) {
-    for (auto _ : state) {
-        MediaNameAllocator names;
-        benchmark::DoNotOptimize(Task::trimAsset(material->plan, material->context, names));
+// One archive run into a fresh output folder; returns its seconds, or a negative value
+// when it did not cut.
+double archive(Material& m, const QString& output) {
+    QDir().mkpath(output);
+    std::vector<LogEntry> log;
+    ArchiveExportContext context;
+    context.sourceURL = m.document;
+    context.outputDirectory = output;
+    context.xmlDocument = FCPXMLIO::load(m.document);
+    context.buffer = 5;
+    context.minSegment = 20;
+    context.includedRoles = {QStringLiteral("Video")};
+    context.logger = [&log](LogEntryType type, const QString& message) {
+        log.push_back(LogEntry::make(type, message));
+    };
+    context.exportTimestamp = QStringLiteral("20250314_0930");
+    context.projectName = ArchiveExportContext::projectNameOf(*context.xmlDocument);
+    context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+    const double s = bench::seconds([&] {
+        ClipTrimmingExportTask().run(context);
+        ArchiveBundleWriteTask().run(context);
+    });
+    const auto assets = context.bundledAssets->assets();
+    const auto entry = assets.find(QStringLiteral("r2"));
+    if (entry == assets.end() || !entry->second.isTrimmed)
+        return -1;
+    m.cutFile = QDir(context.archiveBundleURL()).filePath(entry->second.relativePath);
+    m.cutBytes = QFileInfo(m.cutFile).size();
+    return s;
+}
+
+// The same cuts and concatenation, typed into a shell.
+std::string byHandCommand(const Material& m, const QString& folder) {
+    const Task::Segments segments = {
+        {Rational(0), Rational(8)}, {Rational(24), Rational(36)}, {Rational(52), Rational(60)}};
+    std::string command = "mkdir -p " + quoted(folder) + " && cd " + quoted(folder);
+    QString list;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const QString target = QStringLiteral("seg_%1.mov").arg(i);
+        command += " && " + quoted(m.ffmpeg);
+        for (const QString& argument :
+             Task::streamCopyCutArguments(m.source, segments[i], target, QStringLiteral("pcm_s16le")))
+            command += ' ' + quoted(argument);
+        list += QStringLiteral("file '%1'\ninpoint 0\n").arg(target);
     }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(material->output).size());
-}
-
-void BM_SameCommandLineByHand(benchmark::State& state) {
-    const QStringList arguments =
-        Task::streamCopyCutArguments(material->source, material->plan.segments.front(),
-                                     material->byHandOutput, QStringLiteral("pcm_s16le"));
-    std::string command = quoted(material->ffmpeg);
-    for (const QString& argument : arguments)
+    command += " && printf %s " + quoted(list) + " > concat_list.txt && " + quoted(m.ffmpeg);
+    for (const QString& argument : Task::concatArguments(QStringLiteral("joined.mov")))
         command += ' ' + quoted(argument);
-    for (auto _ : state)
-        if (shell(command) != 0)
-            state.SkipWithError("ffmpeg failed");
-    state.SetBytesProcessed(state.iterations() * QFileInfo(material->byHandOutput).size());
+    return command;
 }
 
-void BM_CpOfTheOutputSize(benchmark::State& state) {
-    const std::string command = "/bin/cp -- " + quoted(material->output) + ' ' + quoted(material->cpTarget);
-    for (auto _ : state)
-        if (shell(command) != 0)
-            state.SkipWithError("cp failed");
-    state.SetBytesProcessed(state.iterations() * QFileInfo(material->output).size());
-}
-
-BENCHMARK(BM_TrimAssetStreamCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_SameCommandLineByHand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CpOfTheOutputSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// Keeps each benchmark's real time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+void archiveSideBySide(benchmark::State& state) {
+    Material& m = *material;
+    int round = 0;
+    for (auto _ : state) {
+        const QString folder = QDir(m.dir.path()).filePath(QStringLiteral("round %1").arg(round++));
+        const QString output = QDir(folder).filePath(QStringLiteral("Ausgabe"));
+        const QString byHand = QDir(folder).filePath(QStringLiteral("von Hand"));
+        const QString cpTarget = QDir(folder).filePath(QStringLiteral("cp copy.mov"));
+        double a = 0, h = 0, c = 0;
+        const auto runByHand = [&] {
+            const std::string command = byHandCommand(m, byHand);
+            h = bench::seconds([&] {
+                if (!shell(command))
+                    state.SkipWithError("ffmpeg by hand failed");
+            });
+        };
+        // The order turns each round, so no one of them always meets a warm or a cold disk.
+        if (round % 2) {
+            a = archive(m, output);
+            runByHand();
+        } else {
+            runByHand();
+            a = archive(m, output);
+        }
+        if (a < 0) {
+            state.SkipWithError("the archive did not cut");
+            break;
+        }
+        const std::string cp = "/bin/cp -- " + quoted(m.cutFile) + ' ' + quoted(cpTarget);
+        c = bench::seconds([&] {
+            if (!shell(cp))
+                state.SkipWithError("cp failed");
+        });
+        state.SetIterationTime(a);
+        m.archiveSeconds.push_back(a);
+        m.byHandSeconds.push_back(h);
+        m.cpSeconds.push_back(c);
+        m.byHandRatios.push_back(a / h);
+        m.cpRatios.push_back(a / c);
+        state.PauseTiming();
+        QDir(folder).removeRecursively();
+        state.ResumeTiming();
     }
-};
+    state.counters["by_hand_ms"] = bench::median(m.byHandSeconds) * 1e3;
+    state.counters["cp_ms"] = bench::median(m.cpSeconds) * 1e3;
+    state.counters["x_by_hand"] = bench::median(m.byHandRatios);
+    state.counters["x_cp"] = bench::median(m.cpRatios);
+}
+
+BENCHMARK(archiveSideBySide)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -146,45 +203,34 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Material m;
     material = &m;
-    if (!m.dir.isValid() || !makeSource(m)) {
+    if (!m.dir.isValid() || !makeSource(m) || !makeDocument(m)) {
         std::fprintf(stderr, "could not make the ProRes 4444 source\n");
         return 1;
     }
     ApplicationPaths::setExecutableFolderOverride(QString());
     ApplicationPaths::setResourcesFolderOverride(QStringLiteral(COLLATIX_RESOURCES_DIR));
 
-    m.context.outputDirectory = QDir(m.dir.path()).filePath(QStringLiteral("Ausgabe"));
-    m.context.projectName = QStringLiteral("Bench");
-    m.context.bundledAssets = std::make_shared<BundledAssetRegistry>();
-    Task::createProjectFolder(m.context);
-    m.plan.assetID = QStringLiteral("r1");
-    m.plan.originalPath = m.source;
-    m.plan.originalSrc = MediaPath::src(m.source);
-    m.plan.segments = {{Rational(m.seconds, 4), Rational(3 * m.seconds, 4)}};
-    m.output = QDir(Task::mediaFolder(m.context)).filePath(MediaNameAllocator::plainCutName(m.source));
-    m.byHandOutput = QDir(m.dir.path()).filePath(QStringLiteral("by hand.mov"));
-    m.cpTarget = QDir(m.dir.path()).filePath(QStringLiteral("cp copy.mov"));
-    {
-        MediaNameAllocator names;
-        Task::trimAsset(m.plan, m.context, names); // the output whose size cp copies
-    }
-    std::printf("source: %.1f MB, %d s; cut: %.1f MB, %d s\n", QFileInfo(m.source).size() / 1e6, m.seconds,
-                QFileInfo(m.output).size() / 1e6, m.seconds / 2);
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (m.byHandRatios.empty())
+        return 0;
 
-    const auto time = [&](const char* name) {
-        const auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
-    const double cut = time("BM_TrimAssetStreamCopy");
-    const double byHand = time("BM_SameCommandLineByHand");
-    const double cp = time("BM_CpOfTheOutputSize");
-    if (cut > 0 && byHand > 0)
-        std::printf("cut / same ffmpeg command line by hand: %.2f\n", cut / byHand);
-    if (cut > 0 && cp > 0)
-        std::printf("cut / cp of the output size:            %.2f\n", cut / cp);
-    return 0;
+    char sizes[200];
+    std::snprintf(
+        sizes, sizeof sizes,
+        "source %.1f MB, %d s 1080p ProRes 4444 with PCM; cut file %.1f MB of three segments (28 s)",
+        QFileInfo(m.source).size() / 1e6, kSeconds, m.cutBytes / 1e6);
+    bench::addFigure("stream-copy archive / the same ffmpeg cuts and concatenation by hand", sizes,
+                     bench::median(m.byHandRatios), 1.2);
+    bench::addFigure("stream-copy archive / cp of its output", sizes, bench::median(m.cpRatios), 3.0);
+    const bool met = bench::printFigures("Archive of media");
+    // What no archive running these ffmpeg commands can beat.
+    std::vector<double> floor;
+    for (std::size_t i = 0; i < m.byHandSeconds.size(); ++i)
+        floor.push_back(m.byHandSeconds[i] / m.cpSeconds[i]);
+    std::printf("  the ffmpeg cuts and concatenation by hand alone / cp of the output: %.2fx\n"
+                "  (archive %.0f ms, by hand %.0f ms, cp %.0f ms; medians)\n",
+                bench::median(floor), bench::median(m.archiveSeconds) * 1e3,
+                bench::median(m.byHandSeconds) * 1e3, bench::median(m.cpSeconds) * 1e3);
+    return met ? 0 : 1;
 }

@@ -104,6 +104,20 @@ private:
     };
     static void collectTimeMaps(const pugi::xml_node& element,
                                 std::map<QString, std::vector<TimeMapKind>>& kinds);
+    static void addTimeMap(const pugi::xml_node& clip, std::map<QString, std::vector<TimeMapKind>>& kinds);
+    static TimeMapVerdicts verdictsOf(const std::map<QString, std::vector<TimeMapKind>>& kinds);
+
+public:
+    // What the trim plan reads from the whole document, found in one walk: what
+    // analyzeTimeMaps, collectAssetRoles, findSplitEditsNextToTransitions and
+    // collectOtherReferences give from the root element.
+    struct DocumentFacts {
+        TimeMapVerdicts verdicts;
+        AssetRoles roles;
+        std::set<QString> splitEdits;
+        std::map<QString, QString> otherReferences;
+    };
+    static DocumentFacts collectDocumentFacts(const pugi::xml_document& document);
 
 public:
     // ---- Trim plan (ClipTrimmingExportTask_Plan.cpp) ----
@@ -128,9 +142,10 @@ public:
 
     // Cuts the plan's segments of its source into the bundle's Media folder, under the
     // name the run's allocator gives the asset, and registers the file. Throws on any
-    // failure; nothing is registered then and no output is left in Media.
+    // failure; nothing is registered then and no output is left in Media. The cut file's
+    // length goes to cutDuration when the check of the file could read it.
     static TrimResult trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
-                                MediaNameAllocator& names);
+                                MediaNameAllocator& names, std::optional<Rational>* cutDuration = nullptr);
     // ProRes 4444 as AVFoundation writes it: the only material cut by stream copy.
     static bool isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result);
     // "fcp-collatix-<id>-<UUID>" in the system's temporary folder, created.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 
 namespace collatix {
 
@@ -23,6 +25,30 @@ bool isNamed(const pugi::xml_node& node, const char* name) {
 bool isTimelineClip(const pugi::xml_node& element) {
     return isNamed(element, "asset-clip") && element.attribute("ref") && !isNamed(element.parent(), "event");
 }
+
+// Compares an attribute's text with an id as QString::fromUtf8 would read it, without
+// decoding every candidate: plain ASCII is compared as bytes.
+class IdText {
+public:
+    explicit IdText(const QString& text)
+        : m_text(text), m_utf8(text.toUtf8()),
+          m_exact(!text.contains(QChar(0)) && QString::fromUtf8(m_utf8) == text) {}
+    bool readBy(const char* value) const {
+        if (m_exact && std::strcmp(value, m_utf8.constData()) == 0)
+            return true;
+        bool ascii = true;
+        for (const char* c = value; *c && ascii; ++c)
+            ascii = static_cast<unsigned char>(*c) < 0x80;
+        if (ascii && m_exact)
+            return false;
+        return QString::fromUtf8(value) == m_text;
+    }
+
+private:
+    const QString& m_text;
+    QByteArray m_utf8;
+    bool m_exact;
+};
 
 QString text(const pugi::xml_attribute& attribute) {
     return QString::fromUtf8(attribute.value());
@@ -95,34 +121,58 @@ QStringList ClipTrimmingExportTask::mainRoles(const std::set<QString>& roles) {
     return keys;
 }
 
-void ClipTrimmingExportTask::filterClipsByRole(const pugi::xml_node& element, std::set<QString>& admitted,
-                                               const ArchiveExportContext& context) {
-    const QStringList keys = mainRoles(context.includedRoles);
-    const std::set<QString> included(keys.begin(), keys.end());
-    walkTimelineClips(element, [&](pugi::xml_node clip) {
-        const QString role = roleOf(clip);
-        QString main = role;
-        for (const QString& piece : role.split(u'.', Qt::SkipEmptyParts)) {
-            main = piece;
-            break;
-        }
-        if (included.count(mainRole(main))) {
-            admitted.insert(text(clip.attribute("ref")));
-            return;
-        }
-        context.log(LogEntryType::info, QStringLiteral("  ⊗ Clip '") + nameOf(clip) +
-                                            QStringLiteral("' (Rolle: ") + main +
-                                            QStringLiteral(") übersprungen (Rolle nicht ausgewählt)"));
-    });
+namespace {
+
+// The timeline clips at and below the element, in document order: what the walks of
+// the role filter and the interval collection visit.
+std::vector<pugi::xml_node> timelineClips(const pugi::xml_node& element) {
+    std::vector<pugi::xml_node> clips;
+    walkTimelineClips(element, [&clips](pugi::xml_node clip) { clips.push_back(clip); });
+    return clips;
 }
 
-void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
-                                                  const std::set<QString>& admitted, UsedIntervals& intervals,
-                                                  const ArchiveExportContext& context) {
-    walkTimelineClips(element, [&](pugi::xml_node clip) {
+// The role filter's verdict on one role as written, kept for each distinct text.
+struct RoleVerdict {
+    QString main; // the first piece, as logged
+    bool included = false;
+};
+
+void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& admitted,
+                 const ArchiveExportContext& context) {
+    const QStringList keys = ClipTrimmingExportTask::mainRoles(context.includedRoles);
+    const std::set<QString> included(keys.begin(), keys.end());
+    std::unordered_map<std::string_view, RoleVerdict> verdicts; // by the videoRole's text
+    const std::string_view noRole("\0", 1);                     // no attribute: "Video"
+    for (const pugi::xml_node& clip : clips) {
+        const pugi::xml_attribute attribute = clip.attribute("videoRole");
+        const std::string_view key = attribute ? std::string_view(attribute.value()) : noRole;
+        auto verdict = verdicts.find(key);
+        if (verdict == verdicts.end()) {
+            const QString role = roleOf(clip);
+            QString main = role;
+            for (const QString& piece : role.split(u'.', Qt::SkipEmptyParts)) {
+                main = piece;
+                break;
+            }
+            const bool in = included.count(ClipTrimmingExportTask::mainRole(main)) > 0;
+            verdict = verdicts.emplace(key, RoleVerdict{main, in}).first;
+        }
+        if (verdict->second.included) {
+            admitted.insert(text(clip.attribute("ref")));
+            continue;
+        }
+        context.log(LogEntryType::info, QStringLiteral("  ⊗ Clip '") + nameOf(clip) +
+                                            QStringLiteral("' (Rolle: ") + verdict->second.main +
+                                            QStringLiteral(") übersprungen (Rolle nicht ausgewählt)"));
+    }
+}
+
+void collectIntervals(const std::vector<pugi::xml_node>& clips, const std::set<QString>& admitted,
+                      ClipTrimmingExportTask::UsedIntervals& intervals, const ArchiveExportContext& context) {
+    for (const pugi::xml_node& clip : clips) {
         const QString ref = text(clip.attribute("ref"));
         if (!admitted.count(ref))
-            return;
+            continue;
         const QString name = nameOf(clip);
         const Rational start = FCPXMLTime::time(clip, "start");
         const Rational duration = FCPXMLTime::time(clip, "duration");
@@ -162,7 +212,20 @@ void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
                                             QStringLiteral(" - ") + rangeEnd.fcpxmlString() +
                                             QStringLiteral(" (Dauer: ") +
                                             (rangeEnd - rangeStart).fcpxmlString() + u')');
-    });
+    }
+}
+
+} // namespace
+
+void ClipTrimmingExportTask::filterClipsByRole(const pugi::xml_node& element, std::set<QString>& admitted,
+                                               const ArchiveExportContext& context) {
+    filterClips(timelineClips(element), admitted, context);
+}
+
+void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
+                                                  const std::set<QString>& admitted, UsedIntervals& intervals,
+                                                  const ArchiveExportContext& context) {
+    collectIntervals(timelineClips(element), admitted, intervals, context);
 }
 
 ClipTrimmingExportTask::UsedIntervals
@@ -171,27 +234,32 @@ ClipTrimmingExportTask::collectUsedIntervals(const pugi::xml_document& document,
     const pugi::xml_node root = document.document_element();
     if (!root)
         return {};
+    // One walk: the filter and the collection visit the same clips in the same order.
+    const std::vector<pugi::xml_node> clips = timelineClips(root);
     std::set<QString> admitted;
-    filterClipsByRole(root, admitted, context);
+    filterClips(clips, admitted, context);
     UsedIntervals intervals;
     for (const QString& ref : admitted)
         intervals[ref];
-    collectClipIntervals(root, admitted, intervals, context);
+    collectIntervals(clips, admitted, intervals, context);
     return intervals;
+}
+
+void ClipTrimmingExportTask::addTimeMap(const pugi::xml_node& clip,
+                                        std::map<QString, std::vector<TimeMapKind>>& kinds) {
+    TimeMapKind kind;
+    if (clip.child("timeMap")) {
+        if (const auto linear = FCPXMLTime::linearSpeedMap(clip))
+            kind = {TimeMapKind::Kind::linear, linear->factor};
+        else
+            kind.kind = TimeMapKind::Kind::nonLinear;
+    }
+    kinds[text(clip.attribute("ref"))].push_back(kind);
 }
 
 void ClipTrimmingExportTask::collectTimeMaps(const pugi::xml_node& element,
                                              std::map<QString, std::vector<TimeMapKind>>& kinds) {
-    walkTimelineClips(element, [&](pugi::xml_node clip) {
-        TimeMapKind kind;
-        if (clip.child("timeMap")) {
-            if (const auto linear = FCPXMLTime::linearSpeedMap(clip))
-                kind = {TimeMapKind::Kind::linear, linear->factor};
-            else
-                kind.kind = TimeMapKind::Kind::nonLinear;
-        }
-        kinds[text(clip.attribute("ref"))].push_back(kind);
-    });
+    walkTimelineClips(element, [&](pugi::xml_node clip) { addTimeMap(clip, kinds); });
 }
 
 ClipTrimmingExportTask::TimeMapVerdicts
@@ -201,6 +269,11 @@ ClipTrimmingExportTask::analyzeTimeMaps(const pugi::xml_document& document) {
         return {};
     std::map<QString, std::vector<TimeMapKind>> kinds;
     collectTimeMaps(root, kinds);
+    return verdictsOf(kinds);
+}
+
+ClipTrimmingExportTask::TimeMapVerdicts
+ClipTrimmingExportTask::verdictsOf(const std::map<QString, std::vector<TimeMapKind>>& kinds) {
     TimeMapVerdicts verdicts;
     for (const auto& [ref, list] : kinds) {
         TimeMapStatus status;
@@ -227,33 +300,70 @@ ClipTrimmingExportTask::analyzeTimeMaps(const pugi::xml_document& document) {
     return verdicts;
 }
 
+namespace {
+
+void addSplitEditsNextToTransitions(const pugi::xml_node& spine, std::set<QString>& assets) {
+    if (!isNamed(spine, "spine"))
+        return;
+    pugi::xml_node previous;
+    for (pugi::xml_node child = spine.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (isNamed(child, "asset-clip") && child.attribute("audioStart") && child.attribute("ref")) {
+            pugi::xml_node next = child.next_sibling();
+            while (next && next.type() != pugi::node_element)
+                next = next.next_sibling();
+            if (isNamed(previous, "transition") || isNamed(next, "transition"))
+                assets.insert(text(child.attribute("ref")));
+        }
+        previous = child;
+    }
+}
+
+void addAssetRole(const pugi::xml_node& clip, ClipTrimmingExportTask::AssetRoles& roles) {
+    const QString role = roleOf(clip);
+    if (!role.isEmpty())
+        roles[text(clip.attribute("ref"))].insert(role);
+}
+
+// Any element with a ref: the first one that is no timeline clip names the asset's other user.
+void addOtherReference(const pugi::xml_node& node, bool timelineClip,
+                       std::map<QString, QString>& references) {
+    const pugi::xml_attribute ref = node.attribute("ref");
+    if (ref && !timelineClip)
+        references.emplace(text(ref), QString::fromUtf8(node.name()));
+}
+
+} // namespace
+
 void ClipTrimmingExportTask::findSplitEditsNextToTransitions(const pugi::xml_node& element,
                                                              std::set<QString>& assets) {
-    walk(element, [&](pugi::xml_node spine) {
-        if (!isNamed(spine, "spine"))
-            return;
-        pugi::xml_node previous;
-        for (pugi::xml_node child = spine.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element)
-                continue;
-            if (isNamed(child, "asset-clip") && child.attribute("audioStart") && child.attribute("ref")) {
-                pugi::xml_node next = child.next_sibling();
-                while (next && next.type() != pugi::node_element)
-                    next = next.next_sibling();
-                if (isNamed(previous, "transition") || isNamed(next, "transition"))
-                    assets.insert(text(child.attribute("ref")));
-            }
-            previous = child;
-        }
-    });
+    walk(element, [&](pugi::xml_node spine) { addSplitEditsNextToTransitions(spine, assets); });
 }
 
 void ClipTrimmingExportTask::collectAssetRoles(const pugi::xml_node& element, AssetRoles& roles) {
-    walkTimelineClips(element, [&](pugi::xml_node clip) {
-        const QString role = roleOf(clip);
-        if (!role.isEmpty())
-            roles[text(clip.attribute("ref"))].insert(role);
+    walkTimelineClips(element, [&](pugi::xml_node clip) { addAssetRole(clip, roles); });
+}
+
+ClipTrimmingExportTask::DocumentFacts
+ClipTrimmingExportTask::collectDocumentFacts(const pugi::xml_document& document) {
+    DocumentFacts facts;
+    const pugi::xml_node root = document.document_element();
+    if (!root)
+        return facts;
+    // The four walks of the separate functions as one: each collects on its own.
+    std::map<QString, std::vector<TimeMapKind>> kinds;
+    walk(root, [&](pugi::xml_node node) {
+        const bool timelineClip = isTimelineClip(node);
+        if (timelineClip) {
+            addTimeMap(node, kinds);
+            addAssetRole(node, facts.roles);
+        }
+        addSplitEditsNextToTransitions(node, facts.splitEdits);
+        addOtherReference(node, timelineClip, facts.otherReferences);
     });
+    facts.verdicts = verdictsOf(kinds);
+    return facts;
 }
 
 std::optional<QString> ClipTrimmingExportTask::originalMediaSrc(const pugi::xml_node& asset) {
@@ -275,9 +385,10 @@ pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID,
     const pugi::xml_node resources = document.document_element().child("resources");
     if (!resources)
         return {};
+    const IdText wanted(assetID);
     for (const pugi::xml_node asset : resources.children("asset")) {
         const pugi::xml_attribute id = asset.attribute("id");
-        if (id && text(id) == assetID && originalMediaSrc(asset))
+        if (id && wanted.readBy(id.value()) && originalMediaSrc(asset))
             return asset;
     }
     return {};
@@ -297,9 +408,10 @@ ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_
         info.hasAudio = std::strcmp(asset.attribute("hasAudio").value(), "1") == 0;
         return info;
     }
+    const IdText wanted(assetID);
     for (const pugi::xml_node media : resources.children("media")) {
         const pugi::xml_attribute id = media.attribute("id");
-        if (!id || text(id) != assetID)
+        if (!id || !wanted.readBy(id.value()))
             continue;
         const QByteArray line =
             (QStringLiteral("ℹ️ Ref ") + assetID + QStringLiteral(" zeigt auf <media> ('") +
@@ -314,11 +426,7 @@ ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_
 
 std::map<QString, QString> ClipTrimmingExportTask::collectOtherReferences(const pugi::xml_node& element) {
     std::map<QString, QString> references;
-    walk(element, [&](pugi::xml_node node) {
-        const pugi::xml_attribute ref = node.attribute("ref");
-        if (ref && !isTimelineClip(node))
-            references.emplace(text(ref), QString::fromUtf8(node.name()));
-    });
+    walk(element, [&](pugi::xml_node node) { addOtherReference(node, isTimelineClip(node), references); });
     return references;
 }
 

@@ -59,10 +59,14 @@ void requireLocalRegularFile(const QString& path) {
 }
 
 // A run that "succeeds" on a segment past the real end of the file writes a few hundred
-// bytes and no frame; such a file must not go into the bundle as media.
-void requireVideo(const QString& output) {
-    if (!FFProbe::probeFirstVideoTime(output))
+// bytes and no frame; such a file must not go into the bundle as media. The same probe
+// reads the file's length, which the time rewrite needs next.
+void requireVideo(const QString& output, std::optional<Rational>* cutDuration) {
+    const FFProbe::CutFileFacts facts = FFProbe::probeCutFile(output);
+    if (!facts.firstVideoTime)
         throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + QFileInfo(output).fileName());
+    if (cutDuration)
+        *cutDuration = facts.duration;
 }
 
 // Runs step and removes output when it fails, so no partial file is taken for media.
@@ -207,13 +211,16 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
 
 ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimPlan& plan,
                                                                      const ArchiveExportContext& context,
-                                                                     MediaNameAllocator& names) {
+                                                                     MediaNameAllocator& names,
+                                                                     std::optional<Rational>* cutDuration) {
     const QString source = plan.originalPath;
     if (plan.segments.empty())
         throw Error(QStringLiteral("Trim-Plan ohne Segmente: ") + plan.assetID);
     requireLocalRegularFile(source);
-    const bool streamCopy = isProRes4444FromAVFoundation(FFProbe::probeStreamInfo(source));
-    const std::optional<QString> audioCodec = streamCopy ? FFProbe::probeAudioCodec(source) : std::nullopt;
+    // One probe for the video stream's codec and the audio codec the stream copy needs.
+    const FFProbe::SourceStreams streams = FFProbe::probeSourceStreams(source);
+    const bool streamCopy = isProRes4444FromAVFoundation(streams.video);
+    const std::optional<QString> audioCodec = streamCopy ? streams.audioCodec : std::nullopt;
 
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
@@ -233,7 +240,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output, audioCodec), context,
                                     streamCopy ? QStringLiteral("Trim (Stream-Copy)")
                                                : QStringLiteral("Trim"));
-            requireVideo(output);
+            requireVideo(output, cutDuration);
         });
         registerOutput();
         return {output, {}};
@@ -292,7 +299,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
                               drifts[size_t(i)]);
         concatSegments(segmentFiles, lengths, output, temporaryFolder, context);
-        requireVideo(output);
+        requireVideo(output, cutDuration);
     });
     QDir(temporaryFolder).removeRecursively();
     registerOutput();

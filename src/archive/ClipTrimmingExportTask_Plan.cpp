@@ -29,6 +29,30 @@ Rational wholeSeconds(double seconds) {
     return Rational(std::int64_t(std::trunc(std::clamp(seconds, -limit, limit))));
 }
 
+// Compares an attribute's text with an id as QString::fromUtf8 would read it, without
+// decoding every candidate: plain ASCII is compared as bytes.
+class IdText {
+public:
+    explicit IdText(const QString& text)
+        : m_text(text), m_utf8(text.toUtf8()),
+          m_exact(!text.contains(QChar(0)) && QString::fromUtf8(m_utf8) == text) {}
+    bool readBy(const char* value) const {
+        if (m_exact && std::strcmp(value, m_utf8.constData()) == 0)
+            return true;
+        bool ascii = true;
+        for (const char* c = value; *c && ascii; ++c)
+            ascii = static_cast<unsigned char>(*c) < 0x80;
+        if (ascii && m_exact)
+            return false;
+        return QString::fromUtf8(value) == m_text;
+    }
+
+private:
+    const QString& m_text;
+    QByteArray m_utf8;
+    bool m_exact;
+};
+
 QString seconds(const Rational& value) {
     return Text::seconds(value.doubleValue());
 }
@@ -72,9 +96,10 @@ double ClipTrimmingExportTask::effectiveBuffer(const ArchiveExportContext& conte
 std::optional<Rational> ClipTrimmingExportTask::formatFrameDuration(const QString& assetID,
                                                                     const pugi::xml_node& resources) {
     pugi::xml_node asset;
+    const IdText wanted(assetID);
     for (const pugi::xml_node candidate : resources.children("asset")) {
         const pugi::xml_attribute id = candidate.attribute("id");
-        if (id && QString::fromUtf8(id.value()) == assetID) {
+        if (id && wanted.readBy(id.value())) {
             asset = candidate;
             break;
         }
@@ -114,16 +139,11 @@ ClipTrimmingExportTask::PlanTable
 ClipTrimmingExportTask::buildTrimPlans(const UsedIntervals& usedIntervals, double effectiveBuffer,
                                        const ArchiveExportContext& context) {
     const pugi::xml_document& document = *context.xmlDocument;
-    const pugi::xml_node root = document.document_element();
-    const TimeMapVerdicts verdicts = analyzeTimeMaps(document);
-    AssetRoles roles;
-    std::set<QString> splitEdits;
-    std::map<QString, QString> otherReferences;
-    if (root) {
-        collectAssetRoles(root, roles);
-        findSplitEditsNextToTransitions(root, splitEdits);
-        otherReferences = collectOtherReferences(root);
-    }
+    const DocumentFacts facts = collectDocumentFacts(document);
+    const TimeMapVerdicts& verdicts = facts.verdicts;
+    const AssetRoles& roles = facts.roles;
+    const std::set<QString>& splitEdits = facts.splitEdits;
+    const std::map<QString, QString>& otherReferences = facts.otherReferences;
     const Rational minSegment = wholeSeconds(context.minSegment);
     const Rational handle = wholeSeconds(effectiveBuffer);
     // A relative src (the ./Media/ form of a bundle) belongs to the document's folder.

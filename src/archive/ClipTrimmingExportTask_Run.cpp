@@ -135,6 +135,8 @@ void runSteps(const ArchiveExportContext& context) {
 
     ClipTrimmingExportTask::CutFiles cutFiles;
     ClipTrimmingExportTask::SegmentDrifts segmentDrifts;
+    // Each cut file's length as its check read it: the time rewrite asks for it again.
+    std::map<QString, Rational> cutDurations;
     std::int64_t fallbackFailures = 0;
     std::int64_t counter = 0;
     info(Language::choose(QStringLiteral("Trimme Video..."), QStringLiteral("Trimming video...")));
@@ -145,7 +147,10 @@ void runSteps(const ArchiveExportContext& context) {
             logSnapDetails(plan, *frame, context);
         info(QStringLiteral("  → Schneide Asset ") + assetID + QStringLiteral("..."));
         try {
-            const auto [url, drifts] = ClipTrimmingExportTask::trimAsset(plan, context, names);
+            std::optional<Rational> cutDuration;
+            const auto [url, drifts] = ClipTrimmingExportTask::trimAsset(plan, context, names, &cutDuration);
+            if (cutDuration)
+                cutDurations[url] = *cutDuration;
             cutFiles[assetID] = url;
             segmentDrifts[assetID] = drifts;
             context.log(LogEntryType::success,
@@ -163,7 +168,11 @@ void runSteps(const ArchiveExportContext& context) {
 
     if (!cutFiles.empty()) {
         info(QStringLiteral("Aktualisiere FCPXML-Zeitattribute (ffprobe)..."));
-        ClipTrimmingExportTask::updateTimeAttributes(plans, cutFiles, segmentDrifts, context);
+        ClipTrimmingExportTask::updateTimeAttributes(
+            plans, cutFiles, segmentDrifts, context, [&cutDurations](const QString& url) {
+                const auto kept = cutDurations.find(url);
+                return kept != cutDurations.end() ? kept->second : FFProbe::probeDuration(url);
+            });
     }
     closeRun(bypassFailures + fallbackFailures, context);
 }

@@ -165,22 +165,34 @@ QStringList FFProbe::firstVideoTimeArguments(const QString& path) {
 }
 // clang-format on
 
-FFProbe::ProbeResult FFProbe::parseStreamInfo(const QByteArray& json) {
-    const auto stream = firstObject(topLevel(json).value(QLatin1String("streams")));
-    if (!stream)
-        throw ProbeError(kNoStream);
-    ProbeResult result;
-    result.codecName = textOr(stream->value(QLatin1String("codec_name")), QStringLiteral("unknown"));
+namespace {
+
+FFProbe::ProbeResult streamInfoOf(const QJsonObject& stream) {
+    FFProbe::ProbeResult result;
+    result.codecName = textOr(stream.value(QLatin1String("codec_name")), QStringLiteral("unknown"));
     result.codecTagString =
-        textOr(stream->value(QLatin1String("codec_tag_string")), QStringLiteral("unknown"));
-    result.startPts = integerMember(stream->value(QLatin1String("start_pts")));
-    const QJsonValue tags = stream->value(QLatin1String("tags"));
+        textOr(stream.value(QLatin1String("codec_tag_string")), QStringLiteral("unknown"));
+    result.startPts = integerMember(stream.value(QLatin1String("start_pts")));
+    const QJsonValue tags = stream.value(QLatin1String("tags"));
     if (tags.isObject()) {
         const QJsonValue encoder = tags.toObject().value(QLatin1String("encoder"));
         if (encoder.isString())
             result.encoderTag = encoder.toString();
     }
     return result;
+}
+
+QString audioCodecOf(const QJsonObject& stream) {
+    return textOr(stream.value(QLatin1String("codec_name")), QStringLiteral("unknown"));
+}
+
+} // namespace
+
+FFProbe::ProbeResult FFProbe::parseStreamInfo(const QByteArray& json) {
+    const auto stream = firstObject(topLevel(json).value(QLatin1String("streams")));
+    if (!stream)
+        throw ProbeError(kNoStream);
+    return streamInfoOf(*stream);
 }
 
 Rational FFProbe::parseDuration(const QByteArray& json) {
@@ -239,11 +251,72 @@ std::optional<QString> FFProbe::parseAudioCodec(const QByteArray& json) {
     const auto stream = firstObject(topLevel(json).value(QLatin1String("streams")));
     if (!stream)
         return std::nullopt;
-    return textOr(stream->value(QLatin1String("codec_name")), QStringLiteral("unknown"));
+    return audioCodecOf(*stream);
 }
 
 std::optional<QString> FFProbe::probeAudioCodec(const QString& url) {
     return parseAudioCodec(runProbe(audioCodecArguments(url)));
+}
+
+// clang-format off
+QStringList FFProbe::sourceStreamsArguments(const QString& path) {
+    return {"-v", "error",
+            "-show_entries", "stream=codec_type,codec_name,codec_tag_string,start_pts:stream_tags=encoder",
+            "-of", "json",
+            path};
+}
+
+QStringList FFProbe::cutFileArguments(const QString& path) {
+    // Only the first video packet is read; the stream's length comes from its header.
+    return {"-v", "error",
+            "-select_streams", "v:0",
+            "-read_intervals", "%+#1",
+            "-show_entries", "stream=time_base,duration_ts:packet=pts,dts",
+            "-of", "json",
+            path};
+}
+// clang-format on
+
+FFProbe::SourceStreams FFProbe::parseSourceStreams(const QByteArray& json) {
+    const QJsonValue streams = topLevel(json).value(QLatin1String("streams"));
+    // The first stream of each type is what -select_streams v:0 and a:0 would give.
+    std::optional<QJsonObject> video;
+    std::optional<QJsonObject> audio;
+    if (streams.isArray())
+        for (const QJsonValue& value : streams.toArray()) {
+            const QJsonObject stream = value.toObject();
+            const QString type = stream.value(QLatin1String("codec_type")).toString();
+            if (!video && type == QLatin1String("video"))
+                video = stream;
+            else if (!audio && type == QLatin1String("audio"))
+                audio = stream;
+        }
+    if (!video)
+        throw ProbeError(kNoStream);
+    SourceStreams result;
+    result.video = streamInfoOf(*video);
+    if (audio)
+        result.audioCodec = audioCodecOf(*audio);
+    return result;
+}
+
+FFProbe::CutFileFacts FFProbe::parseCutFile(const QByteArray& json) {
+    CutFileFacts facts;
+    facts.firstVideoTime = parseFirstVideoTime(json);
+    try {
+        facts.duration = parseDuration(json);
+    } catch (const ProbeError&) {
+        // Left open: whoever needs the length asks ffprobe again and meets the failure.
+    }
+    return facts;
+}
+
+FFProbe::SourceStreams FFProbe::probeSourceStreams(const QString& url) {
+    return parseSourceStreams(runProbe(sourceStreamsArguments(url)));
+}
+
+FFProbe::CutFileFacts FFProbe::probeCutFile(const QString& url) {
+    return parseCutFile(runProbe(cutFileArguments(url)));
 }
 
 } // namespace collatix

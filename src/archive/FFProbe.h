@@ -12,7 +12,8 @@
 namespace collatix {
 
 // The questions the trim engine asks ffprobe about a media file. Each probe runs
-// ffprobe once and reads its JSON answer.
+// ffprobe once and reads its JSON answer; the combined probes answer two questions from
+// one run, since starting ffprobe costs most of a probe.
 struct FFProbe {
     struct ProbeResult {
         QString codecName;      // "unknown" when missing
@@ -38,6 +39,23 @@ struct FFProbe {
     // codec_name of the first audio stream; none when the file has no audio stream.
     static std::optional<QString> probeAudioCodec(const QString& url);
 
+    // What the cut asks of its source in one run of ffprobe: the codec facts of the first
+    // video stream (as probeStreamInfo) and the codec of the first audio stream (as
+    // probeAudioCodec).
+    struct SourceStreams {
+        ProbeResult video;
+        std::optional<QString> audioCodec;
+    };
+    static SourceStreams probeSourceStreams(const QString& url);
+    // What the run asks of a cut file in one run of ffprobe: the first video packet's
+    // time (as probeFirstVideoTime, throwing as it does) and the video stream's length
+    // (as probeDuration; none where that would have thrown).
+    struct CutFileFacts {
+        std::optional<Rational> firstVideoTime;
+        std::optional<Rational> duration;
+    };
+    static CutFileFacts probeCutFile(const QString& url);
+
     // "ffprobe" beside the executable, else among the resources.
     static QString locateBinary();
     // "1/30000" -> (1, 30000); empty pieces between slashes are dropped.
@@ -47,12 +65,16 @@ struct FFProbe {
     static QStringList durationArguments(const QString& path);
     static QStringList firstVideoTimeArguments(const QString& path);
     static QStringList audioCodecArguments(const QString& path);
+    static QStringList sourceStreamsArguments(const QString& path);
+    static QStringList cutFileArguments(const QString& path);
 
     // The readers of the JSON answers, apart from running ffprobe.
     static ProbeResult parseStreamInfo(const QByteArray& json);
     static Rational parseDuration(const QByteArray& json);
     static std::optional<Rational> parseFirstVideoTime(const QByteArray& json);
     static std::optional<QString> parseAudioCodec(const QByteArray& json);
+    static SourceStreams parseSourceStreams(const QByteArray& json);
+    static CutFileFacts parseCutFile(const QByteArray& json);
 };
 
 } // namespace collatix

@@ -52,8 +52,8 @@ EffectReference EffectPresetParser::parse(const QString& path) {
     effect.name = name;
     const QString marker = QStringLiteral("Effects.localized/");
     const qsizetype at = absolute.indexOf(marker);
-    effect.uid = at >= 0 ? QStringLiteral("~/") + absolute.mid(at)
-                         : QStringLiteral("~/Effects.localized/") + name + QStringLiteral(".moef");
+    effect.uid = at >= 0 ? QString(QStringLiteral("~/") + absolute.mid(at))
+                         : QString(QStringLiteral("~/Effects.localized/") + name + QStringLiteral(".moef"));
     effect.src = MediaPath::src(absolute);
     effect.sourceType = EffectReference::SourceType::motionTemplate;
     return effect;

@@ -4,26 +4,101 @@
 #include "model/Error.h"
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace collatix {
 
 namespace {
 
-// Diagnostics go to standard output, never into the processing log.
-void diagnostic(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+// Diagnostics go to standard output, never into the processing log. Lines are collected
+// and written in large pieces.
+class Diagnostics {
+public:
+    ~Diagnostics() { flush(); }
+    std::string& line() { return m_text; }
+    void add(const QString& line) {
+        m_text += line.toUtf8().toStdString();
+        m_text += '\n';
+    }
+    void endLine() {
+        m_text += '\n';
+        if (m_text.size() >= 1 << 16)
+            flush();
+    }
+    void flush() {
+        std::fwrite(m_text.data(), 1, m_text.size(), stdout);
+        m_text.clear();
+    }
+
+private:
+    std::string m_text;
+};
+
+// A document's text as it reads after the round trip through QString (which replaces
+// malformed sequences and drops a leading byte-order mark); plain ASCII stays as it is.
+void appendText(std::string& out, const char* text) {
+    const char* end = text;
+    while (*end && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (!*end)
+        out.append(text, size_t(end - text));
+    else
+        out += QString::fromUtf8(text).toUtf8().toStdString();
 }
 
-QString attributeOr(const pugi::xml_node& element, const char* name, const QString& fallback) {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? QString::fromUtf8(attribute.value()) : fallback;
-}
+// The attributes a visit reads, found in one pass (the first of each name, as
+// pugixml's attribute() finds it).
+struct VisitedAttributes {
+    const char* name = nullptr;
+    const char* videoRole = nullptr;
+    const char* role = nullptr;
+    const char* offset = nullptr;
+    const char* lane = nullptr;
 
-QString elementName(const pugi::xml_node& element) {
-    return *element.name() ? QString::fromUtf8(element.name()) : QStringLiteral("?");
-}
+    explicit VisitedAttributes(const pugi::xml_node& element) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* key = attribute.name();
+            const char** slot = nullptr;
+            switch (key[0]) {
+            case 'n':
+                slot = std::strcmp(key, "name") == 0 ? &name : nullptr;
+                break;
+            case 'v':
+                slot = std::strcmp(key, "videoRole") == 0 ? &videoRole : nullptr;
+                break;
+            case 'r':
+                slot = std::strcmp(key, "role") == 0 ? &role : nullptr;
+                break;
+            case 'o':
+                slot = std::strcmp(key, "offset") == 0 ? &offset : nullptr;
+                break;
+            case 'l':
+                slot = std::strcmp(key, "lane") == 0 ? &lane : nullptr;
+                break;
+            default:
+                break;
+            }
+            if (slot && !*slot)
+                *slot = attribute.value();
+        }
+    }
+};
+
+// The role, effect and resource id of one walk, as UTF-8.
+struct Injection {
+    std::string role;
+    std::string resourceID;
+    std::string effectName;
+    bool roleMatchable = true; // a role that no document text converts to never matches
+
+    Injection(const QString& r, const QString& id, const QString& name)
+        : role(r.toUtf8().toStdString()), resourceID(id.toUtf8().toStdString()),
+          effectName(name.toUtf8().toStdString()) {
+        roleMatchable = QString::fromUtf8(role.data(), qsizetype(role.size())) == r;
+    }
+};
 
 // "+7" and "-2" read as numbers; blanks, other characters and values outside 64 bits do not.
 std::optional<std::int64_t> signedDecimal(const char* text) {
@@ -49,31 +124,60 @@ std::optional<std::int64_t> signedDecimal(const char* text) {
 }
 
 // One element of a spine's walk: gives it a filter when it is a clip of the role.
-std::int64_t visitElement(pugi::xml_node element, const QString& role, const QString& resourceID,
-                          const QString& effectName) {
-    const pugi::xml_attribute videoRole = element.attribute("videoRole");
-    const pugi::xml_attribute roleAttribute = element.attribute("role");
-    const std::optional<QString> resolved = RoleCensus::resolveVideoRole(element);
-    const QString type = elementName(element);
-    const QString name = attributeOr(element, "name", QStringLiteral("?"));
-    if (videoRole || roleAttribute) {
-        diagnostic(QStringLiteral("🔍 SCAN forRole=%1 | type=%2 name='%3' videoRole=%4 role=%5 → resolved=%6")
-                       .arg(role, type, name, attributeOr(element, "videoRole", QStringLiteral("-")),
-                            attributeOr(element, "role", QStringLiteral("-")),
-                            resolved.value_or(QStringLiteral("nil"))));
+std::int64_t visitElement(pugi::xml_node element, const Injection& injection, Diagnostics& diagnostics) {
+    const VisitedAttributes attributes(element);
+    // RoleCensus::roleSource, from the attributes already found.
+    const char* source = nullptr;
+    if (element.type() == pugi::node_element && RoleCensus::isClipElement(element.name()))
+        source = attributes.videoRole ? attributes.videoRole : attributes.role ? attributes.role : "video";
+    // The main role (RoleCensus::mainRole) of the source.
+    std::string resolved;
+    if (source) {
+        appendText(resolved, source);
+        if (const size_t dot = resolved.find('.'); dot != std::string::npos)
+            resolved.resize(dot);
     }
-    if (!resolved || *resolved != role)
+    const char* type = *element.name() ? element.name() : "?";
+    const char* name = attributes.name ? attributes.name : "?";
+    if (attributes.videoRole || attributes.role) {
+        std::string& line = diagnostics.line();
+        line += "🔍 SCAN forRole=";
+        line += injection.role;
+        line += " | type=";
+        appendText(line, type);
+        line += " name='";
+        appendText(line, name);
+        line += "' videoRole=";
+        appendText(line, attributes.videoRole ? attributes.videoRole : "-");
+        line += " role=";
+        appendText(line, attributes.role ? attributes.role : "-");
+        line += " → resolved=";
+        line += source ? resolved : std::string("nil");
+        diagnostics.endLine();
+    }
+    if (!source || !injection.roleMatchable || resolved != injection.role)
         return 0;
     const std::vector<pugi::xml_node> targets = FCPXMLEffectInjector::filterTargets(element);
     if (targets.empty())
         return 0;
-    diagnostic(QStringLiteral("💉 INJECT role=%1 | type=%2 name='%3' offset=%4 lane=%5 → refID=%6")
-                   .arg(role, type, name, attributeOr(element, "offset", QStringLiteral("-")),
-                        attributeOr(element, "lane", QStringLiteral("0")), resourceID));
+    std::string& line = diagnostics.line();
+    line += "💉 INJECT role=";
+    line += injection.role;
+    line += " | type=";
+    appendText(line, type);
+    line += " name='";
+    appendText(line, name);
+    line += "' offset=";
+    appendText(line, attributes.offset ? attributes.offset : "-");
+    line += " lane=";
+    appendText(line, attributes.lane ? attributes.lane : "0");
+    line += " → refID=";
+    line += injection.resourceID;
+    diagnostics.endLine();
     for (const pugi::xml_node& target : targets) {
         pugi::xml_node filter = FCPXMLEffectInjector::insertFilter(target);
-        filter.append_attribute("ref").set_value(resourceID.toUtf8().constData());
-        filter.append_attribute("name").set_value(effectName.toUtf8().constData());
+        filter.append_attribute("ref").set_value(injection.resourceID.c_str());
+        filter.append_attribute("name").set_value(injection.effectName.c_str());
     }
     return 1;
 }
@@ -132,13 +236,15 @@ void FCPXMLEffectInjector::collectSpines(const pugi::xml_node& element, std::vec
 
 std::int64_t FCPXMLEffectInjector::injectRecursively(const pugi::xml_node& element, const QString& role,
                                                      const QString& resourceID, const QString& effectName) {
-    std::int64_t count = visitElement(element, role, resourceID, effectName);
+    const Injection injection(role, resourceID, effectName);
+    Diagnostics diagnostics;
+    std::int64_t count = visitElement(element, injection, diagnostics);
     // The walk reads an element's children after visiting it, so a filter just placed
     // is among them; it never matches.
     FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
         if (laneOnlyContainers().count(node.parent().name()) && !node.attribute("lane"))
             return false;
-        count += visitElement(node, role, resourceID, effectName);
+        count += visitElement(node, injection, diagnostics);
         return true;
     });
     return count;
@@ -219,7 +325,8 @@ FCPXMLEffectInjector::InjectionStats FCPXMLEffectInjector::inject() {
 
     std::vector<pugi::xml_node> spines;
     collectSpines(root, spines);
-    diagnostic(QStringLiteral("🌲 Found %1 timeline spine(s) as injection entry point(s)").arg(spines.size()));
+    Diagnostics().add(
+        QStringLiteral("🌲 Found %1 timeline spine(s) as injection entry point(s)").arg(spines.size()));
 
     for (const auto& [role, effect] : m_mapping.mappings) {
         const QString& id = effectIDs.at(effect.uid);

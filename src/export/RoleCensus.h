@@ -20,6 +20,11 @@ struct RoleCensus {
     // The element names that count as clips.
     static const std::set<std::string>& clipElementNames();
 
+    // Whether an element of that name is a clip (one of clipElementNames()).
+    static bool isClipElement(const char* name);
+    // The text the element's role is read from: videoRole's, else role's, else "video";
+    // null for a non-clip. Points into the document (or at a literal).
+    static const char* roleSource(const pugi::xml_node& element);
     // The text before the first "." (the whole text when it has none).
     static QString mainRole(const QString& role);
     // The main role of videoRole, else of role, else "video"; none for a non-clip.

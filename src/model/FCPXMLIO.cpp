@@ -5,22 +5,23 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <sstream>
+#include <new>
+#include <string>
 
 namespace collatix {
 
-XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
-    auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result =
-        document->load_buffer(data.constData(), size_t(data.size()), kParseOptions, pugi::encoding_auto);
-    if (!result) {
-        throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: %1 (Position %2)")
-                        .arg(QString::fromUtf8(result.description()))
-                        .arg(result.offset));
-    }
-    // The text is held, and always written, as UTF-8: a declaration naming another
-    // encoding (UTF-16, ISO-8859-1) would then lie about the bytes it stands over.
-    for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
+namespace {
+
+Error parseError(const pugi::xml_parse_result& result) {
+    return Error(QStringLiteral("FCPXML konnte nicht gelesen werden: %1 (Position %2)")
+                     .arg(QString::fromUtf8(result.description()))
+                     .arg(result.offset));
+}
+
+// The text is held, and always written, as UTF-8: a declaration naming another
+// encoding (UTF-16, ISO-8859-1) would then lie about the bytes it stands over.
+void useUtf8Declaration(pugi::xml_document& document) {
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_declaration)
             continue;
         pugi::xml_attribute encoding = node.attribute("encoding");
@@ -28,6 +29,17 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
             encoding.set_value("UTF-8");
         break;
     }
+}
+
+} // namespace
+
+XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer(data.constData(), size_t(data.size()), kParseOptions, pugi::encoding_auto);
+    if (!result)
+        throw parseError(result);
+    useUtf8Declaration(*document);
     return document;
 }
 
@@ -36,14 +48,74 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             QStringLiteral("Datei konnte nicht geöffnet werden: %1 (%2)").arg(path, file.errorString()));
+    // Read straight into memory the document owns, so the parser works in place and the
+    // text is held once.
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (size > 0) {
+        void* buffer = pugi::get_memory_allocation_function()(size_t(size));
+        if (!buffer)
+            throw std::bad_alloc();
+        if (file.read(static_cast<char*>(buffer), size) == size && file.atEnd()) {
+            auto document = std::make_shared<pugi::xml_document>();
+            const pugi::xml_parse_result result =
+                document->load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto);
+            if (!result)
+                throw parseError(result);
+            useUtf8Declaration(*document);
+            return document;
+        }
+        // The file changed its length while read: read it as it is now.
+        pugi::get_memory_deallocation_function()(buffer);
+        file.seek(0);
+    }
     return parse(file.readAll());
 }
 
+namespace {
+
+// pugixml's output, handed on in pieces of 1 MiB (the device writes those straight
+// through); the first failed write stops the rest.
+class DeviceWriter final : public pugi::xml_writer {
+public:
+    explicit DeviceWriter(QIODevice& device) : m_device(device) { m_buffer.reserve(kPiece); }
+    void write(const void* data, size_t size) override {
+        if (m_buffer.size() + size > kPiece)
+            flush();
+        m_buffer.append(static_cast<const char*>(data), size);
+    }
+    // Writes what is left; false when any write failed.
+    bool finish() {
+        flush();
+        return !m_failed;
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+    void flush() {
+        if (!m_failed && !m_buffer.empty() &&
+            m_device.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
+            m_failed = true;
+        m_buffer.clear();
+    }
+    QIODevice& m_device;
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+class ByteArrayWriter final : public pugi::xml_writer {
+public:
+    QByteArray bytes;
+    void write(const void* data, size_t size) override {
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
+};
+
+} // namespace
+
 QByteArray FCPXMLIO::serialize(const pugi::xml_document& document) {
-    std::ostringstream out;
-    document.save(out, "    ", pugi::format_indent, pugi::encoding_utf8);
-    const std::string text = out.str();
-    return QByteArray(text.data(), qsizetype(text.size()));
+    ByteArrayWriter writer;
+    document.save(writer, "    ", pugi::format_indent, pugi::encoding_utf8);
+    return std::move(writer.bytes);
 }
 
 void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
@@ -51,9 +123,10 @@ void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         throw Error(
             QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
-    const QByteArray bytes = serialize(document);
-    const std::optional<QString> failure =
-        file.write(bytes) != bytes.size() ? file.errorString() : AtomicFile::commit(file);
+    // Written as pugixml makes it: no copy of the whole text is held.
+    DeviceWriter writer(file);
+    document.save(writer, "    ", pugi::format_indent, pugi::encoding_utf8);
+    const std::optional<QString> failure = !writer.finish() ? file.errorString() : AtomicFile::commit(file);
     if (failure)
         throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));
 }
@@ -94,18 +167,22 @@ void FCPXMLIO::forEachDescendantElement(const pugi::xml_node& root,
                                         const std::function<bool(pugi::xml_node)>& visit) {
     pugi::xml_node current = root.first_child();
     while (current) {
-        bool descend = false;
-        if (current.type() == pugi::node_element)
-            descend = visit(current);
-        if (descend && current.first_child()) {
-            current = current.first_child();
-            continue;
+        if (current.type() == pugi::node_element && visit(current)) {
+            if (const pugi::xml_node child = current.first_child()) {
+                current = child;
+                continue;
+            }
         }
-        while (current && current != root && !current.next_sibling())
+        // The next node in document order outside this one's subtree, never leaving root.
+        for (;;) {
+            if (const pugi::xml_node next = current.next_sibling()) {
+                current = next;
+                break;
+            }
             current = current.parent();
-        if (!current || current == root)
-            break;
-        current = current.next_sibling();
+            if (!current || current == root)
+                return;
+        }
     }
 }
 

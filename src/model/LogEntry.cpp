@@ -1,5 +1,7 @@
 #include "model/LogEntry.h"
 
+#include <QRandomGenerator>
+
 namespace collatix {
 
 QString rawValue(LogEntryType type) {
@@ -34,8 +36,28 @@ QString tintColorName(LogEntryType type) {
     return {};
 }
 
+namespace {
+
+// A random (version 4) UUID as QUuid::createUuid makes it, drawn from the securely seeded
+// generator instead of the system source: the hardware source is slow, and a log line
+// needs no key material.
+QUuid randomUuid() {
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QUuid id(words[0], quint16(words[1] >> 16), quint16(words[1]), uchar(words[2] >> 24),
+             uchar(words[2] >> 16), uchar(words[2] >> 8), uchar(words[2]), uchar(words[3] >> 24),
+             uchar(words[3] >> 16), uchar(words[3] >> 8), uchar(words[3]));
+    id.data4[0] = (id.data4[0] & 0x3F) | 0x80; // DCE variant
+    id.data3 = (id.data3 & 0x0FFF) | 0x4000;   // random version
+    return id;
+}
+
+} // namespace
+
 LogEntry LogEntry::make(LogEntryType type, const QString& message) {
-    return LogEntry{QUuid::createUuid(), QDateTime::currentDateTime(), message, type};
+    // The moment in UTC: a local-time reading would consult the time-zone file for every
+    // line. Views and the copied log show it in local time.
+    return LogEntry{randomUuid(), QDateTime::currentDateTimeUtc(), message, type};
 }
 
 } // namespace collatix

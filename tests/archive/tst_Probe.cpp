@@ -163,6 +163,32 @@ private slots:
         QCOMPARE(FFProbe::parseAudioCodec(j("{'streams':[]}")), std::nullopt);
     }
 
+    // The combined probes give what the single ones give, from one run of ffprobe each.
+    void combinedProbesAnswerAsTheSingleOnes() {
+        ToolFolder tools;
+        QTemporaryDir dir;
+        const QStringList files{dir.filePath("prores 4444.mov"), dir.filePath("h264.mp4"),
+                                dir.filePath("ton.m4a")};
+        QVERIFY(TestMedia::makeProRes4444(files[0], 2));
+        QVERIFY(TestMedia::makeH264(files[1], 1));
+        QVERIFY(TestMedia::makeAudioOnly(files[2], 1));
+        for (const QString& file : files) {
+            const QString single = outcome([&] {
+                return describe(FFProbe::probeStreamInfo(file)) + " audio " +
+                       FFProbe::probeAudioCodec(file).value_or("none");
+            });
+            const QString combined = outcome([&] {
+                const FFProbe::SourceStreams streams = FFProbe::probeSourceStreams(file);
+                return describe(streams.video) + " audio " + streams.audioCodec.value_or("none");
+            });
+            QCOMPARE(combined, single);
+            const QString duration = outcome([&] { return describe(FFProbe::probeDuration(file)); });
+            const FFProbe::CutFileFacts facts = FFProbe::probeCutFile(file);
+            QCOMPARE(describe(facts.firstVideoTime), describe(FFProbe::probeFirstVideoTime(file)));
+            QCOMPARE(describe(facts.duration), duration.startsWith("error") ? QString("none") : duration);
+        }
+    }
+
     void aFailingFfprobeGivesItsStatusAndText() {
         ToolFolder tools(ToolFolder::Kind::scripted);
         QVERIFY(tools.addScript("ffprobe", "echo \"$9: kaputt\" >&2; echo '{}'; exit 1"));

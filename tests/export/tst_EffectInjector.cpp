@@ -47,8 +47,8 @@ QString describe(const FCPXMLEffectInjector::InjectionStats& stats) {
         .arg(stats.rolesProcessed.join(u'|'));
 }
 
-// Runs the injector with standard output sent to a file; returns the printed lines.
-QStringList capturingStdout(const std::function<void()>& run) {
+// Runs the injector with standard output sent to a file; returns the printed bytes.
+QByteArray capturingStdoutBytes(const std::function<void()>& run) {
     QTemporaryFile file;
     if (!file.open())
         return {};
@@ -67,7 +67,12 @@ QStringList capturingStdout(const std::function<void()>& run) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     file.seek(0);
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return file.readAll();
+}
+
+// The printed lines.
+QStringList capturingStdout(const std::function<void()>& run) {
+    return QString::fromUtf8(capturingStdoutBytes(run)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -341,6 +346,40 @@ private slots:
                  }),
                  QStringList{"🌲 Found 0 timeline spine(s) as injection entry point(s)"});
         QCOMPARE(noTimeline->select_nodes("/fcpxml/resources/effect").size(), size_t(1));
+    }
+
+    // Document texts are printed as they read after decoding: UTF-8 as it is, a malformed
+    // byte as U+FFFD, a leading byte-order mark dropped; a role of non-ASCII letters matches.
+    void diagnosticBytes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("ascii") << QByteArray("A") << QByteArray("A");
+        QTest::newRow("utf-8") << QByteArray("Stra\xC3\x9F"
+                                             "e")
+                               << QByteArray("Stra\xC3\x9F"
+                                             "e");
+        QTest::newRow("malformed") << QByteArray("a\xFF"
+                                                 "b")
+                                   << QByteArray("a\xEF\xBF\xBD"
+                                                 "b");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "B")
+                                         << QByteArray("B");
+    }
+    void diagnosticBytes() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, printed);
+        const XmlDocumentRef xml = FCPXMLIO::parse(document(
+            {}, "<asset-clip name=\"" + name + "\" offset=\"1s\" videoRole=\"\xC3\x84.\xC3\x84-1\"/>"));
+        const QByteArray out = capturingStdoutBytes([&] {
+            FCPXMLEffectInjector(xml, mapping({{QStringLiteral("Ä"), effect("E", "U")}})).inject();
+        });
+        QCOMPARE(out, "🌲 Found 1 timeline spine(s) as injection entry point(s)\n"
+                      "🔍 SCAN forRole=Ä | type=asset-clip name='" +
+                          printed +
+                          "' videoRole=Ä.Ä-1 role=- → resolved=Ä\n"
+                          "💉 INJECT role=Ä | type=asset-clip name='" +
+                          printed + "' offset=1s lane=0 → refID=r1\n");
     }
 
     // A real export: storylines, connected ref clips, a compound clip in resources and an

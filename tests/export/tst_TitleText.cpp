@@ -100,6 +100,48 @@ private slots:
         QCOMPARE(text2, second);
     }
 
+    // The template's declaration is the one the query //resources/effect[@name='...']
+    // gives: in document order, under any resources element, by its first name attribute.
+    void declarationAsTheQueryFindsIt_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("name");
+        const QString nested = QStringLiteral("<effect id=\"r1\" name=\"X\"><resources><effect id=\"r2\" "
+                                              "name=\"NOTRIX1\"/></resources></effect>");
+        QTest::newRow("nested resources")
+            << document(nested + QStringLiteral("<effect id=\"r3\" name=\"NOTRIX1\"/>"), {})
+            << QStringLiteral("NOTRIX1");
+        QTest::newRow("effect outside resources")
+            << document({}, QStringLiteral("<effect id=\"r1\" name=\"NOTRIX1\"/>"))
+            << QStringLiteral("NOTRIX1");
+        QTest::newRow("resources in the event")
+            << document({}, {}, QStringLiteral("<resources><effect id=\"r5\" name=\"NOTRIX1\"/></resources>"))
+            << QStringLiteral("NOTRIX1");
+        QTest::newRow("second name attribute")
+            << document(QStringLiteral("<effect id=\"r1\" name=\"A\" name=\"NOTRIX1\"/>"), {})
+            << QStringLiteral("NOTRIX1");
+        QTest::newRow("no id")
+            << document(QStringLiteral("<effect name=\"NOTRIX1\"/><effect id=\"r2\" name=\"NOTRIX1\"/>"), {})
+            << QStringLiteral("NOTRIX1");
+        QTest::newRow("non-ASCII") << document(QStringLiteral("<effect id=\"r7\" name=\"Überschrift\"/>"), {})
+                                   << QStringLiteral("Überschrift");
+        QTest::newRow("absent") << document(kBoth, {}) << QStringLiteral("NOTRIX3");
+    }
+    void declarationAsTheQueryFindsIt() {
+        QFETCH(QString, xml);
+        QFETCH(QString, name);
+        const XmlDocumentRef doc = FCPXMLIO::parse(xml.toUtf8());
+        const pugi::xml_node queried =
+            doc->select_node((QStringLiteral("//resources/effect[@name='") + name + QStringLiteral("']"))
+                                 .toUtf8()
+                                 .constData())
+                .node();
+        const std::optional<QString> expected =
+            queried.attribute("id")
+                ? std::optional<QString>(QString::fromUtf8(queried.attribute("id").value()))
+                : std::nullopt;
+        QCOMPARE(TitleTextReader::effectIDForName(*doc, name), expected);
+    }
+
     // A real export whose title template is renamed: the first of its two titles wins,
     // and a template nobody uses gives "".
     void realExport() {
