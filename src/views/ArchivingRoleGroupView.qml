@@ -58,11 +58,13 @@ WorkflowPanel {
             rowSpacing: 8
             roles: panel.viewModel.videoRoles
             delegate: ArchivingRoleCard {
-                required property var modelData
+                required property int index
                 width: (parent ? parent.columnWidth : 0)
                 viewModel: panel.viewModel
-                role: modelData
-                included: panel.viewModel.includedRoles.indexOf(modelData.name) >= 0
+                // Read from the list on every change: its entries compare by id alone, so
+            // the grid keeps its cards while a count or a check mark changes.
+            role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
+                included: panel.viewModel.includedRoles.indexOf(role.name) >= 0
             }
         }
         Row {

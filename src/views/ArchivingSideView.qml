@@ -14,6 +14,11 @@ Rectangle {
     readonly property bool showsProgress: viewModel.isProcessing && viewModel.processingProgress !== undefined
                                           && viewModel.processingProgress !== null
 
+    // A stored value that is not a number is the same value, not a change.
+    function differs(a, b) {
+        return !(a === b || (isNaN(a) && isNaN(b)))
+    }
+
     color: Theme.archivingBackground
     implicitHeight: column.implicitHeight
 
@@ -74,8 +79,8 @@ Rectangle {
             // Both ways: the view model's values in, every move of a knob out.
             Binding on buffer { value: side.viewModel.buffer }
             Binding on minimumSegmentDuration { value: side.viewModel.minSegment }
-            onBufferChanged: if (side.viewModel.buffer !== buffer) side.viewModel.buffer = buffer
-            onMinimumSegmentDurationChanged: if (side.viewModel.minSegment !== minimumSegmentDuration)
+            onBufferChanged: if (side.differs(side.viewModel.buffer, buffer)) side.viewModel.buffer = buffer
+            onMinimumSegmentDurationChanged: if (side.differs(side.viewModel.minSegment, minimumSegmentDuration))
                                                  side.viewModel.minSegment = minimumSegmentDuration
         }
         Item {

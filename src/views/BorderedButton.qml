@@ -8,6 +8,8 @@ Button {
     property string symbol: ""
     property int symbolSize: 18
     property color labelColor: Theme.textPrimary
+    // Shown as a tooltip while the pointer rests on the button.
+    property string toolTipText: ""
 
     font: Theme.captionFont
     hoverEnabled: true
@@ -45,4 +47,7 @@ Button {
         border.color: Qt.rgba(1, 1, 1, 0.06)
     }
     opacity: enabled ? 1 : 0.4
+    ToolTip.visible: toolTipText.length > 0 && hovered
+    ToolTip.delay: 500
+    ToolTip.text: toolTipText
 }

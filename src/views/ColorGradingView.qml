@@ -78,11 +78,13 @@ WorkflowPanel {
         rowSpacing: 12
         roles: panel.viewModel.videoRoles
         delegate: ColorGradingRoleCard {
-            required property var modelData
+            required property int index
             width: (parent ? parent.columnWidth : 0)
             viewModel: panel.viewModel
-            role: modelData
-            effect: panel.viewModel.roleEffectMappings[modelData.name]
+            // Read from the list on every change: its entries compare by id alone, so
+            // the grid keeps its cards while a count or a check mark changes.
+            role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
+            effect: panel.viewModel.roleEffectMappings[role.name]
         }
     }
 

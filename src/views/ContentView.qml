@@ -101,9 +101,7 @@ Item {
                         symbol: "gear"
                         symbolSize: 18
                         labelColor: Theme.textSecondary
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 500
-                        ToolTip.text: Lang.t("Einstellungen", "Settings")
+                        toolTipText: Lang.t("Einstellungen", "Settings")
                         onClicked: root.viewModel.showSettings = true
                     }
                 }
@@ -227,13 +225,15 @@ Item {
     }
     Component.onCompleted: syncPermissionAlert()
 
+    // The file chooser's answer; a chosen bundle's Info.fcpxml loads the bundle.
+    function answerFileChooser(url) {
+        windowModel.answerChooser(fileDialog.choosesDocument ? PanelRules.chosenDocument(url) : url)
+    }
     FileDialog {
         id: fileDialog
         property bool choosesDocument: false
         fileMode: FileDialog.OpenFile
-        // A bundle's Info.fcpxml stands for the bundle, which the chooser cannot pick.
-        onAccepted: root.windowModel.answerChooser(choosesDocument ? PanelRules.chosenDocument(selectedFile)
-                                                                   : selectedFile)
+        onAccepted: root.answerFileChooser(selectedFile)
         onRejected: root.windowModel.answerChooser("")
     }
     FolderDialog {
