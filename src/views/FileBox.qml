@@ -75,7 +75,9 @@ CustomGroupBoxStyle {
                         text: fileBox.emptyText
                         font: Theme.captionFont
                         color: fileBox.emptyTextColor
-                        wrapMode: Text.Wrap
+                        // Whole words: in a narrow window a word may reach into the gap
+                        // before the button rather than break in two.
+                        wrapMode: Text.WordWrap
                         horizontalAlignment: Text.AlignLeft
                     }
                     BorderedButton {

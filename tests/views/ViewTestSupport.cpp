@@ -128,10 +128,11 @@ QStringList ViewTestSupport::entries(const QString& folder) const {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString ViewTestSupport::writeArchiveProject(const QString& folder, int seconds) {
+QString ViewTestSupport::writeArchiveProject(const QString& folder, int seconds, int clipSeconds, bool h264) {
     const QDir dir(folder);
-    const QString medium = dir.filePath(QStringLiteral("long.mov"));
-    if (!TestMedia::makeProRes4444(medium, seconds, QStringLiteral("25")))
+    const QString medium = dir.filePath(h264 ? QStringLiteral("long.mp4") : QStringLiteral("long.mov"));
+    if (h264 ? !TestMedia::makeH264(medium, seconds, QStringLiteral("25"), QStringLiteral("640x360"))
+             : !TestMedia::makeProRes4444(medium, seconds, QStringLiteral("25")))
         return {};
     const QString resources =
         QStringLiteral(R"(<asset id="r2" name="lang" start="0s" duration="%1s" hasVideo="1" hasAudio="1" )"

@@ -39,9 +39,11 @@ public:
     Q_INVOKABLE bool removePath(const QString& path);
     // The names in a folder, sorted; "" entries for nothing.
     Q_INVOKABLE QStringList entries(const QString& folder) const;
-    // An export whose clip uses a few seconds of a ProRes medium made with ffmpeg in
-    // folder, so an archive run cuts it; returns the export's path or "".
-    Q_INVOKABLE QString writeArchiveProject(const QString& folder, int seconds = 12);
+    // An export whose clip uses the end of a medium made with ffmpeg in folder, so an
+    // archive run cuts it: ProRes (a stream copy) or H.264 (encoded again, slower).
+    // Returns the export's path or "".
+    Q_INVOKABLE QString writeArchiveProject(const QString& folder, int seconds = 12, int clipSeconds = 2,
+                                            bool h264 = false);
 };
 
 } // namespace collatix::test

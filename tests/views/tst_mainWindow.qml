@@ -198,6 +198,32 @@ Item {
             verify(!viewModel.showSettings)
         }
 
+        function test_helpSheets_data() {
+            return [
+                { tag: "effects per role", side: 0, within: "colorGradingView", button: "infoButton",
+                  title: "Effekte pro Video-Rolle" },
+                { tag: "video description", side: 0, within: "youTubeDescriptionView", button: "infoButton",
+                  title: "YouTube-Videobeschreibung" },
+                { tag: "trimming", side: 1, within: "clipTrimmingGroupView", button: "infoButton",
+                  title: "Clips kürzen" },
+                { tag: "limitations", side: 1, within: "archivingSide", button: "limitationsButton",
+                  title: "Einschränkungen der Trim-Funktion" }
+            ]
+        }
+        function test_helpSheets(data) {
+            showSide(data.side)
+            const sheets = window.content.sheets
+            // Twice: the panel stays usable after its sheet has closed.
+            for (let round = 0; round < 2; ++round) {
+                mouseClick(findChild(part(data.within), data.button))
+                tryVerify(() => sheets.opened)
+                compare(findChild(sheets.sheetItem, "sheetTitle").text, data.title)
+                mouseClick(findChild(sheets.sheetItem, "closeButton"))
+                tryVerify(() => !sheets.visible)
+            }
+            verify(!viewModel.showSettings)
+        }
+
         function test_drops_data() {
             return [
                 { tag: "a real export", item: "export", taken: true, loads: "SyncClipRoles.fcpxml" },

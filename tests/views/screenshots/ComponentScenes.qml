@@ -33,7 +33,7 @@ QtObject {
                 }
                 Row {
                     spacing: 12
-                    StandardButtonStyle { text: Lang.t("Log kopieren", "Copy log"); iconName: "clipboard" }
+                    StandardButtonStyle { text: Lang.t("Alle löschen", "Delete all"); iconName: "trash" }
                     BorderedButton { text: Lang.t("Alle wählen", "Select all"); font: Theme.smallFont }
                     BorderedButton { text: Lang.t("Datei wählen...", "Select File...") }
                     BorderedButton { symbol: "gear"; labelColor: Theme.textSecondary }
@@ -64,7 +64,6 @@ QtObject {
                 ThemedProgressBar { width: 300; value: 0.4 }
                 Row {
                     spacing: 12
-                    Slider { width: 260; from: 5; to: 30; value: 10 }
                     TrimSliderRow {
                         width: 500
                         label: Lang.t("Puffer (Sekunden):", "Trim handles (seconds):")

@@ -78,12 +78,14 @@ Item {
             viewModel.toggleRoleIncluded("B-Roll")
         } else if (state === "processing") {
             const dir = folder()
-            viewModel.loadFile(TestSupport.writeArchiveProject(dir, 60))
+            viewModel.loadFile(TestSupport.writeArchiveProject(dir, 90, 30, true))
             viewModel.outputDirectory = dir
             viewModel.startArchiving()
         } else if (state === "error") {
+            // The output folder has become a file: the FCPXML cannot be written.
             const out = loadExample(true)
             TestSupport.removePath(out)
+            TestSupport.writeText(out, "")
             viewModel.startColorGrading()
         } else if (state === "permission") {
             const out = loadExample(false)
