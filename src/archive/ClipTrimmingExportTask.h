@@ -135,9 +135,11 @@ public:
     static bool isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result);
     // "fcp-collatix-<id>-<UUID>" in the system's temporary folder, created.
     static QString makeTempDirectory(const QString& assetID);
-    // Writes concat_list.txt into temporaryFolder and joins the segments into output.
-    static void concatSegments(const QStringList& segmentFiles, const QString& output,
-                               const QString& temporaryFolder, const ArchiveExportContext& context);
+    // Writes concat_list.txt into temporaryFolder and joins the segments into output, each
+    // placed where the lengths of the pieces before it end (video lengths, one per file).
+    static void concatSegments(const QStringList& segmentFiles, const std::vector<Rational>& lengths,
+                               const QString& output, const QString& temporaryFolder,
+                               const ArchiveExportContext& context);
 
     // The command lines, one function each.
     // audioCodec: the source's first audio codec (none without audio).
@@ -188,14 +190,13 @@ public:
     static void updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
                                      const SegmentDrifts& drifts, const ArchiveExportContext& context,
                                      const DurationProbe& probe = {});
-    // Where a time of the full file lies in the cut file; none outside every segment.
+    // Where a time of the full file lies in the cut file; none outside every segment. Exact:
+    // a time between two frames stays between the same two frames, as the source shows it.
     static std::optional<Rational> mapTimeThroughSegments(const Rational& t, const Segments& segments,
-                                                          const std::vector<Rational>& drifts,
-                                                          const std::optional<Rational>& frameGrid);
+                                                          const std::vector<Rational>& drifts);
     // Rewrites every timeline asset-clip of the asset at or below element.
     static void rewriteClipTimes(pugi::xml_node element, const QString& assetID, const Segments& segments,
                                  const std::vector<Rational>& drifts, const Rational& newDuration,
-                                 const std::optional<Rational>& frameGrid,
                                  const ArchiveExportContext& context);
     static void rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
                                    const ArchiveExportContext& context);

@@ -4,7 +4,9 @@
 #include "archive/MediaNameAllocator.h"
 #include "export/ExportContext.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +14,26 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <charconv>
+#include <cstdio>
 
 #include <sys/stat.h>
 
 namespace collatix {
 
 namespace {
+
+const Rational kMicrosecond(1, 1'000'000);
+
+// Seconds with six decimals, without the locale: "10.777433".
+QString microsecondsText(std::int64_t microseconds) {
+    const char* sign = microseconds < 0 ? "-" : "";
+    const std::uint64_t magnitude =
+        microseconds < 0 ? std::uint64_t(0) - std::uint64_t(microseconds) : std::uint64_t(microseconds);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%llu.%06llu", sign, (unsigned long long)(magnitude / 1000000),
+                  (unsigned long long)(magnitude % 1000000));
+    return QString::fromLatin1(buffer);
+}
 
 QString gotLine(bool streamCopy, const ClipTrimmingExportTask::Segment& segment) {
     return (streamCopy ? QStringLiteral("       trimSingleSegmentStreamCopy got: ")
@@ -37,7 +53,7 @@ QStringList cutArguments(bool streamCopy, const QString& source,
 // an absolute path is cut.
 void requireLocalRegularFile(const QString& path) {
     struct stat info {};
-    if (!path.startsWith(u'/') || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
+    if (!path.startsWith(u'/') || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
         !S_ISREG(info.st_mode))
         throw Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
 }
@@ -153,20 +169,34 @@ QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
     return path;
 }
 
-void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, const QString& output,
+void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
+                                            const std::vector<Rational>& lengths, const QString& output,
                                             const QString& temporaryFolder,
                                             const ArchiveExportContext& context) {
+    // "inpoint 0" starts each file at its first video frame: without it the demuxer
+    // shifts every file by the AAC priming that the segment's edit list hides. "duration"
+    // spaces the files by their video length: by default the demuxer takes the container's
+    // length, rounded to whole milliseconds and stretched by longer audio, and every later
+    // segment would land off its frames. The demuxer counts in microseconds; each duration
+    // is the step between rounded running sums, so the rounding never adds up.
     QString list;
-    for (const QString& file : segmentFiles)
-        // "inpoint 0" starts each file at its first video frame: without it the demuxer
-        // shifts every file by the AAC priming that the segment's edit list hides.
-        list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\ninpoint 0\n");
+    Rational end;
+    std::int64_t endMicroseconds = 0;
+    for (qsizetype i = 0; i < segmentFiles.size(); ++i) {
+        list += QStringLiteral("file '") + QFileInfo(segmentFiles[i]).fileName() +
+                QStringLiteral("'\ninpoint 0\n");
+        if (size_t(i) >= lengths.size())
+            continue;
+        end = end + lengths[size_t(i)];
+        const std::int64_t next = end.roundedToFrame(kMicrosecond).frameIndex(kMicrosecond);
+        list += QStringLiteral("duration ") + microsecondsText(next - endMicroseconds) + u'\n';
+        endMicroseconds = next;
+    }
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
-    QSaveFile listFile(listPath);
-    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list.toUtf8()) < 0 || !listFile.commit())
-        throw PlatformError(
-            QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
-            QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
+    if (const std::optional<QString> failure = AtomicFile::write(listPath, list.toUtf8()))
+        throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + *failure,
+                            QStringLiteral("QSaveFile"), int(QFileDevice::WriteError),
+                            {{PlatformError::filePathKey, listPath}});
 
     // ffmpeg runs inside the temporary folder here, so a relative output would land there.
     FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
@@ -188,8 +218,9 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
     const auto registerOutput = [&] {
-        context.bundledAssets->registerAsset(
-            plan.assetID, {QStringLiteral("./Media/") + outputName, plan.originalSrc, /*isTrimmed=*/true});
+        context.bundledAssets->registerAsset(plan.assetID,
+                                             {QStringLiteral("./Media/") + outputName, plan.originalSrc,
+                                              /*isTrimmed=*/true, QFileInfo(output).size()});
     };
 
     if (plan.segments.size() == 1) {
@@ -245,6 +276,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                                      drift.fcpxmlString();
                 drifts[size_t(i)] = drift;
                 context.log(LogEntryType::info, line);
+            } catch (const RunInterrupted&) {
+                throw;
             } catch (const Error&) {
                 context.log(LogEntryType::error,
                             QStringLiteral("       Segment ") + k +
@@ -254,7 +287,11 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     }
 
     removingOutputOnFailure(output, [&] {
-        concatSegments(segmentFiles, output, temporaryFolder, context);
+        std::vector<Rational> lengths;
+        for (qsizetype i = 0; i < n; ++i)
+            lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
+                              drifts[size_t(i)]);
+        concatSegments(segmentFiles, lengths, output, temporaryFolder, context);
         requireVideo(output);
     });
     QDir(temporaryFolder).removeRecursively();

@@ -5,6 +5,7 @@
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
 #include "platform/Language.h"
+#include "platform/RunInterrupted.h"
 
 #include <cstring>
 
@@ -73,14 +74,13 @@ void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
 struct ClipMapping {
     const ClipTrimmingExportTask::Segments& segments;
     const std::vector<Rational>& drifts;
-    const std::optional<Rational>& frameGrid;
     std::optional<FCPXMLTime::LinearSpeedMap> speed;
 
     std::optional<Rational> operator()(const Rational& x) const {
         if (!speed)
-            return ClipTrimmingExportTask::mapTimeThroughSegments(x, segments, drifts, frameGrid);
+            return ClipTrimmingExportTask::mapTimeThroughSegments(x, segments, drifts);
         const auto mapped =
-            ClipTrimmingExportTask::mapTimeThroughSegments(x * speed->factor, segments, drifts, frameGrid);
+            ClipTrimmingExportTask::mapTimeThroughSegments(x * speed->factor, segments, drifts);
         if (!mapped)
             return std::nullopt;
         return *mapped / speed->factor;
@@ -150,8 +150,8 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
 void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID,
                          const ClipTrimmingExportTask::Segments& segments,
                          const std::vector<Rational>& drifts, const Rational& newDuration,
-                         const std::optional<Rational>& frameGrid, const ArchiveExportContext& context) {
-    const ClipMapping map{segments, drifts, frameGrid, FCPXMLTime::linearSpeedMap(clip)};
+                         const ArchiveExportContext& context) {
+    const ClipMapping map{segments, drifts, FCPXMLTime::linearSpeedMap(clip)};
     rewriteClip(clip, assetID, map, newDuration, context);
 }
 
@@ -164,17 +164,17 @@ Rational plannedLength(const ClipTrimmingExportTask::Segments& segments) {
 
 } // namespace
 
-std::optional<Rational>
-ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t, const Segments& segments,
-                                               const std::vector<Rational>& drifts,
-                                               const std::optional<Rational>& frameGrid) {
+std::optional<Rational> ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t,
+                                                                       const Segments& segments,
+                                                                       const std::vector<Rational>& drifts) {
     Rational passedLength;
     Rational passedDrift;
     for (std::size_t k = 0; k < segments.size(); ++k) {
         const auto& [start, end] = segments[k];
         if (start <= t && t <= end) {
-            const Rational result = ((t - start) + passedLength) + passedDrift;
-            return frameGrid ? result.roundedToFrame(*frameGrid) : result;
+            // Each segment starts on a frame of the source and lands, first frame first, where
+            // the pieces before it end; rounding to a frame would show a neighbouring one.
+            return ((t - start) + passedLength) + passedDrift;
         }
         passedLength = passedLength + (end - start);
         if (k < drifts.size())
@@ -226,14 +226,13 @@ void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational&
 void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
                                               const Segments& segments, const std::vector<Rational>& drifts,
                                               const Rational& newDuration,
-                                              const std::optional<Rational>& frameGrid,
                                               const ArchiveExportContext& context) {
     const QByteArray id = assetID.toUtf8();
     if (isMatchingClip(element, id))
-        rewriteMatchingClip(element, assetID, segments, drifts, newDuration, frameGrid, context);
+        rewriteMatchingClip(element, assetID, segments, drifts, newDuration, context);
     FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
         if (isMatchingClip(node, id))
-            rewriteMatchingClip(node, assetID, segments, drifts, newDuration, frameGrid, context);
+            rewriteMatchingClip(node, assetID, segments, drifts, newDuration, context);
         return true;
     });
 }
@@ -281,6 +280,8 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
             newDuration = probe ? probe(cut->second) : FFProbe::probeDuration(cut->second);
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
+        } catch (const RunInterrupted&) {
+            throw;
         } catch (const Error& error) {
             newDuration = plannedLength(plan.segments);
             context.log(LogEntryType::error,
@@ -326,6 +327,7 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
             break;
         }
 
+        // The grid is reported as the log has always named it; the times are mapped exactly.
         const std::optional<Rational> frameGrid = formatFrameDuration(assetID, resources);
         if (frameGrid)
             context.log(LogEntryType::info,
@@ -337,7 +339,7 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
                             .arg(assetID));
 
         for (const pugi::xml_node& clip : clipsByAsset[id])
-            rewriteMatchingClip(clip, assetID, plan.segments, drifts, newDuration, frameGrid, context);
+            rewriteMatchingClip(clip, assetID, plan.segments, drifts, newDuration, context);
     }
 }
 

@@ -64,12 +64,17 @@ std::int64_t visitElement(pugi::xml_node element, const QString& role, const QSt
     }
     if (!resolved || *resolved != role)
         return 0;
+    const std::vector<pugi::xml_node> targets = FCPXMLEffectInjector::filterTargets(element);
+    if (targets.empty())
+        return 0;
     diagnostic(QStringLiteral("💉 INJECT role=%1 | type=%2 name='%3' offset=%4 lane=%5 → refID=%6")
                    .arg(role, type, name, attributeOr(element, "offset", QStringLiteral("-")),
                         attributeOr(element, "lane", QStringLiteral("0")), resourceID));
-    pugi::xml_node filter = FCPXMLEffectInjector::insertFilter(element);
-    filter.append_attribute("ref").set_value(resourceID.toUtf8().constData());
-    filter.append_attribute("name").set_value(effectName.toUtf8().constData());
+    for (const pugi::xml_node& target : targets) {
+        pugi::xml_node filter = FCPXMLEffectInjector::insertFilter(target);
+        filter.append_attribute("ref").set_value(resourceID.toUtf8().constData());
+        filter.append_attribute("name").set_value(effectName.toUtf8().constData());
+    }
     return 1;
 }
 
@@ -139,12 +144,27 @@ std::int64_t FCPXMLEffectInjector::injectRecursively(const pugi::xml_node& eleme
     return count;
 }
 
+std::vector<pugi::xml_node> FCPXMLEffectInjector::filterTargets(const pugi::xml_node& clip) {
+    if (std::string_view(clip.name()) != "mc-clip")
+        return {clip};
+    // A multicam clip takes no video filter of its own: the editor's format places it in
+    // the sources that carry the clip's video.
+    std::vector<pugi::xml_node> sources;
+    for (const pugi::xml_node source : clip.children("mc-source")) {
+        const std::string_view enabled = source.attribute("srcEnable").as_string("all");
+        if (enabled == "all" || enabled == "video")
+            sources.push_back(source);
+    }
+    return sources;
+}
+
 pugi::xml_node FCPXMLEffectInjector::insertFilter(pugi::xml_node clip) {
+    // Video filters come before audio filters, metadata and the reserved data of a video.
     for (const pugi::xml_node child : clip.children()) {
         if (child.type() != pugi::node_element)
             continue;
         const std::string_view name = child.name();
-        if (name == "filter-audio" || name == "metadata")
+        if (name == "filter-audio" || name == "metadata" || name == "reserved")
             return clip.insert_child_before("filter-video", child);
     }
     return clip.append_child("filter-video");

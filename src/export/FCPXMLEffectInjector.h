@@ -49,8 +49,11 @@ public:
     // Gives every clip of the role in the element's subtree a filter; returns how many.
     static std::int64_t injectRecursively(const pugi::xml_node& element, const QString& role,
                                           const QString& resourceID, const QString& effectName);
-    // Places a new filter-video before the clip's first filter-audio or metadata child,
-    // else last; returns it.
+    // The elements that take a matching clip's filter: the clip itself, or for an
+    // mc-clip its mc-source children that carry video (srcEnable all or video).
+    static std::vector<pugi::xml_node> filterTargets(const pugi::xml_node& clip);
+    // Places a new filter-video before the element's first filter-audio, metadata or
+    // reserved child, else last; returns it.
     static pugi::xml_node insertFilter(pugi::xml_node clip);
 
     const XmlDocumentRef& document() const { return m_document; }

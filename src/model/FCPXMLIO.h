@@ -12,7 +12,8 @@ using XmlDocumentRef = std::shared_ptr<pugi::xml_document>;
 
 // The one loader and saver of FCPXML documents. Loading keeps the declaration, the
 // DOCTYPE line, comments and a text of a single blank; no DTD or external entity is
-// ever read. Saving pretty-prints with four blanks.
+// ever read. Saving pretty-prints with four blanks, in UTF-8; the loader makes a
+// declaration that names another encoding name UTF-8.
 struct FCPXMLIO {
     static constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
 
@@ -25,7 +26,8 @@ struct FCPXMLIO {
 
     // The concatenation of all text below a node.
     static QString stringValue(const pugi::xml_node& node);
-    // Removes the attribute and adds it again with the new value, so a missing one is added.
+    // Sets the value where the attribute stands, so the order of attributes is kept; a
+    // missing one is appended.
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
     static QString attribute(const pugi::xml_node& element, const char* name);
     // Visits every element below root (root excluded) in document order, without

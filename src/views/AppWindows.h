@@ -18,6 +18,7 @@ class AppWindows : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(int windowCount READ windowCount NOTIFY windowCountChanged)
 
 public:
     static AppWindows* create(QQmlEngine* engine, QJSEngine*);
@@ -25,6 +26,8 @@ public:
 
     // Opens a further window with its own view model; returns it, or null on failure.
     Q_INVOKABLE QQuickWindow* openWindow();
+    // The quit command: every window closes; the program ends once no run is left.
+    Q_INVOKABLE void closeAll();
     int windowCount() const { return int(m_windows.size()); }
 
     // A closed window's view model whose run is still under way: deleted, and the
@@ -35,6 +38,7 @@ public:
 
 signals:
     void allClosed();
+    void windowCountChanged();
 
 private:
     explicit AppWindows(QQmlEngine* engine);

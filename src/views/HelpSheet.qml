@@ -32,6 +32,13 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: titleRow.implicitHeight + 40
             color: Theme.backgroundSecondary
+            radius: sheet.radius
+            // Square lower corners: only the sheet's outer corners are round.
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: parent.radius
+                color: parent.color
+            }
             RowLayout {
                 id: titleRow
                 anchors.fill: parent
@@ -80,6 +87,12 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: closeButton.implicitHeight + 40
             color: Theme.backgroundSecondary
+            radius: sheet.radius
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: parent.radius
+                color: parent.color
+            }
             RowLayout {
                 anchors.fill: parent
                 anchors.margins: 20

@@ -28,6 +28,6 @@ Window {
     }
     Shortcut {
         sequence: StandardKey.Quit
-        onActivated: window.close()
+        onActivated: AppWindows.closeAll()
     }
 }

@@ -1,4 +1,5 @@
 #include "ArchiveXml.h"
+#include "FCPXMLContentRules.h"
 #include "FrameProbe.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
@@ -22,6 +23,7 @@
 
 using namespace collatix;
 using collatix::test::ArchiveXml;
+using collatix::test::FCPXMLContentRules;
 using collatix::test::FrameProbe;
 using collatix::test::RecordingLog;
 using collatix::test::TestMedia;
@@ -64,12 +66,12 @@ QString timeline(const QString& media) {
 <asset-clip name="P3" ref="pr3" offset="10s" start="60s" duration="1s"/>
 <asset-clip name="H1" ref="h3" offset="11s" start="6s" duration="1s" audioStart="11/2s" audioDuration="2s" videoRole="Interview.Interview-1"/>
 <asset-clip name="H2" ref="h3" offset="12s" start="33s" duration="1s">
+<adjust-transform><param name="position"><keyframeAnimation><keyframe time="33s" value="0 0"/><keyframe time="2027/60s" value="10 0"/></keyframeAnimation></param></adjust-transform>
+<title name="Over" lane="1" offset="67/2s" duration="1/2s"/>
 <marker start="67/2s" duration="1/60s" value="Marker"/>
 <chapter-marker start="133/4s" duration="1/60s" value="Kapitel"/>
 <keyword start="33s" duration="1s" value="Key"/>
 <rating start="33s" duration="1/2s" value="favorite"/>
-<adjust-transform><param name="position"><keyframeAnimation><keyframe time="33s" value="0 0"/><keyframe time="2027/60s" value="10 0"/></keyframeAnimation></param></adjust-transform>
-<title name="Over" lane="1" offset="67/2s" duration="1/2s"/>
 </asset-clip>
 <asset-clip name="H3" ref="h3" offset="13s" start="60s" duration="1s"/>
 <asset-clip name="S1" ref="sp" offset="14s" start="1001/100s" duration="3003/1000s">
@@ -85,6 +87,63 @@ QString timeline(const QString& media) {
 }
 
 const char* const kTrimmed[] = {"pr1", "pr3", "h3", "sp"};
+
+// A 25 fps timeline over 60 fps H.264 and 29.97 fps ProRes: clip starts and markers fall
+// between media frames (HB at 2116.8 frames of 60 fps, PC at 1945.6 of 29.97 fps), HG
+// starts on a frame of both, PS is a 50 % slow motion starting half-way between two
+// frames, and the clips lie far enough apart that each file is cut in three segments.
+QString offGridTimeline(const QString& media) {
+    const auto src = [&](const char* name) {
+        return MediaPath::src(QDir(media).filePath(QString::fromUtf8(name)));
+    };
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.11">
+<resources>
+<format id="r1" name="FFVideoFormat640x360p25" frameDuration="1/25s" width="64" height="36"/>
+<format id="r2" frameDuration="1/60s" width="64" height="36"/>
+<format id="r3" frameDuration="1001/30000s" width="64" height="36"/>
+<asset id="r4" name="h60" uid="U4" start="0s" duration="70s" hasVideo="1" format="r2" hasAudio="1">
+<media-rep kind="original-media" sig="S4" src="%1"/></asset>
+<asset id="r5" name="pr2997" uid="U5" start="0s" duration="70s" hasVideo="1" format="r3" hasAudio="1">
+<media-rep kind="original-media" sig="S5" src="%2"/></asset>
+</resources>
+<library><event name="E"><project name="Off Grid" uid="P1" modDate="2025-03-14 09:30:00 +0100"><sequence format="r1" duration="20s" tcStart="0s"><spine>
+<asset-clip name="HA" ref="r4" offset="0s" start="88/25s" duration="56/25s">
+<marker start="111/25s" duration="1/25s" value="HA marker"/></asset-clip>
+<asset-clip name="HB" ref="r4" offset="56/25s" start="882/25s" duration="41/25s">
+<marker start="889/25s" duration="1/25s" value="HB marker"/>
+<chapter-marker start="913/25s" duration="1/25s" value="HB chapter"/></asset-clip>
+<asset-clip name="HG" ref="r4" offset="97/25s" start="36s" duration="12/25s"/>
+<asset-clip name="HC" ref="r4" offset="109/25s" start="1621/25s" duration="63/25s">
+<marker start="1661/25s" duration="1/25s" value="HC marker"/></asset-clip>
+<asset-clip name="PA" ref="r5" offset="160/25s" start="88/25s" duration="56/25s">
+<marker start="111/25s" duration="1/25s" value="PA marker"/></asset-clip>
+<asset-clip name="PS" ref="r5" offset="216/25s" start="2103101/30000s" duration="2s">
+<timeMap><timept time="0s" value="0s" interp="smooth2"/><timept time="200s" value="100s" interp="smooth2"/></timeMap>
+<marker start="2131901/30000s" duration="1/25s" value="PS marker"/></asset-clip>
+<asset-clip name="PB" ref="r5" offset="266/25s" start="921/25s" duration="1s">
+<marker start="938/25s" duration="1/25s" value="PB marker"/></asset-clip>
+<asset-clip name="PC" ref="r5" offset="291/25s" start="1623/25s" duration="63/25s">
+<marker start="1663/25s" duration="1/25s" value="PC marker"/></asset-clip>
+</spine></sequence></project></event></library>
+</fcpxml>
+)")
+        .arg(src("h264-60.mp4"), src("pr2997.mov"));
+}
+
+// The names of every element's attributes in document order, one line per element.
+QStringList attributeOrder(const pugi::xml_document& document) {
+    QStringList lines;
+    FCPXMLIO::forEachDescendantElement(document, [&](pugi::xml_node node) {
+        QString line = QString::fromUtf8(node.name());
+        for (const pugi::xml_attribute attribute : node.attributes())
+            line += u' ' + QString::fromUtf8(attribute.name());
+        lines << line;
+        return true;
+    });
+    return lines;
+}
 
 QStringList filesIn(const QString& folder) {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -138,18 +197,18 @@ struct ArchiveRun {
     RecordingLog log;
     ArchiveExportContext context;
 
-    ArchiveRun(const QString& root, const QString& media) : folder(root) {
+    ArchiveRun(const QString& root, const QString& document, int handles = 5) : folder(root) {
         const QString sourceFolder = QDir(root).filePath("source");
         QDir().mkpath(sourceFolder);
         context.sourceURL = QDir(sourceFolder).filePath("Frame Test.fcpxml");
         QFile file(context.sourceURL);
         file.open(QIODevice::WriteOnly);
-        file.write(timeline(media).toUtf8());
+        file.write(document.toUtf8());
         file.close();
         context.outputDirectory = QDir(root).filePath("out");
         QDir().mkpath(context.outputDirectory);
         context.xmlDocument = FCPXMLIO::load(context.sourceURL);
-        context.buffer = 5;
+        context.buffer = handles;
         context.minSegment = 1;
         context.includedRoles = {"Interview", "Video"};
         context.logger = log.logger();
@@ -186,22 +245,25 @@ private slots:
         QVERIFY(FrameProbe::makeCodedH264(in("h264-60.mp4"), 70, "60"));
         QVERIFY(FrameProbe::makeCodedH264(in("speed2997.mp4"), 40, "30000/1001"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("extra.mov"), 10, "30"));
+        QVERIFY(FrameProbe::makeCodedProRes4444(in("pr2997.mov"), 70, "30000/1001"));
         QVERIFY(TestMedia::runFfmpeg(
             {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "5", in("tone.wav")}));
         const std::map<QString, const char*> files{{"pr1", "ProRes One.mov"},
                                                    {"pr3", "prores3.mov"},
                                                    {"h3", "h264-60.mp4"},
-                                                   {"sp", "speed2997.mp4"}};
+                                                   {"sp", "speed2997.mp4"},
+                                                   {"r5", "pr2997.mov"}};
         for (const auto& [asset, name] : files) {
             m_sourceFrames[asset] = FrameProbe::read(in(name));
             QVERIFY(!m_sourceFrames[asset].times.empty());
         }
+        m_sourceFrames["r4"] = m_sourceFrames["h3"]; // the off-grid timeline's 60 fps file
     }
     void cleanupTestCase() { Language::setOverride(std::nullopt); }
 
     void archivesWithTheSameFrames() {
         ToolFolder tools;
-        ArchiveRun run(m_folder.filePath("run"), m_media);
+        ArchiveRun run(m_folder.filePath("run"), timeline(m_media));
         const QByteArray sourceBefore =
             checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());
         const XmlDocumentRef source = FCPXMLIO::load(run.context.sourceURL);
@@ -247,6 +309,8 @@ private slots:
         // The written document points into the bundle and names the cut files.
         const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
         const pugi::xml_node root = archive->document_element();
+        QCOMPARE(FCPXMLContentRules::violations(*source), QStringList());
+        QCOMPARE(FCPXMLContentRules::violations(*archive), QStringList());
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='pr1']/media-rep", "src"),
                  QStringLiteral("./Media/ProRes%20One_trimmed.mov"));
         for (const auto& [asset, expected] : expectedRecords) {
@@ -321,6 +385,84 @@ private slots:
                 time(root, "//asset-clip[@name='H2']/marker", "start"));
     }
 
+    // Every clip of a 25 fps timeline over 60 and 29.97 fps media shows the source's frames
+    // in the archive: its first and last frame, every tenth frame and each marker, each at
+    // the same place within its media frame, whatever rule a player rounds with.
+    void archivesOffGridClipsFrameByFrame() {
+        ToolFolder tools;
+        ArchiveRun run(m_folder.filePath("offgrid"), offGridTimeline(m_media), 1);
+        const XmlDocumentRef source = FCPXMLIO::load(run.context.sourceURL);
+        run.run();
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+        const QStringList lines = run.log.messages();
+        QCOMPARE(lines.filter(QStringLiteral("    Concat (3 Segmente): ffmpeg ")).size(), 2);
+
+        const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
+        // Rewritten attributes keep their places, the project's renamed name too; every
+        // rewritten element stands where the DTD allows it.
+        QCOMPARE(attributeOrder(*archive), attributeOrder(*source));
+        QCOMPARE(FCPXMLContentRules::violations(*source), QStringList());
+        QCOMPARE(FCPXMLContentRules::violations(*archive), QStringList());
+        QCOMPARE(ArchiveXml::attribute(archive->document_element(), "//project", "name"),
+                 QStringLiteral("Off Grid (20250314_0930_archiv)"));
+
+        const auto records = run.context.bundledAssets->assets();
+        std::map<QString, FrameProbe::Frames> archiveFrames;
+        for (const char* asset : {"r4", "r5"}) {
+            QVERIFY(records.at(asset).isTrimmed);
+            const QString name = records.at(asset).relativePath.mid(QStringLiteral("./Media/").size());
+            archiveFrames[asset] = FrameProbe::read(run.mediaFile(name));
+            QVERIFY(!archiveFrames[asset].times.empty());
+        }
+        int compared = 0;
+        const auto compare = [&](const QString& what, const QString& asset, const Rational& sourceTime,
+                                 const Rational& archiveTime) {
+            const FrameProbe::Frames& was = m_sourceFrames.at(asset);
+            const FrameProbe::Frames& is = archiveFrames.at(asset);
+            const int wasIndex = FrameProbe::indexAt(was, sourceTime);
+            const int isIndex = FrameProbe::indexAt(is, archiveTime);
+            QVERIFY2(wasIndex >= 0 && isIndex >= 0, qPrintable(what));
+            const QString label = what + " at " + archiveTime.fcpxmlString();
+            QCOMPARE(QString::number(is.numbers[size_t(isIndex)]) + " " + label,
+                     QString::number(was.numbers[size_t(wasIndex)]) + " " + label);
+            QCOMPARE((archiveTime - is.times[size_t(isIndex)]).fcpxmlString() + " " + label,
+                     (sourceTime - was.times[size_t(wasIndex)]).fcpxmlString() + " " + label);
+            ++compared;
+        };
+
+        const pugi::xml_node sourceRoot = source->document_element();
+        const pugi::xml_node root = archive->document_element();
+        const auto before = clipsOf(*source);
+        const auto after = clipsOf(*archive);
+        const Rational timelineFrame(1, 25);
+        for (const auto& [name, clip] : before) {
+            const Clip& now = after.at(name);
+            QCOMPARE(now.factor, clip.factor);
+            const Rational frames = clip.duration / timelineFrame;
+            QCOMPARE(frames.denominator(), std::int64_t(1));
+            std::vector<std::int64_t> picked;
+            for (std::int64_t j = 0; j < frames.numerator(); j += 10)
+                picked.push_back(j);
+            if (picked.back() != frames.numerator() - 1)
+                picked.push_back(frames.numerator() - 1);
+            for (const std::int64_t j : picked) {
+                const Rational local = timelineFrame * Rational(j);
+                compare(name + " frame " + QString::number(j), clip.ref, (clip.start + local) * clip.factor,
+                        (now.start + local) * now.factor);
+            }
+            for (const char* kind : {"marker", "chapter-marker"}) {
+                const QString xpath = QStringLiteral("//asset-clip[@name='%1']/%2").arg(name, kind);
+                const pugi::xml_node was = ArchiveXml::select(sourceRoot, xpath.toUtf8().constData());
+                if (!was)
+                    continue;
+                const pugi::xml_node is = ArchiveXml::select(root, xpath.toUtf8().constData());
+                compare(name + " " + kind, clip.ref, FCPXMLTime::time(was, "start") * clip.factor,
+                        FCPXMLTime::time(is, "start") * now.factor);
+            }
+        }
+        QCOMPARE(compared, 56);
+    }
+
     // With an ffmpeg that always fails every planned file is copied whole instead.
     void failedCutsFallBackToWholeCopies() {
         ToolFolder tools(ToolFolder::Kind::scripted);
@@ -338,7 +480,7 @@ private slots:
                 qputenv("TMPDIR", previousTemp);
         });
 
-        ArchiveRun run(m_folder.filePath("broken"), m_media);
+        ArchiveRun run(m_folder.filePath("broken"), timeline(m_media));
         const QByteArray sourceDocument = FCPXMLIO::serialize(*run.context.xmlDocument);
         const QByteArray sourceBefore =
             checksum(m_media) + checksum(QFileInfo(run.context.sourceURL).absolutePath());

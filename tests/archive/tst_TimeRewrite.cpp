@@ -84,73 +84,53 @@ private slots:
     void mapsThroughSegments_data() {
         QTest::addColumn<QString>("segments");
         QTest::addColumn<QString>("drifts");
-        QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("t");
         QTest::addColumn<QString>("expected");
         const QString two = QStringLiteral("10-20,40-55");
         QTest::newRow("inside the first") << two << "1/25,0"
-                                          << ""
                                           << "15s"
                                           << "5s";
         QTest::newRow("first start") << two << "1/25,0"
-                                     << ""
                                      << "10s"
                                      << "0s";
         QTest::newRow("end is inclusive") << two << "1/25,0"
-                                          << ""
                                           << "20s"
                                           << "10s";
         QTest::newRow("second carries the first drift") << two << "1/25,0"
-                                                        << ""
                                                         << "40s"
                                                         << "251/25s";
         QTest::newRow("inside the second") << two << "1/25,0"
-                                           << ""
                                            << "50s"
                                            << "501/25s";
         QTest::newRow("between segments") << two << "1/25,0"
-                                          << ""
                                           << "30s"
                                           << "none";
         QTest::newRow("after the last") << two << "1/25,0"
-                                        << ""
                                         << "60s"
                                         << "none";
         QTest::newRow("missing drift counts as 0") << two << ""
-                                                   << ""
                                                    << "50s"
                                                    << "20s";
         QTest::newRow("no segments") << ""
                                      << ""
-                                     << ""
                                      << "0s"
                                      << "none";
-        QTest::newRow("no grid keeps the exact value") << "10-20"
-                                                       << ""
-                                                       << ""
-                                                       << "121/10s"
-                                                       << "21/10s";
-        QTest::newRow("grid rounds to the nearest frame") << "10-20"
-                                                          << ""
-                                                          << "1/4"
-                                                          << "121/10s"
-                                                          << "2s";
-        QTest::newRow("grid rounds halves away from zero") << "10-20"
+        QTest::newRow("a time between frames stays exact") << "10-20"
                                                            << ""
-                                                           << "1/4"
-                                                           << "83/8s"
-                                                           << "1/2s";
+                                                           << "121/10s"
+                                                           << "21/10s";
+        QTest::newRow("a later segment keeps an off-grid time exact") << "10-20,30-40"
+                                                                      << "1/60,0"
+                                                                      << "30001/1000s"
+                                                                      << "30053/3000s";
     }
     void mapsThroughSegments() {
         QFETCH(QString, segments);
         QFETCH(QString, drifts);
-        QFETCH(QString, grid);
         QFETCH(QString, t);
         QFETCH(QString, expected);
-        const std::optional<Rational> frameGrid = grid.isEmpty() ? std::nullopt : std::optional(time(grid));
-        QCOMPARE(
-            describe(Task::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts), frameGrid)),
-            expected);
+        QCOMPARE(describe(Task::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts))),
+                 expected);
     }
 
     // Segments (100s, 130s) and (200s, 260s) with drifts 1s and 0s, D = 91s, no grid.
@@ -265,7 +245,7 @@ private slots:
         QFETCH(QStringList, lines);
         Fixture fixture(documentAround(spine));
         Task::rewriteClipTimes(fixture.root(), QStringLiteral("a1"), segments("100-130,200-260"),
-                               times("1,0"), time("91s"), std::nullopt, fixture.context);
+                               times("1,0"), time("91s"), fixture.context);
         QCOMPARE(ArchiveXml::canonical(ArchiveXml::select(fixture.root(), "//spine")),
                  ArchiveXml::canonical("<spine>" + expected + "</spine>"));
         QCOMPARE(fixture.log.messages(), lines);
@@ -333,11 +313,11 @@ private slots:
             << "10-20"
             << "-"
             << "10s" << QStringList{"121/10s"} << QStringList{"21/10s"} << "10s" << noGrid;
-        QTest::newRow("frame grid snaps starts")
+        QTest::newRow("a frame grid leaves starts exact")
             << "1/4s"
             << "10-20"
             << "-"
-            << "10s" << QStringList{"121/10s"} << QStringList{"2s"} << "10s"
+            << "10s" << QStringList{"121/10s"} << QStringList{"21/10s"} << "10s"
             << QStringList{"  → a1: ffprobe Dauer = 10s",
                            "  → a1: Source-Frame-Grid 1/4s (0.25s/Frame) — start-Snap aktiv"};
     }

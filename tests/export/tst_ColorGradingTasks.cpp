@@ -178,7 +178,7 @@ private slots:
             << QByteArray(R"(<fcpxml><project/><project name="B"/></fcpxml>)")
             << QByteArray(R"(<fcpxml><project/><project name="B"/></fcpxml>)");
         QTest::newRow("empty name") << QByteArray(R"(<fcpxml><project name="" uid="1"/></fcpxml>)")
-                                    << QByteArray(R"(<fcpxml><project uid="1" name="S_"/></fcpxml>)");
+                                    << QByteArray(R"(<fcpxml><project name="S_" uid="1"/></fcpxml>)");
         QTest::newRow("first in document order, at any depth")
             << QByteArray(
                    R"(<fcpxml><library><event><project name="A"/></event></library><project name="B"/></fcpxml>)")

@@ -137,7 +137,7 @@ private slots:
             << document(base + R"(<effect id="r3" name="Warm" uid="U"/>)",
                         R"(<asset-clip ref="r2" role="X"/>)")
             << mapping({{"X", effect("Cool", "U")}})
-            << document(base + R"(<effect id="r3" uid="U" name="Cool"/>)",
+            << document(base + R"(<effect id="r3" name="Cool" uid="U"/>)",
                         R"(<asset-clip ref="r2" role="X"><filter-video ref="r3" name="Cool"/></asset-clip>)")
             << "0,1,X";
 
@@ -197,8 +197,40 @@ private slots:
             << document(
                    base + R"(<effect id="r3" name="E" uid="U"/>)",
                    R"(<ref-clip ref="r7" role="X"><asset-clip ref="r2" lane="1" role="X"><filter-video ref="r3" name="E"/></asset-clip><asset-clip ref="r2" role="X"/><filter-video ref="r3" name="E"/></ref-clip>)"
-                   R"(<mc-clip ref="r8" role="X"><mc-source angleID="a"/><clip role="X"><video role="X"/></clip><clip lane="-1" role="X"><filter-video ref="r3" name="E"/></clip><filter-video ref="r3" name="E"/></mc-clip>)")
+                   R"(<mc-clip ref="r8" role="X"><mc-source angleID="a"><filter-video ref="r3" name="E"/></mc-source><clip role="X"><video role="X"/></clip><clip lane="-1" role="X"><filter-video ref="r3" name="E"/></clip></mc-clip>)")
             << "1,4,X";
+
+        // A filter directly in an mc-clip breaks the DTD; its video sources take it.
+        QTest::newRow("multicam clip: the filter goes into the sources that carry video")
+            << document(
+                   base,
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="a" srcEnable="audio"/><mc-source angleID="b" srcEnable="video"><adjust-transform/><filter-video ref="r9" name="Old"/></mc-source><mc-source angleID="c" srcEnable="none"/><filter-audio ref="r9"/></mc-clip>)"
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="d"><audio-role-source role="dialogue"/></mc-source><metadata/></mc-clip>)"
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="e" srcEnable="audio"/><asset-clip ref="r2" lane="1" role="X"/></mc-clip>)")
+            << mapping({{"X", effect("E", "U")}})
+            << document(
+                   base + R"(<effect id="r3" name="E" uid="U"/>)",
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="a" srcEnable="audio"/><mc-source angleID="b" srcEnable="video"><adjust-transform/><filter-video ref="r9" name="Old"/><filter-video ref="r3" name="E"/></mc-source><mc-source angleID="c" srcEnable="none"/><filter-audio ref="r9"/></mc-clip>)"
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="d"><audio-role-source role="dialogue"/><filter-video ref="r3" name="E"/></mc-source><metadata/></mc-clip>)"
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="e" srcEnable="audio"/><asset-clip ref="r2" lane="1" role="X"><filter-video ref="r3" name="E"/></asset-clip></mc-clip>)")
+            << "1,3,X";
+        QTest::newRow("multicam clip without a video source gets no filter")
+            << document(
+                   base,
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="a" srcEnable="audio"/></mc-clip>)")
+            << mapping({{"X", effect("E", "U")}})
+            << document(
+                   base + R"(<effect id="r3" name="E" uid="U"/>)",
+                   R"(<mc-clip ref="r8" videoRole="X"><mc-source angleID="a" srcEnable="audio"/></mc-clip>)")
+            << "1,0,";
+        QTest::newRow("a video keeps its reserved data last")
+            << document(base,
+                        R"(<clip><video ref="r2" role="X"><marker/><reserved>x</reserved></video></clip>)")
+            << mapping({{"X", effect("E", "U")}})
+            << document(
+                   base + R"(<effect id="r3" name="E" uid="U"/>)",
+                   R"(<clip><video ref="r2" role="X"><marker/><filter-video ref="r3" name="E"/><reserved>x</reserved></video></clip>)")
+            << "1,1,X";
 
         // Compound and multicam media, browser clips and a second project.
         const QByteArray media =

@@ -117,11 +117,15 @@ private slots:
         }
     }
 
-    void setAttributeReaddsAndSaveIsAtomic() {
+    void setAttributeKeepsItsPlaceAndSaveIsAtomic() {
         auto doc = FCPXMLIO::parse("<a x=\"1\" y=\"2\"/>");
         FCPXMLIO::setAttribute(doc->document_element(), "x", "3");
         FCPXMLIO::setAttribute(doc->document_element(), "z", QString::fromUtf8("ä"));
-        QCOMPARE(QString::fromUtf8(doc->document_element().first_attribute().name()), QStringLiteral("y"));
+        // A set attribute stays where it stood, a new one comes last.
+        QByteArray order;
+        for (const pugi::xml_attribute attribute : doc->document_element().attributes())
+            order += attribute.name();
+        QCOMPARE(order, QByteArray("xyz"));
         QCOMPARE(FCPXMLIO::attribute(doc->document_element(), "x"), QStringLiteral("3"));
         QCOMPARE(FCPXMLIO::attribute(doc->document_element(), "z"), QString::fromUtf8("ä"));
         QTemporaryDir dir;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace collatix {
+
+// What the settings sheet's install rows call. QML's FolderDialog answers later, so
+// each installer is driven in steps rather than through InstallerChooser:
+//
+//   c = titlesChooser()          {ok, title, message, startFolder (url, empty: none), confirmLabel}
+//     show c.message in the themed alert, then a FolderDialog with c.title / c.startFolder
+//   accepted folder f:  k = checkTitlesFolder(f)   {accepted, message, informativeText,
+//                                                   retryButton, cancelButton}
+//     k.accepted: r = installTitlesInto(f)
+//     otherwise the wrong-folder alert from k; retry opens a new chooser,
+//     cancel gives r = cancelTitles()
+//   dialog rejected:    r = cancelTitles()
+//   then the result alert from r = {ok, title, message}.
+//
+// The effect runs the same way with effectChooser / checkEffectsFolder /
+// installEffectInto / cancelEffect; effectChooser looks the archive up first and,
+// when it is missing, already returns the failed result (ok false) and no chooser is
+// shown. Folders may be given as paths or as file URLs.
+//
+// After every attempt, succeeded, failed or cancelled, both install states are read
+// again and installStateChanged is emitted.
+class InstallerService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool templatesInstalled READ templatesInstalled NOTIFY installStateChanged)
+    Q_PROPERTY(bool defaultEffectInstalled READ defaultEffectInstalled NOTIFY installStateChanged)
+
+public:
+    explicit InstallerService(QObject* parent = nullptr);
+
+    bool templatesInstalled() const { return m_templatesInstalled; }
+    bool defaultEffectInstalled() const { return m_defaultEffectInstalled; }
+
+    Q_INVOKABLE QVariantMap titlesChooser() const;
+    Q_INVOKABLE QVariantMap checkTitlesFolder(const QString& folder) const;
+    Q_INVOKABLE QVariantMap installTitlesInto(const QString& folder);
+    Q_INVOKABLE QVariantMap cancelTitles();
+
+    Q_INVOKABLE QVariantMap effectChooser();
+    Q_INVOKABLE QVariantMap checkEffectsFolder(const QString& folder) const;
+    Q_INVOKABLE QVariantMap installEffectInto(const QString& folder);
+    Q_INVOKABLE QVariantMap cancelEffect();
+
+    // Reads both states again (the sheet calls it when it opens).
+    Q_INVOKABLE void refresh();
+
+    // A folder given as a file URL or as a path, as a path.
+    static QString localPath(const QString& folder);
+
+signals:
+    void installStateChanged();
+
+private:
+    QVariantMap finished(const QString& successText, const std::optional<QString>& failure);
+
+    bool m_templatesInstalled = false;
+    bool m_defaultEffectInstalled = false;
+};
+
+} // namespace collatix
