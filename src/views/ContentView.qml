@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import QtQuick.Layouts
 import Collatix
 
-// The whole content of a window, over the window's own view model.
+// The whole content of a window, over the window's own view model: the header with
+// the document and output-folder boxes, the chooser of the side, the side in a
+// scroll area, and over them the sheets, the alert and the processing overlay.
 Item {
     id: root
     required property WindowModel windowModel
@@ -11,6 +14,7 @@ Item {
     // The one presenter of sheets and the one alert of this window.
     property alias sheets: sheetPresenter
     property alias alert: themedAlert
+    property bool showLimitationsPopup: false
 
     implicitWidth: 900
     implicitHeight: 1120
@@ -25,11 +29,145 @@ Item {
         onResolved: (window) => WindowSizing.applyHeightRule(window)
     }
 
-    Text {
-        anchors.centerIn: parent
-        text: "FCP Collatix"
-        font: Theme.titleFont
-        color: Theme.textSecondary
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "header"
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 32
+            color: Theme.backgroundPrimary
+
+            RowLayout {
+                id: headerRow
+                x: 40
+                y: 20
+                width: parent.width - 80
+                spacing: 20
+
+                FileBox {
+                    id: documentBox
+                    objectName: "documentBox"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    title: Lang.t("FCPXML Datei", "FCPXML File")
+                    titleSymbol: "doc.text"
+                    path: root.viewModel.selectedFileURL
+                    emptySymbol: "arrow.down.doc"
+                    emptyText: Lang.t("FCPXML hier ablegen", "Drop FCPXML here")
+                    emptyTextColor: Theme.textPrimary
+                    buttonText: Lang.t("Datei wählen...", "Select File...")
+                    loadedSymbol: "checkmark.circle.fill"
+                    loadedColor: Theme.accentGreen
+                    dropTarget: true
+                    dropHandler: function (urls) {
+                        if (root.viewModel.isProcessing)
+                            return false
+                        const file = PanelRules.droppedFile(urls)
+                        if (!PanelRules.isDocument(file))
+                            return false
+                        return root.viewModel.handleDrop([file])
+                    }
+                    onChooseClicked: root.viewModel.chooseFCPXMLFile()
+                    onRemoveClicked: root.viewModel.clearSelectedFile()
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 8
+                    FileBox {
+                        id: outputBox
+                        objectName: "outputBox"
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        title: Lang.t("Zielordner", "Output Folder")
+                        titleSymbol: "folder"
+                        path: root.viewModel.outputDirectory
+                        emptySymbol: "folder.badge.plus"
+                        emptyText: Lang.t("Kein Ordner ausgewählt", "No folder selected")
+                        emptyTextColor: Theme.textSecondary
+                        buttonText: Lang.t("Ordner wählen...", "Select Folder...")
+                        loadedSymbol: "folder.fill"
+                        loadedColor: Theme.accentBlue
+                        onChooseClicked: root.viewModel.chooseOutputDirectory()
+                        onRemoveClicked: root.viewModel.outputDirectory = ""
+                    }
+                    BorderedButton {
+                        objectName: "settingsButton"
+                        Layout.alignment: Qt.AlignTop
+                        symbol: "gear"
+                        symbolSize: 18
+                        labelColor: Theme.textSecondary
+                        toolTipText: Lang.t("Einstellungen", "Settings")
+                        onClicked: root.viewModel.showSettings = true
+                    }
+                }
+            }
+        }
+        Divider { Layout.fillWidth: true }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: chooser.implicitHeight + 24
+            color: Theme.backgroundPrimary
+            WorkflowChooser {
+                id: chooser
+                objectName: "workflowChooser"
+                x: 40
+                y: 12
+                width: Math.min(400, parent.width - 80)
+                label: "Workflow"
+                tint: Theme.accentBlue
+                segments: [{ value: 0, text: "Pre-Production" },
+                           { value: 1, text: Lang.t("Archivierung", "Archiving") }]
+                currentValue: root.viewModel.selectedWorkflow
+                onActivated: (value) => root.viewModel.selectedWorkflow = value
+            }
+        }
+        Divider { Layout.fillWidth: true }
+
+        Flickable {
+            id: scrollArea
+            objectName: "scrollArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: sideLoader.height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+            Loader {
+                id: sideLoader
+                objectName: "sideLoader"
+                width: scrollArea.width
+                // The side's colour reaches the bottom of the area when it is short.
+                height: item ? Math.max(item.implicitHeight, scrollArea.height) : 0
+                sourceComponent: root.viewModel.selectedWorkflow === 0 ? preProductionSide
+                               : root.viewModel.selectedWorkflow === 1 ? archivingSide : null
+            }
+        }
+    }
+
+    Component {
+        id: preProductionSide
+        PreProductionSideView {
+            objectName: "preProductionSide"
+            viewModel: root.viewModel
+            sheets: sheetPresenter
+        }
+    }
+    Component {
+        id: archivingSide
+        ArchivingSideView {
+            objectName: "archivingSide"
+            viewModel: root.viewModel
+            sheets: sheetPresenter
+            onLimitationsRequested: root.showLimitationsPopup = true
+        }
     }
 
     ProcessingOverlayView {
@@ -48,10 +186,54 @@ Item {
     SheetPresenter { id: sheetPresenter }
     ThemedAlert { id: themedAlert }
 
+    SheetBinding {
+        id: settingsSheet
+        presenter: sheetPresenter
+        sheet: Component { SettingsView { viewModel: root.viewModel } }
+        isPresented: root.viewModel.showSettings
+        onDismissed: root.viewModel.showSettings = false
+    }
+    SheetBinding {
+        id: limitationsSheet
+        presenter: sheetPresenter
+        sheet: Component { LimitationsPopupView {} }
+        isPresented: root.showLimitationsPopup
+        onDismissed: root.showLimitationsPopup = false
+    }
+
+    // The write-permission alert follows the view model's flag; "OK" clears it.
+    property bool permissionAlertShown: false
+    function syncPermissionAlert() {
+        if (viewModel.showPermissionAlert && !permissionAlertShown) {
+            permissionAlertShown = true
+            themedAlert.show(Lang.t("Keine Schreibberechtigung", "No Write Permission"),
+                             viewModel.permissionAlertMessage, ["OK"])
+        }
+    }
+    Connections {
+        target: root.viewModel
+        function onShowPermissionAlertChanged() { root.syncPermissionAlert() }
+    }
+    Connections {
+        target: themedAlert
+        function onAnswered(index) {
+            if (!root.permissionAlertShown)
+                return
+            root.permissionAlertShown = false
+            root.viewModel.showPermissionAlert = false
+        }
+    }
+    Component.onCompleted: syncPermissionAlert()
+
+    // The file chooser's answer; a chosen bundle's Info.fcpxml loads the bundle.
+    function answerFileChooser(url) {
+        windowModel.answerChooser(fileDialog.choosesDocument ? PanelRules.chosenDocument(url) : url)
+    }
     FileDialog {
         id: fileDialog
+        property bool choosesDocument: false
         fileMode: FileDialog.OpenFile
-        onAccepted: root.windowModel.answerChooser(selectedFile)
+        onAccepted: root.answerFileChooser(selectedFile)
         onRejected: root.windowModel.answerChooser("")
     }
     FolderDialog {
@@ -63,6 +245,7 @@ Item {
         target: root.windowModel
         function onFileChooserRequested(title, extensions) {
             fileDialog.title = title
+            fileDialog.choosesDocument = extensions.indexOf("fcpxmld") >= 0
             fileDialog.nameFilters = ["FCPXML (" + extensions.map((e) => "*." + e).join(" ") + ")"]
             fileDialog.open()
         }

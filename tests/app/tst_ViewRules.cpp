@@ -1,9 +1,14 @@
 #include "TestRegistry.h"
+#include "app/FileRules.h"
 #include "app/StatusLineText.h"
+#include "app/TrimValueText.h"
 #include "app/WindowHeightRule.h"
 #include "platform/Language.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace collatix;
 
@@ -11,7 +16,8 @@ Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<QRectF>)
 
 // The rules the window computes in C++: the first height of a window, the status
-// line's relative time and size line, and the language choice.
+// line's relative time and size line, the language choice, the trim value text and
+// the files a drop or a chooser hands over.
 class ViewRulesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -62,8 +68,10 @@ private slots:
     void lastRunLine_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("German") << "de_DE" << "zuletzt: 14:05, vor 3 Min";
-        QTest::newRow("English (US)") << "en_US" << "zuletzt: 2:05\u202fPM, vor 3 Min";
+        QTest::newRow("German") << "de_DE"
+                                << "zuletzt: 14:05, vor 3 Min";
+        QTest::newRow("English (US)") << "en_US"
+                                      << "zuletzt: 2:05\u202fPM, vor 3 Min";
     }
     void lastRunLine() {
         QFETCH(QString, locale);
@@ -86,11 +94,10 @@ private slots:
         QTest::newRow("German keeps the saving's point")
             << "de_DE" << qint64(2'400'000'000) << qint64(610'000'000)
             << "Original 2,4 GB → Archiv 610 MB → Ersparnis 74.6%";
-        QTest::newRow("nothing measured") << "en_US" << qint64(0) << qint64(0)
-                                          << "Original 0 MB → Archiv 0 MB → Ersparnis 0.0%";
-        QTest::newRow("archive larger than the source")
-            << "de_DE" << qint64(8'000'000) << qint64(9'000'000)
-            << "Original 8 MB → Archiv 9 MB → Ersparnis -12.5%";
+        QTest::newRow("nothing measured")
+            << "en_US" << qint64(0) << qint64(0) << "Original 0 MB → Archiv 0 MB → Ersparnis 0.0%";
+        QTest::newRow("archive larger than the source") << "de_DE" << qint64(8'000'000) << qint64(9'000'000)
+                                                        << "Original 8 MB → Archiv 9 MB → Ersparnis -12.5%";
         QTest::newRow("below a megabyte stays megabytes")
             << "en_US" << qint64(450'000) << qint64(160'000)
             << "Original 0.5 MB → Archiv 0.2 MB → Ersparnis 64.4%";
@@ -124,6 +131,90 @@ private slots:
         QCOMPARE(Language::choose(QStringLiteral("Schließen"), QStringLiteral("Close")),
                  german ? QStringLiteral("Schließen") : QStringLiteral("Close"));
         Language::setOverride(std::nullopt);
+    }
+    void trimValueText_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default handles") << 10.0 << "10s";
+        QTest::newRow("fraction dropped") << 12.9 << "12s";
+        QTest::newRow("out of the slider's range") << 400.0 << "400s";
+        QTest::newRow("negative toward zero") << -0.5 << "0s";
+        QTest::newRow("largest below 2^63") << 9223372036854774784.0 << "9223372036854774784s";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "–";
+        QTest::newRow("-2^63 still fits") << -9223372036854775808.0 << "-9223372036854775808s";
+        QTest::newRow("below -2^63") << -9223372036854777856.0 << "–";
+        QTest::newRow("huge") << 1e300 << "–";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "–";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "–";
+    }
+    void trimValueText() {
+        QFETCH(double, seconds);
+        QFETCH(QString, expected);
+        QCOMPARE(TrimValueText::formatSeconds(seconds), expected);
+    }
+
+    void droppedFiles_data() {
+        QTest::addColumn<QList<QUrl>>("items");
+        QTest::addColumn<QString>("file"); // empty: nothing taken
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<bool>("effect");
+        const auto file = [](const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
+        QTest::newRow("export") << QList<QUrl>{file("/m/Reise.fcpxml")} << "/m/Reise.fcpxml" << true << false;
+        QTest::newRow("bundle") << QList<QUrl>{file("/m/Reise.fcpxmld")} << "/m/Reise.fcpxmld" << true
+                                << false;
+        QTest::newRow("bundle with a slash")
+            << QList<QUrl>{QUrl("file:///m/Reise.fcpxmld/")} << "/m/Reise.fcpxmld/" << true << false;
+        QTest::newRow("capitals") << QList<QUrl>{file("/m/R.FCPXML")} << "/m/R.FCPXML" << true << false;
+        QTest::newRow("Motion effect in capitals")
+            << QList<QUrl>{file("/fx/Warm.MOEF")} << "/fx/Warm.MOEF" << false << true;
+        QTest::newRow("preset with a capital P")
+            << QList<QUrl>{file("/fx/Look.effectsPreset")} << "/fx/Look.effectsPreset" << false << true;
+        QTest::newRow("text file") << QList<QUrl>{file("/m/notes.txt")} << "/m/notes.txt" << false << false;
+        QTest::newRow("no extension") << QList<QUrl>{file("/m/fcpxml")} << "/m/fcpxml" << false << false;
+        QTest::newRow("hidden file named like the type")
+            << QList<QUrl>{file("/m/.fcpxml")} << "/m/.fcpxml" << false << false;
+        QTest::newRow("first item counts")
+            << QList<QUrl>{file("/m/a.txt"), file("/m/b.fcpxml")} << "/m/a.txt" << false << false;
+        QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/a.fcpxml")} << "" << false
+                                     << false;
+        QTest::newRow("web address first")
+            << QList<QUrl>{QUrl("https://example.org/a.fcpxml"), file("/m/b.fcpxml")} << "" << false << false;
+        QTest::newRow("nothing") << QList<QUrl>{} << "" << false << false;
+    }
+    void droppedFiles() {
+        QFETCH(QList<QUrl>, items);
+        QFETCH(QString, file);
+        QFETCH(bool, document);
+        QFETCH(bool, effect);
+        const std::optional<QString> taken = FileRules::firstLocalFile(items);
+        QCOMPARE(taken.value_or(QString()), file);
+        if (taken) {
+            QCOMPARE(FileRules::isDocument(*taken), document);
+            QCOMPARE(FileRules::isEffect(*taken), effect);
+        }
+    }
+
+    void chosenFile_data() {
+        QTest::addColumn<QString>("chosen"); // relative to a folder holding Trip.fcpxmld/Info.fcpxml
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Info.fcpxml of a bundle") << "Trip.fcpxmld/Info.fcpxml"
+                                                 << "Trip.fcpxmld";
+        QTest::newRow("export") << "Reise.fcpxml"
+                                << "Reise.fcpxml";
+        QTest::newRow("Info.fcpxml in a plain folder") << "plain/Info.fcpxml"
+                                                       << "plain/Info.fcpxml";
+        QTest::newRow("another file in a bundle") << "Trip.fcpxmld/Other.fcpxml"
+                                                  << "Trip.fcpxmld/Other.fcpxml";
+        QTest::newRow("bundle name is a file") << "File.fcpxmld/Info.fcpxml"
+                                               << "File.fcpxmld/Info.fcpxml";
+    }
+    void chosenFile() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath("Trip.fcpxmld") && dir.mkpath("plain"));
+        QCOMPARE(FileRules::documentForChosenFile(dir.filePath(chosen)), dir.filePath(expected));
     }
 };
 

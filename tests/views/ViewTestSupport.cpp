@@ -1,13 +1,21 @@
 #include "ViewTestSupport.h"
 
+#include "AppTestEnvironment.h"
+#include "TestDocuments.h"
+#include "TestMedia.h"
+#include "model/MediaPath.h"
+
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
 #include "model/ProcessingProgress.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
@@ -73,6 +81,71 @@ QString ViewTestSupport::temporaryFolder() {
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
     folders.push_back(std::make_unique<QTemporaryDir>());
     return folders.back()->path();
+}
+
+void ViewTestSupport::resetEnvironment() {
+    AppTestEnvironment::reset();
+}
+
+QVariant ViewTestSupport::storedSetting(const QString& key) const {
+    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix")).value(key);
+}
+
+bool ViewTestSupport::hasStoredSetting(const QString& key) const {
+    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix")).contains(key);
+}
+
+QString ViewTestSupport::writeDocument(const QString& path, const QStringList& roles) {
+    const QString asset =
+        QStringLiteral(R"(<asset id="r2" name="clip" start="0s" duration="60s" hasVideo="1" format="r1">)"
+                       R"(<media-rep kind="original-media" src="file:///nowhere/clip.mov"/></asset>)");
+    QString spine;
+    for (qsizetype i = 0; i < roles.size(); ++i) {
+        const QString marker =
+            i == 0 ? QStringLiteral(R"(<chapter-marker start="0s" duration="1/25s" value="Intro"/>)")
+                   : QString();
+        spine +=
+            QStringLiteral(
+                R"(<asset-clip ref="r2" offset="%1s" start="0s" duration="1s" videoRole="%2">%3</asset-clip>)")
+                .arg(i)
+                .arg(roles[i].toHtmlEscaped(), marker);
+    }
+    return TestDocuments::write(path, TestDocuments::document(spine, asset)) ? path : QString();
+}
+
+bool ViewTestSupport::writeText(const QString& path, const QString& text) {
+    return TestDocuments::write(path, text);
+}
+
+bool ViewTestSupport::removePath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+QStringList ViewTestSupport::entries(const QString& folder) const {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString ViewTestSupport::writeArchiveProject(const QString& folder, int seconds, int clipSeconds, bool h264) {
+    const QDir dir(folder);
+    const QString medium = dir.filePath(h264 ? QStringLiteral("long.mp4") : QStringLiteral("long.mov"));
+    if (h264 ? !TestMedia::makeH264(medium, seconds, QStringLiteral("25"), QStringLiteral("640x360"))
+             : !TestMedia::makeProRes4444(medium, seconds, QStringLiteral("25")))
+        return {};
+    const QString resources =
+        QStringLiteral(R"(<asset id="r2" name="lang" start="0s" duration="%1s" hasVideo="1" hasAudio="1" )"
+                       R"(format="r1" audioSources="1" audioChannels="1" audioRate="48000">)"
+                       R"(<media-rep kind="original-media" src="%2"/></asset>)")
+            .arg(seconds)
+            .arg(MediaPath::src(medium));
+    const QString spine =
+        QStringLiteral(
+            R"(<asset-clip ref="r2" offset="0s" name="lang" start="%1s" duration="2s" format="r1" videoRole="Interview"/>)")
+            .arg(seconds - 4);
+    const QString path = dir.filePath(QStringLiteral("Reise.fcpxml"));
+    return TestDocuments::write(path, TestDocuments::document(spine, resources)) ? path : QString();
 }
 
 } // namespace collatix::test

@@ -1,0 +1,86 @@
+import QtQuick
+import Collatix
+import QtQuick.Controls
+
+// The archive's role selection: one card per video role with a tick, and buttons to
+// select all roles or none.
+WorkflowPanel {
+    id: panel
+    required property ContentViewModel viewModel
+    outline: Theme.accentRed
+
+    SymbolLabel {
+        symbol: "checkmark.square.stack"
+        text: Lang.t("Auswahl Clips", "Select Clips")
+    }
+    Divider { width: parent.width }
+    Text {
+        objectName: "caption"
+        width: parent.width
+        text: Lang.t("Es werden alle Clips der ausgewählten Rollen gekürzt.",
+                     "All clips of the selected roles will be trimmed.")
+        font: Theme.captionFont
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+    }
+
+    Column {
+        objectName: "emptyState"
+        visible: panel.viewModel.videoRoles.length === 0
+        width: parent.width
+        topPadding: 20
+        bottomPadding: 20
+        spacing: 8
+        Icon {
+            name: "film.stack"
+            size: 32
+            color: Theme.textSecondary
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
+        Text {
+            objectName: "emptyText"
+            width: parent.width
+            text: Lang.t("Keine Rollen gefunden. Bitte FCPXML laden.", "No roles found. Please load FCPXML.")
+            font: Theme.captionFont
+            color: Theme.textTertiary
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Column {
+        visible: panel.viewModel.videoRoles.length > 0
+        width: parent.width
+        spacing: 12
+        RoleGrid {
+            objectName: "roleGrid"
+            width: parent.width
+            rowSpacing: 8
+            roles: panel.viewModel.videoRoles
+            delegate: ArchivingRoleCard {
+                required property int index
+                width: (parent ? parent.columnWidth : 0)
+                viewModel: panel.viewModel
+                // Read from the list on every change: its entries compare by id alone, so
+            // the grid keeps its cards while a count or a check mark changes.
+            role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
+                included: panel.viewModel.includedRoles.indexOf(role.name) >= 0
+            }
+        }
+        Row {
+            spacing: 8
+            BorderedButton {
+                objectName: "selectAll"
+                text: Lang.t("Alle wählen", "Select all")
+                font: Theme.smallFont
+                onClicked: panel.viewModel.includeAllRoles()
+            }
+            BorderedButton {
+                objectName: "selectNone"
+                text: Lang.t("Keine wählen", "Select none")
+                font: Theme.smallFont
+                onClicked: panel.viewModel.includedRoles = []
+            }
+        }
+    }
+}

@@ -1,0 +1,131 @@
+import QtQuick
+import Collatix
+import QtQuick.Layouts
+
+// The window's Archiving side: its header and caption, the role selection, the trim
+// parameters, "Archivieren" and the archive's status line and progress.
+Rectangle {
+    id: side
+    required property ContentViewModel viewModel
+    property var sheets: null
+    // The header's information button asks for the limitations sheet.
+    signal limitationsRequested()
+
+    readonly property bool showsProgress: viewModel.isProcessing && viewModel.processingProgress !== undefined
+                                          && viewModel.processingProgress !== null
+
+    // A stored value that is not a number is the same value, not a change.
+    function differs(a, b) {
+        return !(a === b || (isNaN(a) && isNaN(b)))
+    }
+
+    color: Theme.archivingBackground
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: parent.width
+        topPadding: 20
+        bottomPadding: 20
+        spacing: 20
+
+        Column {
+            x: 40
+            width: parent.width - 80
+            spacing: 8
+            Row {
+                spacing: 8
+                Icon {
+                    name: "archivebox"
+                    size: 20
+                    color: Theme.accentRed
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    objectName: "sideTitle"
+                    text: Lang.t("Archivierung", "Archiving")
+                    font: Theme.titleFont
+                    color: Theme.textPrimary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                InfoButton {
+                    objectName: "limitationsButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    onClicked: side.limitationsRequested()
+                }
+            }
+            Text {
+                objectName: "sideCaption"
+                width: parent.width
+                text: Lang.t("Nach Abschluß aller Bearbeitungen. Diese Aktion erzeugt Kopien Deiner Projektmedien und speichert sie an Deinem Ziel.",
+                             "After picture lock. This action creates copies of your projects media files and saves them to the destination.")
+                font: Theme.captionFont
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+            }
+        }
+        ArchivingRoleGroupView {
+            objectName: "archivingRoleGroupView"
+            x: 40
+            width: parent.width - 80
+            viewModel: side.viewModel
+        }
+        ClipTrimmingGroupView {
+            id: trimming
+            objectName: "clipTrimmingGroupView"
+            x: 40
+            width: parent.width - 80
+            sheets: side.sheets
+            // Both ways: the view model's values in, every move of a knob out.
+            Binding on buffer { value: side.viewModel.buffer }
+            Binding on minimumSegmentDuration { value: side.viewModel.minSegment }
+            onBufferChanged: if (side.differs(side.viewModel.buffer, buffer)) side.viewModel.buffer = buffer
+            onMinimumSegmentDurationChanged: if (side.differs(side.viewModel.minSegment, minimumSegmentDuration))
+                                                 side.viewModel.minSegment = minimumSegmentDuration
+        }
+        Item {
+            x: 40
+            width: parent.width - 80
+            implicitHeight: archiveButton.implicitHeight
+            BorderedProminentButton {
+                id: archiveButton
+                objectName: "archiveButton"
+                anchors.right: parent.right
+                tint: Theme.accentRed
+                text: "Archivieren"
+                enabled: side.viewModel.canStartAction
+                onClicked: side.viewModel.startArchiving()
+            }
+        }
+        Column {
+            x: 40
+            width: parent.width - 80
+            spacing: 8
+            InlineStatusView {
+                objectName: "statusLine"
+                width: parent.width
+                status: side.viewModel.archivingStatus
+                onOpenLogAction: function () { side.viewModel.showSettings = true }
+                archiveReport: side.viewModel.lastArchiveReport
+            }
+            Column {
+                objectName: "archiveProgress"
+                visible: side.showsProgress
+                width: parent.width
+                spacing: 4
+                Text {
+                    objectName: "progressLabel"
+                    text: side.showsProgress ? side.viewModel.processingProgress.taskName : ""
+                    font: Theme.smallFont
+                    color: Theme.textSecondary
+                }
+                ThemedProgressBar {
+                    objectName: "progressBar"
+                    width: parent.width
+                    value: side.showsProgress ? StatusFormat.fraction(side.viewModel.processingProgress.current,
+                                                                      side.viewModel.processingProgress.total) : 0
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import Collatix
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The colour-grading panel: the document's video roles as cards that take an effect
+// each by drag and drop, the start button and the workflow's status line.
+WorkflowPanel {
+    id: panel
+    required property ContentViewModel viewModel
+    // The window's sheet presenter, for the help sheet.
+    property var sheets: null
+    readonly property bool canStart: viewModel.canStartAction
+                                     && Object.keys(viewModel.roleEffectMappings).length > 0
+    outline: Theme.accentBlue
+
+    SheetBinding {
+        id: rolesInfo
+        presenter: panel.sheets
+        sheet: Component { RolesInfoPopupView {} }
+        onDismissed: isPresented = false
+    }
+
+    Row {
+        spacing: 8
+        SymbolLabel {
+            symbol: "paintpalette"
+            text: "Color-Grading"
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        InfoButton {
+            objectName: "infoButton"
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: rolesInfo.isPresented = true
+        }
+    }
+    Divider { width: parent.width }
+    Text {
+        objectName: "subtitle"
+        width: parent.width
+        text: Lang.t("Wendet Effekte basierend auf FCP-Rollen an. Effekte per Drag & Drop pro Rolle zuordnen.",
+                     "Applies effects based on FCP roles. Assign effects per role via drag & drop.")
+        font: Theme.captionFont
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+    }
+
+    Column {
+        objectName: "emptyState"
+        visible: panel.viewModel.videoRoles.length === 0
+        width: parent.width
+        topPadding: 20
+        bottomPadding: 20
+        spacing: 8
+        Icon {
+            name: "film.stack"
+            size: 32
+            color: Theme.textTertiary
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
+        Text {
+            objectName: "emptyText"
+            width: parent.width
+            text: Lang.t("Keine Rollen gefunden. Bitte FCPXML laden.", "No roles found. Please load FCPXML.")
+            font: Theme.captionFont
+            color: Theme.textSecondary
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+
+    RoleGrid {
+        objectName: "roleGrid"
+        visible: panel.viewModel.videoRoles.length > 0
+        width: parent.width
+        topPadding: 8
+        bottomPadding: 8
+        rowSpacing: 12
+        roles: panel.viewModel.videoRoles
+        delegate: ColorGradingRoleCard {
+            required property int index
+            width: (parent ? parent.columnWidth : 0)
+            viewModel: panel.viewModel
+            // Read from the list on every change: its entries compare by id alone, so
+            // the grid keeps its cards while a count or a check mark changes.
+            role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
+            effect: panel.viewModel.roleEffectMappings[role.name]
+        }
+    }
+
+    Divider { width: parent.width }
+    Row {
+        spacing: 12
+        BorderedProminentButton {
+            objectName: "startButton"
+            tint: Theme.accentBlue
+            text: Lang.t("Color-Grading ausführen", "Execute Color Grading")
+            enabled: panel.canStart
+            onClicked: panel.viewModel.startColorGrading()
+        }
+    }
+    InlineStatusView {
+        objectName: "statusLine"
+        width: parent.width
+        status: panel.viewModel.colorGradingStatus
+        onOpenLogAction: function () { panel.viewModel.showSettings = true }
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace collatix {
+
+// The panels' computed rules for QML: the trim value text and which dropped or
+// chosen files are taken.
+class PanelRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString secondsText(double seconds) const;
+    // The first dropped item when it is a local file; an empty URL otherwise.
+    Q_INVOKABLE QUrl droppedFile(const QList<QUrl>& urls) const;
+    Q_INVOKABLE bool isDocument(const QUrl& file) const;
+    Q_INVOKABLE bool isEffect(const QUrl& file) const;
+    // The file chooser's answer, with a bundle's Info.fcpxml standing for the bundle.
+    Q_INVOKABLE QUrl chosenDocument(const QUrl& file) const;
+};
+
+} // namespace collatix

@@ -1,0 +1,80 @@
+import QtQuick
+import Collatix
+import QtQuick.Controls
+
+// The YouTube description panel: which parts of the description to write, the
+// start button and the workflow's status line.
+WorkflowPanel {
+    id: panel
+    required property ContentViewModel viewModel
+    // The window's sheet presenter, for the help sheet.
+    property var sheets: null
+    readonly property bool canStart: viewModel.canStartAction
+                                     && (viewModel.exportChapterMarkers || viewModel.exportVideoDescription)
+    outline: Theme.accentBlue
+
+    SheetBinding {
+        id: info
+        presenter: panel.sheets
+        sheet: Component { VideoDescriptionInfoPopupView {} }
+        onDismissed: isPresented = false
+    }
+
+    Row {
+        spacing: 8
+        SymbolLabel {
+            symbol: "text.bubble"
+            text: Lang.t("Videobeschreibung", "Video Description")
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        InfoButton {
+            objectName: "infoButton"
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: info.isPresented = true
+        }
+    }
+    Divider { width: parent.width }
+    Text {
+        objectName: "subtitle"
+        width: parent.width
+        text: Lang.t("Erstellt Textdateien für YouTube-Uploads mit Kapitelmarkern und zweisprachiger Beschreibung.",
+                     "Creates text files for YouTube uploads with chapter markers and bilingual description.")
+        font: Theme.captionFont
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+    }
+    Column {
+        width: parent.width
+        topPadding: 8
+        bottomPadding: 8
+        spacing: 8
+        BorderedCheckboxToggle {
+            objectName: "chapterMarkersToggle"
+            maximumWidth: parent.width
+            text: Lang.t("Kapitelmarker einbeziehen", "Include chapter markers")
+            isOn: panel.viewModel.exportChapterMarkers
+            onClicked: panel.viewModel.exportChapterMarkers = !panel.viewModel.exportChapterMarkers
+        }
+        BorderedCheckboxToggle {
+            objectName: "videoDescriptionToggle"
+            maximumWidth: parent.width
+            text: Lang.t("Videobeschreibung (NOTRIX) einbeziehen", "Include video description (NOTRIX)")
+            isOn: panel.viewModel.exportVideoDescription
+            onClicked: panel.viewModel.exportVideoDescription = !panel.viewModel.exportVideoDescription
+        }
+    }
+    Divider { width: parent.width }
+    BorderedProminentButton {
+        objectName: "startButton"
+        tint: Theme.accentBlue
+        text: Lang.t("YouTube-Beschreibung erstellen", "Create YouTube Description")
+        enabled: panel.canStart
+        onClicked: panel.viewModel.startYouTubeDescription()
+    }
+    InlineStatusView {
+        objectName: "statusLine"
+        width: parent.width
+        status: panel.viewModel.youtubeDescriptionStatus
+        onOpenLogAction: function () { panel.viewModel.showSettings = true }
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import Collatix
+import CollatixTest
+
+// The main window in one state, with its own view model on fresh user defaults.
+Item {
+    id: scene
+    // "empty", "loaded", "processing", "error" or "permission"
+    property string state: "empty"
+    property int side: 0
+    // Scroll the side to its end.
+    property bool scrolled: false
+    property bool ready: false
+    readonly property bool busy: viewModel.isProcessing
+    readonly property ContentViewModel viewModel: windowModel.viewModel
+
+    WindowModel { id: windowModel }
+    ContentView {
+        id: content
+        anchors.fill: parent
+        windowModel: windowModel
+    }
+
+    function folder() { return TestSupport.temporaryFolder() }
+
+    function loadExample(withEffect) {
+        const dir = folder()
+        viewModel.loadFile(TestSupport.writeDocument(dir + "/Reise nach Lissabon.fcpxml",
+                                                     ["Interview", "B-Roll", "Drohnenflug über der Stadt"]))
+        const out = dir + "/Ausgabe"
+        TestSupport.writeText(out + "/.keep", "")
+        viewModel.outputDirectory = out
+        if (withEffect) {
+            TestSupport.writeText(dir + "/Warmer Teal & Orange Look mit Körnung.moef", "motion")
+            viewModel.assignEffect("Interview", "file://" + dir + "/Warmer Teal & Orange Look mit Körnung.moef")
+        }
+        viewModel.exportChapterMarkers = true
+        return out
+    }
+
+    function scrollToEnd() {
+        const area = findChild(content, "scrollArea")
+        if (area)
+            area.contentY = Math.max(0, area.contentHeight - area.height)
+    }
+    function findChild(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findChild(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    Timer {
+        id: settle
+        interval: 100
+        onTriggered: {
+            if (scene.scrolled)
+                scene.scrollToEnd()
+            scene.ready = Qt.binding(function () {
+                if (scene.state === "processing")
+                    return scene.viewModel.isProcessing && scene.viewModel.processingProgress !== undefined
+                if (scene.state === "error")
+                    return !scene.viewModel.isProcessing && scene.viewModel.colorGradingStatus.kind === 2
+                return true
+            })
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(setup)
+    function setup() {
+        viewModel.selectedWorkflow = side
+        if (state === "loaded") {
+            loadExample(true)
+            viewModel.toggleRoleIncluded("B-Roll")
+        } else if (state === "processing") {
+            const dir = folder()
+            viewModel.loadFile(TestSupport.writeArchiveProject(dir, 90, 30, true))
+            viewModel.outputDirectory = dir
+            viewModel.startArchiving()
+        } else if (state === "error") {
+            // The output folder has become a file: the FCPXML cannot be written.
+            const out = loadExample(true)
+            TestSupport.removePath(out)
+            TestSupport.writeText(out, "")
+            viewModel.startColorGrading()
+        } else if (state === "permission") {
+            const out = loadExample(false)
+            TestSupport.removePath(out)
+            viewModel.startArchiving()
+        }
+        settle.start()
+    }
+}
