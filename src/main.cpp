@@ -1,6 +1,9 @@
+#include "app/FFmpegLicense.h"
+#include "app/LinkOpener.h"
 #include "views/AppWindows.h"
 #include "views/IconProvider.h"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -21,6 +24,11 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+    // The settings sheet's ffmpeg notice names this licence; asking ffmpeg later,
+    // from a binding, would wait for it inside the drawing.
+    collatix::FFmpegLicense::current();
+    collatix::LinkOpener::setHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icon"), new collatix::IconProvider);
@@ -33,11 +41,14 @@ int main(int argc, char** argv) {
 
     // The start-up benchmark asks for the moment the first frame is on screen.
     if (qEnvironmentVariableIsSet("COLLATIX_REPORT_FIRST_FRAME")) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
-            std::printf("first-frame\n");
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [] {
+                std::printf("first-frame\n");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            },
+            Qt::SingleShotConnection);
     }
     return app.exec();
 }

@@ -24,6 +24,9 @@ Popup {
     width: 420
     padding: 20
 
+    // The keys reach the content also when the alert opens again right after closing.
+    onOpened: contentItem.forceActiveFocus()
+
     function show(titleText, messageText, buttonTexts) {
         title = titleText
         message = messageText
