@@ -41,14 +41,11 @@ int main(int argc, char** argv) {
 
     // The start-up benchmark asks for the moment the first frame is on screen.
     if (qEnvironmentVariableIsSet("COLLATIX_REPORT_FIRST_FRAME")) {
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app,
-            [] {
-                std::printf("first-frame\n");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            },
-            Qt::SingleShotConnection);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }, Qt::SingleShotConnection);
     }
     return app.exec();
 }
