@@ -53,6 +53,8 @@ Popup {
         Text {
             objectName: "alertTitle"
             Layout.fillWidth: true
+            // An alert may have only its message (a chooser's, which has no title).
+            visible: text.length > 0
             text: alert.title
             font: Theme.headlineFont
             color: Theme.textPrimary
