@@ -8,7 +8,10 @@ import QtQuick.Dialogs
 QtObject {
     id: flow
     required property var alert
-    required property var folderDialog
+    // The item the folder dialogs belong to.
+    required property Item host
+    // The folder dialog of the chooser that is open, or null.
+    property var dialog: null
     // "titles" or "effect" while a flow runs.
     property string item: ""
     // "", "message", "choosing", "wrongFolder", "installing" or "result".
@@ -32,13 +35,30 @@ QtObject {
         stage = "message"
         alert.show(request.title, request.message, ["OK"])
     }
+    // A new dialog for every chooser, so no folder chosen before is still selected.
     function openChooser() {
         stage = "choosing"
-        folderDialog.title = chooser.title
-        folderDialog.acceptLabel = chooser.confirmLabel
+        const properties = { title: chooser.title }
+        if (chooser.confirmLabel.length > 0)
+            properties.acceptLabel = chooser.confirmLabel
         if (chooser.startFolder.toString().length > 0)
-            folderDialog.currentFolder = chooser.startFolder
-        folderDialog.open()
+            properties.currentFolder = chooser.startFolder
+        const opened = dialogComponent.createObject(host, properties)
+        opened.accepted.connect(() => flow.answer(opened, true))
+        opened.rejected.connect(() => flow.answer(opened, false))
+        dialog = opened
+        opened.open()
+    }
+    function answer(answered, accepted) {
+        if (answered !== dialog)
+            return
+        dialog = null
+        const folder = answered.selectedFolder
+        answered.destroy()
+        if (accepted)
+            chosen(folder)
+        else
+            cancelled()
     }
     function chosen(folder) {
         const path = String(folder)
@@ -82,9 +102,5 @@ QtObject {
         target: flow.alert
         function onAnswered(index) { flow.answered(index) }
     }
-    property Connections dialogEvents: Connections {
-        target: flow.folderDialog
-        function onAccepted() { flow.chosen(flow.folderDialog.selectedFolder) }
-        function onRejected() { flow.cancelled() }
-    }
+    property Component dialogComponent: Component { FolderDialog {} }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import Collatix
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 
 // The settings sheet: the two descriptions, the saved assignments, the installers,
@@ -16,7 +15,6 @@ Rectangle {
     property alias secondEditor: secondEditor
     property alias ffmpegNotice: ffmpegNotice
     property alias alert: alert
-    property alias folderDialog: folderDialog
     property alias installFlow: installFlow
 
     implicitWidth: 600
@@ -128,10 +126,9 @@ Rectangle {
     }
 
     ThemedAlert { id: alert; objectName: "settingsAlert" }
-    FolderDialog { id: folderDialog; objectName: "installFolderDialog" }
     InstallFlow {
         id: installFlow
         alert: alert
-        folderDialog: folderDialog
+        host: sheet
     }
 }

@@ -270,10 +270,14 @@ Item {
             tryCompare(sheet.alert, "opened", true)
             keyClick(Qt.Key_Return)
         }
+        function openDialog() {
+            tryVerify(() => sheet.installFlow.dialog !== null && sheet.installFlow.dialog.visible)
+            return sheet.installFlow.dialog
+        }
         function chooseFolder(path) {
-            tryCompare(sheet.folderDialog, "visible", true)
-            sheet.folderDialog.selectedFolder = "file://" + path
-            sheet.folderDialog.accept()
+            const dialog = openDialog()
+            dialog.selectedFolder = "file://" + path
+            dialog.accept()
         }
         function checkRow(which, installed) {
             const row = installRow(which)
@@ -317,6 +321,8 @@ Item {
                 LanguageRule.setOverride(data.language)
             if (data.noArchive)
                 verify(TestSupport.removePath(TestSupport.resourcesFolder() + "/ReelwrightEffekt.zip"))
+            if (data.folder)
+                TestSupport.makeFolder(home + "/" + data.folder)
             reopen()
             checkRow("titles", false)
             checkRow("effect", false)
@@ -335,12 +341,19 @@ Item {
                 } else {
                     pressAlert()
                 }
+                const dialog = openDialog()
+                compare(dialog.title, data.chooserTitle !== undefined ? data.chooserTitle : dialog.title)
+                if (data.which === "effect")
+                    compare(dialog.acceptLabel, "Auswählen")
+                // It opens in the Titles or Effects folder where there is one.
+                if (data.folder && !data.wrong)
+                    compare(String(dialog.currentFolder), "file://" + home + "/" + data.folder)
                 if (data.cancel) {
-                    tryCompare(sheet.folderDialog, "visible", true)
-                    sheet.folderDialog.reject()
+                    openDialog().reject()
                 } else {
                     if (data.wrong) {
                         TestSupport.makeFolder(home + "/" + data.wrong)
+                        var first = openDialog()
                         chooseFolder(home + "/" + data.wrong)
                         tryCompare(sheet.alert, "opened", true)
                         compare(sheet.alert.title, "Falscher Ordner ausgewählt")
@@ -352,12 +365,13 @@ Item {
                         } else {
                             pressAlert()
                             pressAlert() // the chooser's message again
+                            // A new chooser: nothing of the refused choice is selected.
+                            verify(openDialog() !== first)
+                            verify(String(openDialog().selectedFolder).indexOf(data.wrong) < 0)
                         }
                     }
-                    if (data.folder) {
-                        TestSupport.makeFolder(home + "/" + data.folder)
+                    if (data.folder)
                         chooseFolder(home + "/" + data.folder)
-                    }
                 }
             }
             tryCompare(sheet.alert, "opened", true)
