@@ -1,5 +1,5 @@
 # The two commands of the README. Both install what a fresh machine lacks first.
-.PHONY: deps configure build test run bench
+.PHONY: deps configure build test run bench sanitize
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,3 +18,10 @@ run: build
 
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# any finding ends the test with a failure.
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize

@@ -46,6 +46,10 @@ void ContentViewModel::loadSettings() {
         setMinSegment(*stored);
     setExportChapterMarkers(settings.value(QStringLiteral("exportChapterMarkers"), false).toBool());
     setExportVideoDescription(settings.value(QStringLiteral("exportVideoDescription"), false).toBool());
+    // The start's assignments store the switches, also when they keep their defaults.
+    QSettings stored = userDefaults();
+    stored.setValue(QStringLiteral("exportChapterMarkers"), m_exportChapterMarkers);
+    stored.setValue(QStringLiteral("exportVideoDescription"), m_exportVideoDescription);
     setYoutubeDescription1(settings.value(QStringLiteral("youtubeDescription1")).toString());
     setYoutubeDescription2(settings.value(QStringLiteral("youtubeDescription2")).toString());
 }
@@ -98,6 +102,9 @@ void ContentViewModel::saveDescriptions() {
 }
 
 // ---- Setters ----
+// Each emits its signal, and writes its setting, only when the value changes: a
+// two-way binding writes the value back it has just read. Those holding an input of
+// a run refuse while one is under way.
 
 void ContentViewModel::setSelectedWorkflow(int workflow) {
     if (m_selectedWorkflow == workflow)
@@ -107,6 +114,8 @@ void ContentViewModel::setSelectedWorkflow(int workflow) {
 }
 
 void ContentViewModel::setSelectedFileURL(const std::optional<QString>& url) {
+    if (m_selectedFileURL == url)
+        return;
     const bool couldStart = canStartAction();
     m_selectedFileURL = url;
     emit selectedFileURLChanged();
@@ -115,21 +124,29 @@ void ContentViewModel::setSelectedFileURL(const std::optional<QString>& url) {
 }
 
 void ContentViewModel::setFileLoadedAt(const std::optional<QDateTime>& time) {
+    if (m_fileLoadedAt == time)
+        return;
     m_fileLoadedAt = time;
     emit fileLoadedAtChanged();
 }
 
 void ContentViewModel::setVideoRoles(std::vector<VideoRole> roles) {
+    if (m_videoRoles.empty() && roles.empty())
+        return;
     m_videoRoles = std::move(roles);
     emit videoRolesChanged();
 }
 
 void ContentViewModel::setRoleEffectMappings(std::map<QString, EffectReference> mappings) {
+    if (m_isProcessing || m_roleEffectMappings == mappings)
+        return;
     m_roleEffectMappings = std::move(mappings);
     emit roleEffectMappingsChanged();
 }
 
 void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) {
+    if (m_isProcessing || m_outputDirectory == folder)
+        return;
     const bool couldStart = canStartAction();
     m_outputDirectory = folder;
     emit outputDirectoryChanged();
@@ -139,40 +156,54 @@ void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) 
 }
 
 void ContentViewModel::setBuffer(double seconds) {
+    if (m_isProcessing || m_buffer == seconds)
+        return;
     m_buffer = seconds;
     emit bufferChanged();
     userDefaults().setValue(QStringLiteral("buffer"), seconds);
 }
 
 void ContentViewModel::setMinSegment(double seconds) {
+    if (m_isProcessing || m_minSegment == seconds)
+        return;
     m_minSegment = seconds;
     emit minSegmentChanged();
     userDefaults().setValue(QStringLiteral("minSegment"), seconds);
 }
 
 void ContentViewModel::setYoutubeDescription1(const QString& text) {
+    if (m_isProcessing || m_youtubeDescription1 == text)
+        return;
     m_youtubeDescription1 = text;
     emit youtubeDescription1Changed();
 }
 
 void ContentViewModel::setYoutubeDescription2(const QString& text) {
+    if (m_isProcessing || m_youtubeDescription2 == text)
+        return;
     m_youtubeDescription2 = text;
     emit youtubeDescription2Changed();
 }
 
 void ContentViewModel::setExportChapterMarkers(bool on) {
+    if (m_isProcessing || m_exportChapterMarkers == on)
+        return;
     m_exportChapterMarkers = on;
     emit exportChapterMarkersChanged();
     userDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
 }
 
 void ContentViewModel::setExportVideoDescription(bool on) {
+    if (m_isProcessing || m_exportVideoDescription == on)
+        return;
     m_exportVideoDescription = on;
     emit exportVideoDescriptionChanged();
     userDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
 }
 
 void ContentViewModel::setIsProcessing(bool processing) {
+    if (m_isProcessing == processing)
+        return;
     const bool couldStart = canStartAction();
     m_isProcessing = processing;
     emit isProcessingChanged();
@@ -181,31 +212,43 @@ void ContentViewModel::setIsProcessing(bool processing) {
 }
 
 void ContentViewModel::setProcessingStatus(const QString& status) {
+    if (m_processingStatus == status)
+        return;
     m_processingStatus = status;
     emit processingStatusChanged();
 }
 
 void ContentViewModel::setProcessingProgress(const std::optional<ProcessingProgress>& progress) {
+    if (m_processingProgress == progress)
+        return;
     m_processingProgress = progress;
     emit processingProgressChanged();
 }
 
 void ContentViewModel::setColorGradingStatus(const ActionStatus& status) {
+    if (m_colorGradingStatus == status)
+        return;
     m_colorGradingStatus = status;
     emit colorGradingStatusChanged();
 }
 
 void ContentViewModel::setYoutubeDescriptionStatus(const ActionStatus& status) {
+    if (m_youtubeDescriptionStatus == status)
+        return;
     m_youtubeDescriptionStatus = status;
     emit youtubeDescriptionStatusChanged();
 }
 
 void ContentViewModel::setArchivingStatus(const ActionStatus& status) {
+    if (m_archivingStatus == status)
+        return;
     m_archivingStatus = status;
     emit archivingStatusChanged();
 }
 
 void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
+    if (m_isProcessing || m_includedRoles == roles)
+        return;
     m_includedRoles = std::move(roles);
     emit includedRolesChanged();
 }
@@ -216,16 +259,22 @@ void ContentViewModel::setLastArchiveReport(const std::optional<ArchiveReport>& 
 }
 
 void ContentViewModel::setShowPermissionAlert(bool show) {
+    if (m_showPermissionAlert == show)
+        return;
     m_showPermissionAlert = show;
     emit showPermissionAlertChanged();
 }
 
 void ContentViewModel::setPermissionAlertMessage(const QString& message) {
+    if (m_permissionAlertMessage == message)
+        return;
     m_permissionAlertMessage = message;
     emit permissionAlertMessageChanged();
 }
 
 void ContentViewModel::setShowSettings(bool show) {
+    if (m_showSettings == show)
+        return;
     m_showSettings = show;
     emit showSettingsChanged();
 }

@@ -15,6 +15,7 @@
 #include "model/VideoRole.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,7 +36,9 @@ class WindowServices;
 // The state of one window and every operation its views call: the document and its
 // roles, the effect assignments, the settings, the processing log and the three
 // workflows. Confined to the main thread; a run is one queued job whose tasks run in
-// order inside it.
+// order inside it. While a run is under way, what would change its inputs is refused,
+// and a deleteLater waits until the run has ended (runFinished); a plain delete
+// during a run is not allowed.
 class ContentViewModel : public QObject {
     Q_OBJECT
 
@@ -85,6 +88,9 @@ public:
     // The window's choosers and clipboard; without them a chooser acts as cancelled.
     explicit ContentViewModel(WindowServices* services = nullptr, QObject* parent = nullptr);
     ~ContentViewModel() override;
+
+    // From the start of a run until its status, log and notification are done.
+    bool isRunActive() const { return m_runActive; }
 
     // ---- State ----
     int selectedWorkflow() const { return m_selectedWorkflow; }
@@ -234,6 +240,12 @@ signals:
     void permissionAlertMessageChanged();
     void showSettingsChanged();
     void canStartActionChanged();
+    // A run has ended: its status, closing log line and notification are done. A
+    // deletion asked for during the run happens after this.
+    void runFinished();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void loadSettings();
@@ -263,8 +275,14 @@ private:
     void archivingSucceeded(const std::optional<ArchiveReport>& report);
     // Queues work behind what is already waiting on the main thread.
     void yieldThen(std::function<void()> work);
+    // A run's end handling: queued, except after an interruption, when the application
+    // is quitting and no queued work would run any more.
+    void finishRun(const std::optional<Error>& error, std::function<void()> work);
+    void endRun();
 
     WindowServices* m_services = nullptr;
+    bool m_runActive = false;
+    bool m_deleteAfterRun = false;
 
     int m_selectedWorkflow = 0;
     std::optional<QString> m_selectedFileURL;

@@ -34,8 +34,11 @@ bool roleNameLess(const VideoRole& a, const VideoRole& b) {
 
 } // namespace
 
+// While a run is under way nothing here changes what it reads: the document, its
+// roles, the assignments and the output folder stay as the run found them.
+
 void ContentViewModel::chooseFCPXMLFile() {
-    if (!m_services)
+    if (!m_services || m_isProcessing)
         return;
     QPointer<ContentViewModel> self(this);
     m_services->chooseFile(
@@ -54,7 +57,7 @@ bool ContentViewModel::handleDrop(const QList<QUrl>& items) {
 }
 
 void ContentViewModel::handleDroppedURL(const std::optional<QUrl>& item) {
-    if (!item || !item->isLocalFile())
+    if (!item || !item->isLocalFile() || m_isProcessing)
         return;
     const QString path = item->toLocalFile();
     const QString extension = lowercasedExtension(path);
@@ -81,6 +84,8 @@ QString ContentViewModel::resolveFCPXMLDocumentURL(const QString& url) {
 }
 
 void ContentViewModel::loadFile(const QString& url) {
+    if (m_isProcessing)
+        return;
     const QString documentURL = resolveFCPXMLDocumentURL(url);
     setSelectedFileURL(documentURL);
     setFileLoadedAt(QDateTime::currentDateTime());
@@ -144,6 +149,8 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
 }
 
 void ContentViewModel::clearSelectedFile() {
+    if (m_isProcessing)
+        return;
     setSelectedFileURL(std::nullopt);
     setFileLoadedAt(std::nullopt);
     setVideoRoles({});
@@ -154,13 +161,13 @@ void ContentViewModel::clearSelectedFile() {
 }
 
 void ContentViewModel::chooseOutputDirectory() {
-    if (!m_services)
+    if (!m_services || m_isProcessing)
         return;
     QPointer<ContentViewModel> self(this);
     m_services->chooseFolder(
         Language::choose(QStringLiteral("Wähle einen Zielordner"), QStringLiteral("Choose output folder")),
         [self](std::optional<QString> chosen) {
-            if (!self || !chosen)
+            if (!self || !chosen || self->m_isProcessing)
                 return;
             self->setOutputDirectory(*chosen);
             self->addLog(LogEntryType::info,
@@ -170,6 +177,8 @@ void ContentViewModel::chooseOutputDirectory() {
 }
 
 void ContentViewModel::toggleVideoRole(const QString& name) {
+    if (m_isProcessing)
+        return;
     const auto role = std::find_if(m_videoRoles.begin(), m_videoRoles.end(),
                                    [&](const VideoRole& candidate) { return candidate.name == name; });
     if (role == m_videoRoles.end())
@@ -179,6 +188,8 @@ void ContentViewModel::toggleVideoRole(const QString& name) {
 }
 
 void ContentViewModel::toggleRoleIncluded(const QString& name) {
+    if (m_isProcessing)
+        return;
     std::set<QString> roles = m_includedRoles;
     if (!roles.erase(name))
         roles.insert(name);
@@ -186,6 +197,8 @@ void ContentViewModel::toggleRoleIncluded(const QString& name) {
 }
 
 void ContentViewModel::includeAllRoles() {
+    if (m_isProcessing)
+        return;
     std::set<QString> names;
     for (const VideoRole& role : m_videoRoles)
         names.insert(role.name);
@@ -193,6 +206,8 @@ void ContentViewModel::includeAllRoles() {
 }
 
 void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectFile) {
+    if (m_isProcessing)
+        return;
     EffectReference effect;
     try {
         effect = EffectPresetParser::parse(effectFile.isLocalFile() ? effectFile.toLocalFile()
@@ -210,6 +225,8 @@ void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectF
 }
 
 void ContentViewModel::removeEffect(const QString& roleName) {
+    if (m_isProcessing)
+        return;
     if (m_roleEffectMappings.erase(roleName))
         emit roleEffectMappingsChanged();
     addLog(LogEntryType::info, QStringLiteral("Effekt entfernt von: ") + roleName);

@@ -8,8 +8,10 @@
 #include "export/TitleTextReader.h"
 #include "export/VideoDescriptionExportTask.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 #include "platform/FolderBookmark.h"
 #include "platform/Language.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,9 +65,33 @@ void ContentViewModel::yieldThen(std::function<void()> work) {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
+void ContentViewModel::finishRun(const std::optional<Error>& error, std::function<void()> work) {
+    if (error && RunInterrupted::isInterruption(*error))
+        return work();
+    yieldThen(std::move(work));
+}
+
+void ContentViewModel::endRun() {
+    m_runActive = false;
+    emit runFinished();
+    if (m_deleteAfterRun)
+        deleteLater();
+}
+
+bool ContentViewModel::event(QEvent* event) {
+    // A window closed during a run (its deleteLater handled by a child's wait loop)
+    // must not free the view model under the running pipeline.
+    if (event->type() == QEvent::DeferredDelete && m_runActive) {
+        m_deleteAfterRun = true;
+        return true;
+    }
+    return QObject::event(event);
+}
+
 // ---- Start ----
 
 void ContentViewModel::beginRun(const QString& runningText, const QString& startedText) {
+    m_runActive = true;
     setIsProcessing(true);
     setProcessingStatus(runningText);
     setProcessingProgress(std::nullopt);
@@ -120,9 +146,7 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
         QStringLiteral(".permission_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
         QStringLiteral(".tmp"));
     const bool accessing = FolderBookmark::startAccessing(folder);
-    QSaveFile file(testFile);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write("permission_test") == 15 && file.commit();
+    const bool written = !AtomicFile::write(testFile, QByteArrayLiteral("permission_test"));
     const bool removed = written && QFile::remove(testFile);
     if (accessing)
         FolderBookmark::stopAccessing(folder);
@@ -140,24 +164,26 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
 
 void ContentViewModel::runColorGrading(const QString& sourceURL) {
     runPipeline(sourceURL, ExportActionType::colorGrading, [this](std::optional<Error> error, auto) {
-        yieldThen([this, error] {
+        finishRun(error, [this, error] {
             if (error)
                 return colorGradingFailed(*error);
             setColorGradingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
             setIsProcessing(false);
             addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
+            endRun();
         });
     });
 }
 
 void ContentViewModel::runYouTubeDescription(const QString& sourceURL) {
     runPipeline(sourceURL, ExportActionType::youtube, [this](std::optional<Error> error, auto) {
-        yieldThen([this, error] {
+        finishRun(error, [this, error] {
             if (error)
                 return youTubeDescriptionFailed(*error);
             setYoutubeDescriptionStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
             setIsProcessing(false);
             addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"));
+            endRun();
         });
     });
 }
@@ -165,7 +191,7 @@ void ContentViewModel::runYouTubeDescription(const QString& sourceURL) {
 void ContentViewModel::runArchiving(const QString& sourceURL) {
     runPipeline(sourceURL, ExportActionType::archiving,
                 [this](std::optional<Error> error, std::optional<ArchiveReport> report) {
-                    yieldThen([this, error, report] {
+                    finishRun(error, [this, error, report] {
                         if (error)
                             return archivingFailed(*error);
                         archivingSucceeded(report);
@@ -177,6 +203,7 @@ void ContentViewModel::colorGradingFailed(const Error& error) {
     setColorGradingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
     setIsProcessing(false);
     addLog(LogEntryType::error, QStringLiteral("Color-Grading fehlgeschlagen: ") + error.description());
+    endRun();
 }
 
 void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
@@ -184,6 +211,7 @@ void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
     setIsProcessing(false);
     addLog(LogEntryType::error,
            QStringLiteral("YouTube-Beschreibung fehlgeschlagen: ") + error.description());
+    endRun();
 }
 
 void ContentViewModel::archivingFailed(const Error& error) {
@@ -191,6 +219,7 @@ void ContentViewModel::archivingFailed(const Error& error) {
     setIsProcessing(false);
     setProcessingProgress(std::nullopt);
     addLog(LogEntryType::error, QStringLiteral("Trim & Archivierung fehlgeschlagen: ") + error.description());
+    endRun();
 }
 
 void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& report) {
@@ -199,7 +228,10 @@ void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& re
     setProcessingProgress(std::nullopt);
     if (report)
         setLastArchiveReport(report);
-    yieldThen([this] { postArchiveNotification(); });
+    yieldThen([this] {
+        postArchiveNotification();
+        endRun();
+    });
 }
 
 // ---- Pipeline ----
@@ -312,6 +344,7 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
             archiveContext.progressUpdater = context.progressUpdater;
             archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
             archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
+            archiveContext.fixedArchiveBundleURL = archiveContext.archiveBundleURL();
             archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
 
             std::vector<std::unique_ptr<ArchiveExportTask>> tasks;

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace collatix {
@@ -48,8 +49,11 @@ void writeBundle(const ArchiveExportContext& context) {
     ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
-    if (context.bundledAssets)
+    if (context.bundledAssets) {
+        ArchiveBundleWriteTask::dropMissingMedia(*context.xmlDocument, *context.bundledAssets, bundle,
+                                                 context);
         ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
+    }
     ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
                                           context.exportTimestamp + u'_' +
                                               ArchiveBundleWriteTask::actionWord(context.actionType));
@@ -112,6 +116,34 @@ void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& con
     if (decoder.hasError())
         text = QStringLiteral("unbekannt");
     context.log(LogEntryType::warning, QStringLiteral("  ⚠️ Contents/-Sidecar nicht kopiert: ") + text);
+}
+
+void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, BundledAssetRegistry& registry,
+                                              const QString& bundle, const ArchiveExportContext& context) {
+    std::map<QString, pugi::xml_node> assets;
+    if (const pugi::xml_node resources = document.document_element().child("resources"))
+        for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+            assets.emplace(QString::fromUtf8(asset.attribute("id").value()), asset);
+
+    for (const auto& [id, record] : registry.assets()) {
+        const QFileInfo file(QDir::cleanPath(QDir(bundle).filePath(record.relativePath)));
+        if (!file.isSymLink() && file.isFile() && (record.size < 0 || file.size() == record.size))
+            continue;
+        if (record.isTrimmed)
+            throw Error(QStringLiteral("Geschnittene Datei fehlt im Bundle: ") + record.relativePath);
+        context.log(LogEntryType::warning,
+                    QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": ") + record.relativePath +
+                        QStringLiteral(" fehlt im Bundle → Quelle bleibt ") + record.originalSrc);
+        const auto asset = assets.find(id);
+        if (asset != assets.end())
+            for (pugi::xml_node rep = asset->second.child("media-rep"); rep;
+                 rep = rep.next_sibling("media-rep"))
+                if (!rep.attribute("kind") ||
+                    std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
+                    FCPXMLIO::setAttribute(rep, "src", record.originalSrc);
+        registry.removeAsset(id);
+        registry.addOfflineAssets(1);
+    }
 }
 
 void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document,

@@ -7,6 +7,7 @@
 #include "platform/Language.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ bool isUsableName(const QString& name) {
 
 bool isLocalRegularFile(const QString& path) {
     struct stat info {};
-    return path.startsWith(u'/') && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+    return path.startsWith(u'/') && !path.contains(QChar(0)) && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
            S_ISREG(info.st_mode);
 }
 
@@ -95,9 +96,18 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
                     target);
 
     const CopyCommand command = CopyCommand::file(source, target);
-    const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
+    ProcessRunner::Result result;
+    try {
+        result = ProcessRunner::run(command.program, command.arguments);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
     if (result.succeeded())
         return;
+    // What cp wrote before it failed (a full disk) is no copy; nothing may find it later.
+    if (!QFileInfo(target).isDir())
+        QFile::remove(target);
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(result.standardError);
@@ -204,7 +214,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
 
         const auto registerAndRewrite = [&] {
             context.bundledAssets->registerAsset(
-                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false});
+                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false, QFileInfo(target).size()});
             rewriteMediaRep(asset, target);
         };
 
@@ -230,6 +240,8 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
             ++copied;
             context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
             registerAndRewrite();
+        } catch (const RunInterrupted&) {
+            throw;
         } catch (const std::exception& failure) {
             ++failed;
             context.log(LogEntryType::error, QStringLiteral("  ✗ FEHLER: ") + fileName);

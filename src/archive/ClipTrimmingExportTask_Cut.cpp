@@ -4,7 +4,9 @@
 #include "archive/MediaNameAllocator.h"
 #include "export/ExportContext.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,7 @@ QStringList cutArguments(bool streamCopy, const QString& source,
 // an absolute path is cut.
 void requireLocalRegularFile(const QString& path) {
     struct stat info {};
-    if (!path.startsWith(u'/') || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
+    if (!path.startsWith(u'/') || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
         !S_ISREG(info.st_mode))
         throw Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
 }
@@ -162,11 +164,10 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles, con
         // shifts every file by the AAC priming that the segment's edit list hides.
         list += QStringLiteral("file '") + QFileInfo(file).fileName() + QStringLiteral("'\ninpoint 0\n");
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
-    QSaveFile listFile(listPath);
-    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list.toUtf8()) < 0 || !listFile.commit())
-        throw PlatformError(
-            QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + listFile.errorString(),
-            QStringLiteral("QSaveFile"), int(listFile.error()), {{PlatformError::filePathKey, listPath}});
+    if (const std::optional<QString> failure = AtomicFile::write(listPath, list.toUtf8()))
+        throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + *failure,
+                            QStringLiteral("QSaveFile"), int(QFileDevice::WriteError),
+                            {{PlatformError::filePathKey, listPath}});
 
     // ffmpeg runs inside the temporary folder here, so a relative output would land there.
     FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
@@ -188,8 +189,9 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
     const auto registerOutput = [&] {
-        context.bundledAssets->registerAsset(
-            plan.assetID, {QStringLiteral("./Media/") + outputName, plan.originalSrc, /*isTrimmed=*/true});
+        context.bundledAssets->registerAsset(plan.assetID,
+                                             {QStringLiteral("./Media/") + outputName, plan.originalSrc,
+                                              /*isTrimmed=*/true, QFileInfo(output).size()});
     };
 
     if (plan.segments.size() == 1) {
@@ -245,6 +247,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                                      drift.fcpxmlString();
                 drifts[size_t(i)] = drift;
                 context.log(LogEntryType::info, line);
+            } catch (const RunInterrupted&) {
+                throw;
             } catch (const Error&) {
                 context.log(LogEntryType::error,
                             QStringLiteral("       Segment ") + k +

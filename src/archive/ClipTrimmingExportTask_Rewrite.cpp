@@ -5,6 +5,7 @@
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
 #include "platform/Language.h"
+#include "platform/RunInterrupted.h"
 
 #include <cstring>
 
@@ -281,6 +282,8 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
             newDuration = probe ? probe(cut->second) : FFProbe::probeDuration(cut->second);
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
+        } catch (const RunInterrupted&) {
+            throw;
         } catch (const Error& error) {
             newDuration = plannedLength(plan.segments);
             context.log(LogEntryType::error,

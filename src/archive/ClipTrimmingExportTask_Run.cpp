@@ -4,6 +4,7 @@
 #include "model/Text.h"
 #include "platform/Language.h"
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,8 @@ void runSteps(const ArchiveExportContext& context) {
             segmentDrifts[assetID] = drifts;
             context.log(LogEntryType::success,
                         QStringLiteral("    ✓ Gespeichert: ") + QFileInfo(url).fileName());
+        } catch (const RunInterrupted&) {
+            throw;
         } catch (const std::exception& failure) {
             context.log(LogEntryType::error,
                         QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
@@ -178,13 +181,15 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
         if (!holdsCopyOf(target, source))
             copyWithCp(source, target, context);
         validateFallbackTarget(target);
+    } catch (const RunInterrupted&) {
+        throw;
     } catch (const std::exception& failure) {
         context.log(LogEntryType::error,
                     QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
         return false;
     }
-    context.bundledAssets->registerAsset(plan.assetID,
-                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false});
+    context.bundledAssets->registerAsset(
+        plan.assetID, {QStringLiteral("./Media/") + name, plan.originalSrc, false, QFileInfo(target).size()});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);

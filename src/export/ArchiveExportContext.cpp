@@ -8,12 +8,20 @@
 namespace collatix {
 
 QString ArchiveExportContext::archiveBundleURL() const {
-    QString text = projectName;
-    for (const QChar c : {QChar(u':'), QChar(u'/'), QChar(u'\\'), QChar(u'"'), QChar(u'\'')})
-        text.remove(c);
-    text.replace(u' ', u'_');
-    while (text.contains(QLatin1String("__")))
-        text.replace(QLatin1String("__"), QLatin1String("_"));
+    if (fixedArchiveBundleURL)
+        return *fixedArchiveBundleURL;
+    // One pass: the marks go, blanks become "_", and a run of "_" (of either origin)
+    // becomes one. Repeated replacing was quadratic on a long name.
+    QString text;
+    text.reserve(projectName.size());
+    for (const QChar c : projectName) {
+        if (c == u':' || c == u'/' || c == u'\\' || c == u'"' || c == u'\'')
+            continue;
+        const QChar out = c == u' ' ? QChar(u'_') : c;
+        if (out == u'_' && text.endsWith(u'_'))
+            continue;
+        text += out;
+    }
     if (Text::graphemeCount(text) >= 61)
         text = Text::graphemePrefix(text, 60);
     if (text.endsWith(u'_'))

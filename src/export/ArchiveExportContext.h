@@ -4,6 +4,7 @@
 #include "export/ExportContext.h"
 
 #include <memory>
+#include <optional>
 
 namespace collatix {
 
@@ -37,6 +38,10 @@ struct ArchiveExportContext {
         if (progressUpdater)
             progressUpdater(current, total, label);
     }
+
+    // Set once per run from archiveBundleURL(), which then returns it: both tasks ask
+    // for the bundle many times, and the name is work on a long project name.
+    std::optional<QString> fixedArchiveBundleURL;
 
     // The archive bundle "archiv_<name>.fcpxmld" in the output folder.
     QString archiveBundleURL() const;

@@ -7,6 +7,11 @@ void BundledAssetRegistry::registerAsset(const QString& assetId, const Registrat
     m_assets[assetId] = registration;
 }
 
+void BundledAssetRegistry::removeAsset(const QString& assetId) {
+    std::lock_guard guard(m_lock);
+    m_assets.erase(assetId);
+}
+
 void BundledAssetRegistry::addOfflineAssets(std::int64_t count) {
     std::lock_guard guard(m_lock);
     m_offlineAssetCount += count;

@@ -15,10 +15,12 @@ public:
         QString relativePath; // "./Media/" and the file's name
         QString originalSrc;  // the asset's src before the run
         bool isTrimmed = false;
+        std::int64_t size = -1; // the file's size when it was placed; -1: not known
         friend bool operator==(const Registration&, const Registration&) = default;
     };
 
     void registerAsset(const QString& assetId, const Registration& registration);
+    void removeAsset(const QString& assetId);
     void addOfflineAssets(std::int64_t count);
     std::int64_t offlineAssetCount() const;
     // A copy, in ascending order of asset identifier.

@@ -2,6 +2,7 @@
 
 #include "model/Error.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,10 +63,8 @@ void DescriptionTextFiles::writeChapterTextFile(const QString& header,
     // QSaveFile writes beside the target and renames on commit: a reader sees the old
     // file or the whole new one. toUtf8 writes no byte order mark.
     const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+    if (const std::optional<QString> failure = AtomicFile::write(path, bytes))
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));
 }
 
 QString DescriptionTextFiles::filePath(const QString& base, int n) {

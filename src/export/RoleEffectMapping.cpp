@@ -1,6 +1,7 @@
 #include "export/RoleEffectMapping.h"
 
 #include "model/Error.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,13 +106,8 @@ void RoleEffectMapping::save(const RoleEffectMapping& mapping) {
         throw Error(QStringLiteral("Kein Ordner für Programmdaten gefunden"));
     // Written beside and renamed over the old file: a crash or a full disk never
     // leaves a truncated file that the next start would read as no assignments.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(
-            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+    if (const std::optional<QString> failure = AtomicFile::write(path, bytes))
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));
 }
 
 } // namespace collatix

@@ -1,6 +1,7 @@
 #include "model/FCPXMLIO.h"
 
 #include "model/Error.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -16,6 +17,16 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
         throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: %1 (Position %2)")
                         .arg(QString::fromUtf8(result.description()))
                         .arg(result.offset));
+    }
+    // The text is held, and always written, as UTF-8: a declaration naming another
+    // encoding (UTF-16, ISO-8859-1) would then lie about the bytes it stands over.
+    for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_declaration)
+            continue;
+        pugi::xml_attribute encoding = node.attribute("encoding");
+        if (encoding && QByteArray(encoding.value()).toUpper() != "UTF-8")
+            encoding.set_value("UTF-8");
+        break;
     }
     return document;
 }
@@ -41,9 +52,10 @@ void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
         throw Error(
             QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
     const QByteArray bytes = serialize(document);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));
+    const std::optional<QString> failure =
+        file.write(bytes) != bytes.size() ? file.errorString() : AtomicFile::commit(file);
+    if (failure)
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));
 }
 
 QString FCPXMLIO::stringValue(const pugi::xml_node& node) {

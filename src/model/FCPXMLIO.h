@@ -12,7 +12,8 @@ using XmlDocumentRef = std::shared_ptr<pugi::xml_document>;
 
 // The one loader and saver of FCPXML documents. Loading keeps the declaration, the
 // DOCTYPE line, comments and a text of a single blank; no DTD or external entity is
-// ever read. Saving pretty-prints with four blanks.
+// ever read. Saving pretty-prints with four blanks, in UTF-8; the loader makes a
+// declaration that names another encoding name UTF-8.
 struct FCPXMLIO {
     static constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
 

@@ -154,6 +154,10 @@ std::optional<QString> localFile(const QString& src, const QString& documentFold
         else
             return std::nullopt;
     }
+    // The system's calls would read a path with U+0000 as the part before it, which is
+    // another file than the one named.
+    if (candidate.contains(QChar(0)))
+        return std::nullopt;
     candidate = QDir::cleanPath(candidate);
     if (!candidate.startsWith(u'/'))
         return std::nullopt;

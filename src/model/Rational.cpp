@@ -299,11 +299,10 @@ Rational Rational::divide(const Rational& other) const {
     return fromDoubleMillionths(doubleValue() / other.doubleValue(), "Division");
 }
 
+// Exact in 128 bits: two 64-bit products cannot overflow it, and doubles would call
+// two different values neither equal nor ordered.
 bool operator<(const Rational& a, const Rational& b) noexcept {
-    i64 left = 0, right = 0;
-    if (mul(a.m_num, b.m_den, left) && mul(b.m_num, a.m_den, right))
-        return left < right;
-    return a.doubleValue() < b.doubleValue();
+    return __int128(a.m_num) * b.m_den < __int128(b.m_num) * a.m_den;
 }
 
 double Rational::frameQuotient(const Rational& f) const {

@@ -1,6 +1,7 @@
 #include "platform/ProcessRunner.h"
 
 #include "platform/PlatformError.h"
+#include "platform/RunInterrupted.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -46,6 +47,17 @@ ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringLi
                                 QStringLiteral(" (") + process.errorString() + u')',
                             QStringLiteral("QProcess"), int(QProcess::FailedToStart),
                             {{PlatformError::filePathKey, program}});
+    }
+
+    // The loop was left before the child ended (the application quits, and every later
+    // loop returns at once): stop the child, and never count its step as done.
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(-1);
+        }
+        throw RunInterrupted(program);
     }
 
     result.standardError += process.readAllStandardError();

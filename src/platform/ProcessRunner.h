@@ -27,7 +27,8 @@ public:
         bool succeeded() const noexcept { return !crashed && status == 0; }
     };
 
-    // Throws PlatformError (domain "QProcess") when the child cannot be started.
+    // Throws PlatformError (domain "QProcess") when the child cannot be started, and
+    // RunInterrupted when the wait is left before the child has ended.
     static Result run(const QString& program, const QStringList& arguments, const Options& options);
     static Result run(const QString& program, const QStringList& arguments) {
         return run(program, arguments, Options{});

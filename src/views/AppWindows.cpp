@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QQmlComponent>
-#include <QTimer>
 
 namespace collatix {
 
@@ -86,19 +85,13 @@ void AppWindows::windowGone(QQuickWindow* window) {
 void AppWindows::keepUntilRunEnds(ContentViewModel* viewModel) {
     runningWithoutWindow().insert(viewModel);
     viewModel->setParent(nullptr);
-    QObject::connect(viewModel, &ContentViewModel::isProcessingChanged, viewModel, [viewModel] {
-        if (viewModel->isProcessing())
-            return;
-        // The end of a run sets its status, then posts the notification on a later
-        // turn; let both happen before the view model goes.
-        QTimer::singleShot(0, viewModel, [viewModel] {
-            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteLater(); });
-        });
-    });
     QObject::connect(viewModel, &QObject::destroyed, [viewModel] {
         runningWithoutWindow().remove(viewModel);
         quitWhenIdle();
     });
+    // The view model holds a deletion back until its run has ended, with its status
+    // set and its notification sent.
+    viewModel->deleteLater();
 }
 
 void AppWindows::quitWhenIdle() {

@@ -47,7 +47,7 @@ WindowModel::~WindowModel() {
         return;
     if (m_services)
         disconnect(m_services, nullptr, this, nullptr);
-    if (m_viewModel->isProcessing())
+    if (m_viewModel->isRunActive())
         AppWindows::keepUntilRunEnds(m_viewModel);
     else
         delete m_viewModel;

@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(viewModel.lastArchiveReport()->archiveSize, archived);
 
         // Progress took effect in the order reported, while the run was under way; it was
-        // cleared at the start and at the end, and nothing came after.
+        // cleared at the end (at the start there was none, so nothing changed), and
+        // nothing came after.
         QStringList progress;
         for (size_t i = 0; i < recorded.progress.size(); ++i) {
             const auto& p = recorded.progress[i];
@@ -160,7 +161,7 @@ private slots:
             QCOMPARE(recorded.processingWhenReported[i], i + 1 < recorded.progress.size());
         }
         QCOMPARE(progress.join(", "),
-                 QStringList({"none", "0/1 Analysiere Assets", "0/3 Kopiere Material", "1/3 Kopiere Material",
+                 QStringList({"0/1 Analysiere Assets", "0/3 Kopiere Material", "1/3 Kopiere Material",
                               "2/3 Kopiere Material", "0/1 Trimme Video", "0/1 Aktualisiere Zeitattribute",
                               "none"})
                      .join(", "));

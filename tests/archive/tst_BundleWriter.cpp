@@ -153,19 +153,19 @@ private slots:
         QCOMPARE(ArchiveXml::attribute(root, "(//project)[2]", "name"), QStringLiteral("Second"));
     }
 
+    // The trim task has made the bundle and placed the copy.
     void writesBundleFromPlainDocument() {
         Run run;
-        run.context.bundledAssets->registerAsset("copied", {"./Media/b 1.mov", "file:///m/b.mov", false});
+        write(run.bundle() + "/Media/b 1.mov", "copy");
+        run.context.bundledAssets->registerAsset("copied", {"./Media/b 1.mov", "file:///m/b.mov", false, 4});
         const QByteArray source = run.sourceBytes();
         ArchiveBundleWriteTask().run(run.context);
 
         QCOMPARE(entries(run.bundle()), (QStringList{"Info.fcpxml", "Media"}));
-        QCOMPARE(run.log.messages(), (QStringList{"Schreibe Archiv-Bundle...",
-                                                  "  → Bundle-Verzeichnis angelegt: archiv_Interview.fcpxmld",
-                                                  "  → Media-Ordner angelegt: Media",
-                                                  "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
-                                                  "  → Info.fcpxml: " + run.info()}));
-        QCOMPARE(run.log.lines[3].type, LogEntryType::success);
+        QCOMPARE(run.log.messages(),
+                 (QStringList{"Schreibe Archiv-Bundle...", "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
+                              "  → Info.fcpxml: " + run.info()}));
+        QCOMPARE(run.log.lines[1].type, LogEntryType::success);
         const XmlDocumentRef written = FCPXMLIO::load(run.info());
         QCOMPARE(ArchiveXml::canonical(written->document_element()),
                  ArchiveXml::canonical(run.context.xmlDocument->document_element()));
@@ -228,6 +228,11 @@ private slots:
         xml.replace("<project name=\"Interview\">", "<project>");
         Run run(QStringLiteral("Interview.fcpxml"), xml);
         ArchiveBundleWriteTask().run(run.context);
+        QCOMPARE(run.log.messages(), (QStringList{"Schreibe Archiv-Bundle...",
+                                                  "  → Bundle-Verzeichnis angelegt: archiv_Interview.fcpxmld",
+                                                  "  → Media-Ordner angelegt: Media",
+                                                  "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
+                                                  "  → Info.fcpxml: " + run.info()}));
         const XmlDocumentRef written = FCPXMLIO::load(run.info());
         QCOMPARE(ArchiveXml::canonical(written->document_element()), ArchiveXml::canonical(xml));
     }

@@ -257,7 +257,8 @@ private slots:
         const auto assets = run.context.bundledAssets->assets();
         QCOMPARE(assets.size(), size_t(1));
         QCOMPARE(assets.at(assetID),
-                 (BundledAssetRegistry::Registration{"./Media/" + outputName, MediaPath::src(source), true}));
+                 (BundledAssetRegistry::Registration{"./Media/" + outputName, MediaPath::src(source), true,
+                                                     QFileInfo(output).size()}));
 
         const qsizetype n = qsizetype(segments.size());
         QStringList expected;

@@ -100,6 +100,21 @@ private slots:
         QCOMPARE(CopyCommand::folder("/C", "/T", F::macOS).arguments, (QStringList{"-R", "-X", "/C", "/T"}));
     }
 
+    // A src with %00 names no file: neither the file before the NUL nor anything else
+    // is copied, and the asset keeps its src.
+    void sourceWithNulIsUnavailable() {
+        Run run;
+        run.source("C0001.MOV", "card A");
+        const QString src = MediaPath::src(run.sources.filePath("C0001.MOV")) + "%00.txt";
+        run.load(asset("r1", src));
+        Task::createProjectFolder(run.context);
+        MediaNameAllocator names;
+        QCOMPARE(Task::copyBypassAssets(run.context, {}, names), std::int64_t(1));
+        QCOMPARE(QDir(run.media()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(run.context.bundledAssets->assets().empty());
+        QCOMPARE(run.srcOf("r1"), src);
+    }
+
     void createsTheProjectFolderOnce() {
         Run run;
         Task::createProjectFolder(run.context);
@@ -282,10 +297,13 @@ private slots:
                  (QStringList{"C0001.MOV", "C0001_2.MOV", "Ton ü.wav"}));
 
         using R = BundledAssetRegistry::Registration;
-        const std::map<QString, R> expected{{"r1", R{"./Media/C0001.MOV", MediaPath::src(a), false}},
-                                            {"r2", R{"./Media/Ton ü.wav", "Ton%20%C3%BC.wav", false}},
-                                            {"r6", R{"./Media/C0001.MOV", MediaPath::src(a), false}},
-                                            {"r7", R{"./Media/C0001_2.MOV", MediaPath::src(b), false}}};
+        // Each with the size it was placed with.
+        const auto size = [&](const QString& name) { return QFileInfo(media + "/" + name).size(); };
+        const std::map<QString, R> expected{
+            {"r1", R{"./Media/C0001.MOV", MediaPath::src(a), false, size("C0001.MOV")}},
+            {"r2", R{"./Media/Ton ü.wav", "Ton%20%C3%BC.wav", false, size("Ton ü.wav")}},
+            {"r6", R{"./Media/C0001.MOV", MediaPath::src(a), false, size("C0001.MOV")}},
+            {"r7", R{"./Media/C0001_2.MOV", MediaPath::src(b), false, size("C0001_2.MOV")}}};
         QCOMPARE(run.context.bundledAssets->assets(), expected);
         QCOMPARE(run.srcOf("r7"), MediaPath::src(media + "/C0001_2.MOV"));
         QCOMPARE(run.srcOf("r3"), MediaPath::src(a));

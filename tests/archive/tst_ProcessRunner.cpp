@@ -1,17 +1,56 @@
 #include "TestRegistry.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
+#include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 
 using namespace collatix;
 
 class ProcessRunnerTest : public QObject {
     Q_OBJECT
 private slots:
+    // The application quits while a child runs (its last window closed): the wait ends
+    // early, and every later wait ends at once. Each child is stopped, none is left
+    // running, and no step counts as done.
+    void quittingStopsTheChildAndFailsTheStep() {
+        QTemporaryDir folder;
+        const QString script = "echo $$ > \"$0\"; exec sleep 30";
+        QStringList outcomes;
+        QList<qint64> children;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(300, qApp, &QCoreApplication::quit);
+            for (const char* name : {"first.pid", "second.pid"}) {
+                const QString pidFile = folder.filePath(name);
+                try {
+                    ProcessRunner::run("/bin/sh", {"-c", script, pidFile});
+                    outcomes << "done";
+                } catch (const RunInterrupted& error) {
+                    outcomes << error.description();
+                }
+                QFile file(pidFile);
+                children << (file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0);
+            }
+        });
+        qApp->exec(); // returns at the quit; a later exec starts afresh
+        const QString stopped =
+            "Abgebrochen, weil die Anwendung beendet wird: /bin/sh wurde gestoppt, bevor es fertig war";
+        QCOMPARE(outcomes, (QStringList{stopped, stopped}));
+        for (const qint64 child : children) {
+            if (child <= 0)
+                continue; // stopped before the shell wrote its number
+            QCOMPARE(::kill(pid_t(child), 0), -1);
+            QCOMPARE(errno, ESRCH);
+        }
+        // Waits after a fresh start work again.
+        QVERIFY(ProcessRunner::run("/bin/sh", {"-c", "exit 0"}).succeeded());
+    }
+
     void runsTheChildAsTold_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("capture");

@@ -215,7 +215,8 @@ private slots:
         if (placed)
             QCOMPARE(records.at("g1"),
                      (BundledAssetRegistry::Registration{
-                         "./Media/bad1.mov", MediaPath::src(run.folder.filePath("media/bad1.mov")), false}));
+                         "./Media/bad1.mov", MediaPath::src(run.folder.filePath("media/bad1.mov")), false,
+                         QFileInfo(target).size()}));
         QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='g1']/media-rep", "src"),
                  MediaPath::src(placed ? target : run.folder.filePath("media/bad1.mov")));
         QCOMPARE(records.at("g2").relativePath, QStringLiteral("./Media/bad2.mov"));

@@ -110,6 +110,10 @@ private slots:
                                               << "archiv_abcd.fcpxmld";
         QTest::newRow("runs of blanks and underscores") << "a  b _c __ _  d"
                                                         << "archiv_a_b_c_d.fcpxmld";
+        QTest::newRow("marks between blanks") << "a : b / _ c"
+                                              << "archiv_a_b_c.fcpxmld";
+        QTest::newRow("long runs") << "a" + repeated(" ", 5000) + repeated("_", 3000) + "b"
+                                   << "archiv_a_b.fcpxmld";
         QTest::newRow("blanks only") << "   "
                                      << "archiv_.fcpxmld";
         QTest::newRow("empty") << ""

@@ -105,6 +105,26 @@ private slots:
         QVERIFY(!MediaPath::localFile("https://example.invalid/a.mov", folder));
         QVERIFY(!MediaPath::localFile("", folder));
     }
+
+    // A path holding U+0000 names no file, although the system's calls would read
+    // the part before it: "/a/Clip.mov%00x" must not stand for "/a/Clip.mov".
+    void pathWithNulNamesNoFile_data() {
+        QTest::addColumn<QString>("src"); // "<dir>" stands for the temporary folder
+        QTest::newRow("file URL") << "file://<dir>/Clip.mov%00.txt";
+        QTest::newRow("file URL, NUL at the end") << "file://<dir>/Clip.mov%00";
+        QTest::newRow("relative") << "./Clip.mov%00";
+        QTest::newRow("relative, leading back to a file") << "./x%00/../Clip.mov";
+        QTest::newRow("absolute path") << "<dir>/Clip.mov%00";
+    }
+    void pathWithNulNamesNoFile() {
+        QFETCH(QString, src);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("Clip.mov"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString resolved = QString(src).replace("<dir>", dir.path());
+        QCOMPARE(MediaPath::localFile(resolved, dir.path()), std::nullopt);
+    }
 };
 
 COLLATIX_TEST(MediaPathTest)

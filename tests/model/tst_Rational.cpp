@@ -189,10 +189,31 @@ private slots:
         QVERIFY(Rational(1, 2) <= Rational(1, 2));
         QVERIFY(!(Rational(1, 2) < Rational(1, 2)));
         QVERIFY(Rational(-1, 2) < Rational());
-        // Cross products overflow: compared as doubles.
+        // Cross products beyond 64 bits.
         const qint64 max = std::numeric_limits<qint64>::max();
         QVERIFY(Rational(max - 1, 3) < Rational(max, 3));
         QVERIFY(Rational(max, 999'999'937) > Rational(max / 2, 999'999'929));
+    }
+
+    // Different values whose doubles are equal: exactly one of them is the smaller.
+    void orderingBeyondDoubles_data() {
+        QTest::addColumn<Rational>("smaller");
+        QTest::addColumn<Rational>("larger");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("just above 1") << Rational(max, max - 1) << Rational(max - 1, max - 2);
+        QTest::newRow("just below -1") << Rational(-(max - 1), max - 2) << Rational(-max, max - 1);
+        QTest::newRow("just below 1") << Rational(max - 2, max - 1) << Rational(max - 1, max);
+        QTest::newRow("large, one apart") << Rational(max - 1, 11) << Rational(max, 11);
+    }
+    void orderingBeyondDoubles() {
+        QFETCH(Rational, smaller);
+        QFETCH(Rational, larger);
+        QVERIFY(!(smaller == larger));
+        QVERIFY(smaller < larger);
+        QVERIFY(!(larger < smaller));
+        QVERIFY(larger > smaller);
+        QVERIFY(smaller <= larger);
+        QVERIFY(!(larger <= smaller));
     }
 
     void frameGrid() {

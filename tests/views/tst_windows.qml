@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Collatix
+import CollatixTest
 
 // The new-window command: each window has its own view and view model, and a
 // closed window goes away.
@@ -8,6 +9,13 @@ Item {
     id: root
     width: 100
     height: 100
+
+    property bool runFinished: false
+    Connections {
+        id: runWatch
+        ignoreUnknownSignals: true
+        function onRunFinished() { root.runFinished = true }
+    }
 
     TestCase {
         name: "Windows"
@@ -30,6 +38,26 @@ Item {
             first.close()
             second.close()
             tryCompare(AppWindows, "windowCount", before)
+        }
+    
+
+        function test_closedWindowKeepsItsRunningViewModelUntilTheRunEnds() {
+            const window = AppWindows.openWindow()
+            tryCompare(window, "visible", true)
+            let viewModel = findChild(window.contentItem, "contentView").viewModel
+            const output = TestSupport.temporaryFolder()
+            viewModel.outputDirectory = output
+            viewModel.loadFile(TestSupport.fixturesDir + "/BasicMarkers.fcpxml")
+            viewModel.exportChapterMarkers = true
+            root.runFinished = false
+            runWatch.target = viewModel
+            viewModel.startYouTubeDescription()
+            verify(viewModel.isProcessing)
+            window.close()
+            tryCompare(root, "runFinished", true)
+            // Gone once its run has ended, not before.
+            tryVerify(function() { return runWatch.target === null }, 5000)
+            compare(AppWindows.windowCount, 0)
         }
     }
 }

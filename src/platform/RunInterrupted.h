@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/PlatformError.h"
+
+namespace collatix {
+
+// A wait for a child that was cut short (the application is quitting): the child was
+// stopped and did not finish its work. Unlike other step failures it is never made up
+// for by a fallback; it ends the whole run.
+class RunInterrupted : public PlatformError {
+public:
+    explicit RunInterrupted(const QString& program);
+
+    static const QString errorDomain;
+    // Also true of an Error sliced from a RunInterrupted.
+    static bool isInterruption(const Error& error) noexcept { return error.domain() == errorDomain; }
+};
+
+} // namespace collatix

@@ -1,0 +1,251 @@
+#include "AppTestEnvironment.h"
+#include "FileSizeLimit.h"
+#include "TestDocuments.h"
+#include "TestRegistry.h"
+#include "app/ContentViewModel.h"
+#include "model/MediaPath.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+using namespace collatix;
+using namespace collatix::test;
+
+namespace {
+
+// An archive of one medium that is copied whole: the run waits for cp in a local loop.
+struct ArchiveSetUp {
+    QTemporaryDir root;
+    QDir dir{root.path()};
+    QString source = dir.filePath("Reise.fcpxml");
+    QString out = dir.filePath("out");
+
+    ArchiveSetUp() {
+        TestDocuments::write(dir.filePath("media/take.wav"), QString(200, u'a'));
+        const QString resources =
+            QStringLiteral(R"(<asset id="r2" name="take" start="0s" duration="2s" hasVideo="1" format="r1">)"
+                           R"(<media-rep kind="original-media" src="%1"/></asset>)")
+                .arg(MediaPath::src(dir.filePath("media/take.wav")));
+        TestDocuments::write(
+            source, TestDocuments::document(
+                        R"(<asset-clip ref="r2" offset="0s" name="take" duration="2s" videoRole="B-Roll"/>)",
+                        resources));
+        dir.mkpath("out");
+    }
+    void prepare(ContentViewModel& viewModel) const {
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+    }
+};
+
+// Calls act once, when the view model logs the line.
+void onLogLine(ContentViewModel* viewModel, const QString& line, std::function<void()> act) {
+    QObject::connect(viewModel, &ContentViewModel::logEntriesChanged, viewModel, [=]() mutable {
+        if (act && viewModel->logEntries().back().message == line)
+            std::exchange(act, nullptr)();
+    });
+}
+
+} // namespace
+
+class RunEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTestEnvironment::prepare(); }
+    void init() { AppTestEnvironment::reset(); }
+
+    // The window closes during the run: its deleteLater is handled by the wait loop
+    // of a child. The view model lives on until the run has ended and said so.
+    void deletionWaitsForTheRunsEnd() {
+        const ArchiveSetUp setUp;
+        auto* viewModel = new ContentViewModel;
+        setUp.prepare(*viewModel);
+        QString lastLine;
+        int finished = 0;
+        bool finishedBeforeDeletion = false;
+        bool destroyed = false;
+        connect(viewModel, &ContentViewModel::logEntriesChanged, this,
+                [&] { lastLine = viewModel->logEntries().back().message; });
+        connect(viewModel, &ContentViewModel::runFinished, this, [&] { ++finished; });
+        connect(viewModel, &QObject::destroyed, this, [&] {
+            destroyed = true;
+            finishedBeforeDeletion = finished == 1;
+        });
+        // Handled inside the first child's wait loop, as a window's close would be.
+        onLogLine(viewModel, "Lese FCPXML...", [viewModel] {
+            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteLater(); });
+        });
+
+        viewModel->startArchiving();
+        QVERIFY(QTest::qWaitFor([&] { return destroyed; }, 60000));
+        QVERIFY(finishedBeforeDeletion);
+        QCOMPARE(lastLine, QStringLiteral("Pipeline abgeschlossen"));
+        QVERIFY(QFileInfo(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")).isFile());
+    }
+
+    // The application quits during the run: every wait for a child ends at once. The
+    // run ends as failed, says why, and writes no bundle document over missing media.
+    void quittingFailsTheRun() {
+        const ArchiveSetUp setUp;
+        ContentViewModel viewModel;
+        setUp.prepare(viewModel);
+        QSignalSpy finished(&viewModel, &ContentViewModel::runFinished);
+        onLogLine(&viewModel, "Lese FCPXML...", [] { QCoreApplication::quit(); });
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        guard.start(60000);
+
+        viewModel.startArchiving();
+        qApp->exec(); // the run's job runs here, and its quit ends the loop
+
+        const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil die Anwendung beendet "
+                             "wird: /bin/cp wurde gestoppt, bevor es fertig war");
+        QCOMPARE(log.filter("Bundle geschrieben").size(), 0);
+        QCOMPARE(log.filter("Pipeline abgeschlossen").size(), 0);
+        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QVERIFY(!viewModel.isProcessing());
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
+    }
+
+    // A full disk: each workflow fails with its "fehlgeschlagen" line and the file
+    // system's reason, and no empty file is left in the output folder.
+    void fullDiskFailsEveryWorkflow_data() {
+        QTest::addColumn<QString>("workflow");
+        QTest::addColumn<QString>("failedLine");
+        QTest::newRow("colour grading") << "color"
+                                        << "❌ Color-Grading fehlgeschlagen: ";
+        QTest::newRow("youtube") << "youtube"
+                                 << "❌ YouTube-Beschreibung fehlgeschlagen: ";
+        QTest::newRow("archive") << "archive"
+                                 << "❌ Trim & Archivierung fehlgeschlagen: ";
+    }
+    void fullDiskFailsEveryWorkflow() {
+        QFETCH(QString, workflow);
+        QFETCH(QString, failedLine);
+        const ArchiveSetUp setUp;
+        ContentViewModel viewModel;
+        setUp.prepare(viewModel);
+        viewModel.setExportVideoDescription(true);
+        viewModel.setYoutubeDescription1(QString(1000, u'D'));
+        {
+            // Lets the output folder's write test and the copy of the medium pass; the
+            // documents are larger.
+            const FileSizeLimit full{300};
+            QVERIFY(full.active());
+            if (workflow == "color")
+                viewModel.startColorGrading();
+            else if (workflow == "youtube")
+                viewModel.startYouTubeDescription();
+            else
+                viewModel.startArchiving();
+            QVERIFY(viewModel.isProcessing());
+            QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        }
+        const QString last = AppTestEnvironment::logLines(viewModel).last();
+        QVERIFY2(last.startsWith(failedLine) && last.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(last));
+        const ActionStatus failed = ActionStatus::failed("Fehler aufgetreten");
+        QCOMPARE(workflow == "color"     ? viewModel.colorGradingStatus()
+                 : workflow == "youtube" ? viewModel.youtubeDescriptionStatus()
+                                         : viewModel.archivingStatus(),
+                 failed);
+        QDirIterator files(setUp.out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            QVERIFY2(file.size() > 0, qPrintable(file.filePath()));
+            QVERIFY2(file.suffix() != "fcpxml" && file.suffix() != "txt", qPrintable(file.filePath()));
+        }
+    }
+
+    // While a run is under way nothing changes what it reads: another document, the
+    // roles, the assignments, the output folder and the settings stay.
+    void refusedWhileProcessing_data() {
+        QTest::addColumn<QString>("operation");
+        for (const char* name :
+             {"loadFile", "drop", "clearSelectedFile", "toggleVideoRole", "toggleRoleIncluded",
+              "includeAllRoles", "setIncludedRoles", "assignEffect", "removeEffect", "setRoleEffectMappings",
+              "setOutputDirectory", "setBuffer", "setMinSegment", "setYoutubeDescription1",
+              "setYoutubeDescription2", "setExportChapterMarkers", "setExportVideoDescription"})
+            QTest::newRow(name) << QString(name);
+    }
+    void refusedWhileProcessing() {
+        QFETCH(QString, operation);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(TestDocuments::write(dir.filePath("Andere.fcpxml"),
+                                     TestDocuments::document(R"(<video name="x" role="Anders"/>)")));
+        QVERIFY(TestDocuments::write(dir.filePath("Warm.moef"), "motion"));
+        QVERIFY(dir.mkpath("out") && dir.mkpath("elsewhere"));
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        viewModel.setOutputDirectory(dir.filePath("out"));
+        viewModel.assignEffect("B-Roll", QUrl::fromLocalFile(dir.filePath("Warm.moef")));
+        viewModel.toggleRoleIncluded("a-cam");
+        const auto state = [&] {
+            QStringList roles;
+            for (const VideoRole& role : viewModel.videoRoles())
+                roles << role.name + (role.isEnabled ? "+" : "-");
+            return QVariantList{viewModel.selectedFileURLForView(),
+                                roles,
+                                viewModel.includedRolesForView(),
+                                viewModel.roleEffectMappingsForView(),
+                                viewModel.outputDirectoryForView(),
+                                viewModel.buffer(),
+                                viewModel.minSegment(),
+                                viewModel.youtubeDescription1(),
+                                viewModel.youtubeDescription2(),
+                                viewModel.exportChapterMarkers(),
+                                viewModel.exportVideoDescription()};
+        };
+        const QVariantList before = state();
+
+        viewModel.startColorGrading();
+        QVERIFY(viewModel.isProcessing());
+        const std::map<QString, std::function<void()>> operations{
+            {"loadFile", [&] { viewModel.loadFile(dir.filePath("Andere.fcpxml")); }},
+            {"drop", [&] { viewModel.handleDrop({QUrl::fromLocalFile(dir.filePath("Andere.fcpxml"))}); }},
+            {"clearSelectedFile", [&] { viewModel.clearSelectedFile(); }},
+            {"toggleVideoRole", [&] { viewModel.toggleVideoRole("B-Roll"); }},
+            {"toggleRoleIncluded", [&] { viewModel.toggleRoleIncluded("B-Roll"); }},
+            {"includeAllRoles", [&] { viewModel.includeAllRoles(); }},
+            {"setIncludedRoles", [&] { viewModel.setIncludedRolesFromView({}); }},
+            {"assignEffect",
+             [&] { viewModel.assignEffect("a-cam", QUrl::fromLocalFile(dir.filePath("Warm.moef"))); }},
+            {"removeEffect", [&] { viewModel.removeEffect("B-Roll"); }},
+            {"setRoleEffectMappings", [&] { viewModel.setRoleEffectMappings({}); }},
+            {"setOutputDirectory", [&] { viewModel.setOutputDirectory(dir.filePath("elsewhere")); }},
+            {"setBuffer", [&] { viewModel.setBuffer(3); }},
+            {"setMinSegment", [&] { viewModel.setMinSegment(4); }},
+            {"setYoutubeDescription1", [&] { viewModel.setYoutubeDescription1("neu"); }},
+            {"setYoutubeDescription2", [&] { viewModel.setYoutubeDescription2("neu"); }},
+            {"setExportChapterMarkers", [&] { viewModel.setExportChapterMarkers(true); }},
+            {"setExportVideoDescription", [&] { viewModel.setExportVideoDescription(true); }},
+        };
+        operations.at(operation)();
+        QCOMPARE(state(), before);
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QTest::qWait(20); // a queued drop would load now
+        QCOMPARE(state(), before);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Color-Grading erfolgreich abgeschlossen");
+
+        // After the run the same operation takes effect again.
+        operations.at(operation)();
+        QTest::qWait(20);
+        QVERIFY(state() != before);
+    }
+};
+
+COLLATIX_TEST(RunEndTest)
+#include "tst_RunEnd.moc"

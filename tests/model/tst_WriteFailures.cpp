@@ -1,0 +1,75 @@
+#include "FileSizeLimit.h"
+#include "TestRegistry.h"
+#include "model/Error.h"
+#include "model/FCPXMLIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+
+using namespace collatix;
+using collatix::test::FileSizeLimit;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// A write the file system refuses (a full disk, here a file-size limit) is an error
+// naming the system's reason, and never replaces the target with a short file.
+class WriteFailuresTest : public QObject {
+    Q_OBJECT
+private slots:
+    void failedSaveKeepsTarget_data() {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("nothing fits, new file") << qint64(0) << false;
+        QTest::newRow("nothing fits, earlier file") << qint64(0) << true;
+        QTest::newRow("cut short, earlier file") << qint64(40) << true;
+    }
+    void failedSaveKeepsTarget() {
+        QFETCH(qint64, limit);
+        QFETCH(bool, existing);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Info.fcpxml");
+        const QByteArray earlier = "<?xml version=\"1.0\"?>\n<fcpxml version=\"1.10\"/>\n";
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(earlier), earlier.size());
+        }
+        const XmlDocumentRef document =
+            FCPXMLIO::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.11\"><resources>"
+                            "<format id=\"r1\" name=\"FFVideoFormat1080p25\"/></resources></fcpxml>");
+        QString description;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.active());
+            try {
+                FCPXMLIO::save(*document, path);
+            } catch (const Error& error) {
+                description = error.description();
+            }
+        }
+        QVERIFY2(description.startsWith("Datei konnte nicht geschrieben werden: " + path + " ("),
+                 qPrintable(description));
+        QVERIFY2(description.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(description));
+        QCOMPARE(entries(folder.path()), existing ? QStringList{"Info.fcpxml"} : QStringList{});
+        if (existing)
+            QCOMPARE(readAll(path), earlier);
+    }
+};
+
+COLLATIX_TEST(WriteFailuresTest)
+#include "tst_WriteFailures.moc"
