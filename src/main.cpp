@@ -1,6 +1,9 @@
+#include "app/FFmpegLicense.h"
+#include "app/LinkOpener.h"
 #include "views/AppWindows.h"
 #include "views/IconProvider.h"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -20,6 +23,11 @@ int main(int argc, char** argv) {
     // Closing a window is not the end while a run of it is under way.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    // The settings sheet's ffmpeg notice names this licence; asking ffmpeg later,
+    // from a binding, would wait for it inside the drawing.
+    collatix::FFmpegLicense::current();
+    collatix::LinkOpener::setHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -283,6 +283,7 @@ void ContentViewModel::setShowSettings(bool show) {
 
 void ContentViewModel::addLog(LogEntryType type, const QString& message) {
     m_logEntries.push_back(LogEntry::make(type, message));
+    m_logTail->append(m_logEntries.back());
     emit logEntriesChanged();
     if (m_isProcessing)
         setProcessingStatus(message);

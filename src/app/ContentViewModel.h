@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogTailModel.h"
 #include "export/ArchiveExportContext.h"
 #include "export/EffectReference.h"
 #include "export/ExportActionType.h"
@@ -78,6 +79,10 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
     Q_PROPERTY(bool debugMode READ debugMode CONSTANT)
     Q_PROPERTY(bool canStartAction READ canStartAction NOTIFY canStartActionChanged)
+    // The settings sheet's log view: the newest entries only.
+    Q_PROPERTY(collatix::LogTailModel* logTail READ logTail CONSTANT)
+    // The assignments as {role, effect} rows in code-point order of the role names.
+    Q_PROPERTY(QVariantList savedAssignments READ savedAssignmentsForView NOTIFY roleEffectMappingsChanged)
 
 public:
     // The window's choosers and clipboard; without them a chooser acts as cancelled.
@@ -142,6 +147,7 @@ public:
     void addLog(LogEntryType type, const QString& message);
     Q_INVOKABLE void addLog(int type, const QString& message) { addLog(LogEntryType(type), message); }
     Q_INVOKABLE void copyLogToPasteboard();
+    LogTailModel* logTail() const { return m_logTail; }
     // One line per entry: "HH:mm:ss", the type's symbol and the message, joined by line feeds.
     static QString logText(const std::vector<LogEntry>& entries);
 
@@ -162,6 +168,9 @@ public:
     Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
     Q_INVOKABLE void removeEffect(const QString& roleName);
     void saveRoleEffectMappings();
+    // Empties the assignments and the stored file; logs that it did, also when the
+    // file could not be written.
+    Q_INVOKABLE void deleteAllAssignments();
 
     // ---- Workflows ----
     bool canStartAction() const;
@@ -198,6 +207,7 @@ public:
     QVariant processingProgressForView() const;
     QVariantList videoRolesForView() const;
     QVariantMap roleEffectMappingsForView() const;
+    QVariantList savedAssignmentsForView() const;
     QString outputDirectoryForView() const { return m_outputDirectory.value_or(QString()); }
     void setOutputDirectoryFromView(const QString& folder);
     QStringList includedRolesForView() const;
@@ -278,6 +288,7 @@ private:
     std::optional<QString> m_selectedFileURL;
     std::optional<QDateTime> m_fileLoadedAt;
     std::vector<LogEntry> m_logEntries;
+    LogTailModel* m_logTail = new LogTailModel(this);
     bool m_isProcessing = false;
     QString m_processingStatus;
     std::optional<ProcessingProgress> m_processingProgress;

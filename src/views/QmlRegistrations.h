@@ -4,6 +4,10 @@
 // made known to QML here.
 
 #include "app/ContentViewModel.h"
+#include "app/FFmpegLicense.h"
+#include "app/InstallerService.h"
+#include "app/LinkOpener.h"
+#include "app/LogTailModel.h"
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
 #include "model/ProcessingProgress.h"
@@ -42,6 +46,36 @@ struct VideoRoleForeign {
     Q_GADGET
     QML_FOREIGN(collatix::VideoRole)
     QML_VALUE_TYPE(videoRole)
+};
+
+struct LogTailModelForeign {
+    Q_GADGET
+    QML_FOREIGN(collatix::LogTailModel)
+    QML_NAMED_ELEMENT(LogTailModel)
+    QML_UNCREATABLE("The view model keeps the log's tail.")
+};
+
+// One for the program: an installation may still be under way (its unzip waits in a
+// local event loop) when the sheet that started it closes.
+struct InstallerServiceForeign {
+    Q_GADGET
+    QML_FOREIGN(collatix::InstallerService)
+    QML_NAMED_ELEMENT(InstallerService)
+    QML_SINGLETON
+};
+
+// The ffmpeg notice's licence line, read once at start-up.
+struct FFmpegLicenseForeign {
+    Q_GADGET
+    QML_FOREIGN(collatix::FFmpegLicense)
+    QML_NAMED_ELEMENT(FFmpegLicense)
+};
+
+struct LinkOpenerForeign {
+    Q_GADGET
+    QML_FOREIGN(collatix::LinkOpener)
+    QML_NAMED_ELEMENT(LinkOpener)
+    QML_SINGLETON
 };
 
 } // namespace collatix

@@ -1,27 +1,134 @@
 import QtQuick
 import Collatix
 import QtQuick.Controls
+import QtQuick.Layouts
 
-// The settings sheet (sections, description editors and the log follow).
+// The settings sheet: the two descriptions, the saved assignments, the installers,
+// the ffmpeg notice and the processing log in a scrolling column above the close
+// bar. Made afresh at every opening, so editors start closed with empty copies.
 Rectangle {
     id: sheet
     property ContentViewModel viewModel: null
     signal closeRequested()
 
+    property alias firstEditor: firstEditor
+    property alias secondEditor: secondEditor
+    property alias ffmpegNotice: ffmpegNotice
+    property alias alert: alert
+    property alias installFlow: installFlow
+
     implicitWidth: 600
-    implicitHeight: 400
+    implicitHeight: Math.max(400, scrollArea.contentHeight + 1 + closeBar.implicitHeight)
     color: Theme.backgroundPrimary
     radius: 12
+    clip: true
     focus: true
-    Keys.onReturnPressed: sheet.closeRequested()
-    Keys.onEnterPressed: sheet.closeRequested()
 
-    BorderedProminentButton {
-        objectName: "closeButton"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 20
-        text: Lang.t("Schließen", "Close")
-        onClicked: sheet.closeRequested()
+    Component.onCompleted: InstallerService.refresh()
+    // Where the sheet is shown without the presenter, which takes Escape itself.
+    Keys.onEscapePressed: closeRequested()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            id: scrollArea
+            objectName: "scrollArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: sections.implicitHeight + 40
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            Column {
+                id: sections
+                x: 40
+                y: 20
+                width: scrollArea.width - 80
+                spacing: 20
+
+                DescriptionEditor {
+                    id: firstEditor
+                    objectName: "firstEditor"
+                    width: parent.width
+                    title: Lang.t("Videobeschreibung 1", "Video Description 1")
+                    caption: Lang.t("Erster Beschreibungstext (inkl. Emojis 🎬✨)",
+                                    "First description text (incl. emojis 🎬✨)")
+                    storedText: sheet.viewModel ? sheet.viewModel.youtubeDescription1 : ""
+                    onSaveRequested: (text) => {
+                        sheet.viewModel.youtubeDescription1 = text
+                        sheet.viewModel.saveDescriptions()
+                    }
+                }
+                DescriptionEditor {
+                    id: secondEditor
+                    objectName: "secondEditor"
+                    width: parent.width
+                    title: Lang.t("Videobeschreibung 2", "Video Description 2")
+                    caption: Lang.t("Zweiter Beschreibungstext (inkl. Emojis 🌍📍)",
+                                    "Second description text (incl. emojis 🌍📍)")
+                    storedText: sheet.viewModel ? sheet.viewModel.youtubeDescription2 : ""
+                    onSaveRequested: (text) => {
+                        sheet.viewModel.youtubeDescription2 = text
+                        sheet.viewModel.saveDescriptions()
+                    }
+                }
+                SavedAssignmentsSection {
+                    objectName: "assignmentsSection"
+                    width: parent.width
+                    viewModel: sheet.viewModel
+                }
+                InstallSection {
+                    objectName: "installSection"
+                    width: parent.width
+                    busy: installFlow.busy
+                    onInstallTitles: installFlow.start("titles")
+                    onInstallEffect: installFlow.start("effect")
+                }
+                FFmpegNoticeSection {
+                    id: ffmpegNotice
+                    objectName: "ffmpegSection"
+                    width: parent.width
+                }
+                ProcessingLogSection {
+                    objectName: "logSection"
+                    width: parent.width
+                    viewModel: sheet.viewModel
+                }
+            }
+        }
+        Divider { Layout.fillWidth: true }
+        Rectangle {
+            id: closeBar
+            objectName: "closeBar"
+            Layout.fillWidth: true
+            implicitHeight: closeButton.implicitHeight + 24
+            color: Theme.backgroundPrimary
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 40
+                anchors.rightMargin: 40
+                anchors.topMargin: 12
+                anchors.bottomMargin: 12
+                Item { Layout.fillWidth: true }
+                // Escape closes the sheet through its presenter, as this button does.
+                StandardButtonStyle {
+                    id: closeButton
+                    objectName: "closeButton"
+                    text: Lang.t("Fenster schließen", "Close Window")
+                    onClicked: sheet.closeRequested()
+                }
+            }
+        }
+    }
+
+    ThemedAlert { id: alert; objectName: "settingsAlert" }
+    InstallFlow {
+        id: installFlow
+        alert: alert
+        host: sheet
     }
 }

@@ -24,6 +24,9 @@ Popup {
     width: 420
     padding: 20
 
+    // The keys reach the content also when the alert opens again right after closing.
+    onOpened: contentItem.forceActiveFocus()
+
     function show(titleText, messageText, buttonTexts) {
         title = titleText
         message = messageText
@@ -50,6 +53,8 @@ Popup {
         Text {
             objectName: "alertTitle"
             Layout.fillWidth: true
+            // An alert may have only its message (a chooser's, which has no title).
+            visible: text.length > 0
             text: alert.title
             font: Theme.headlineFont
             color: Theme.textPrimary

@@ -1,18 +1,28 @@
 #include "ViewTestSupport.h"
 
 #include "AppTestEnvironment.h"
+#include "InstallerSandbox.h"
 #include "TestDocuments.h"
 #include "TestMedia.h"
+#include "app/ContentViewModel.h"
+#include "app/FFmpegLicense.h"
+#include "app/LinkOpener.h"
+#include "app/LogTailModel.h"
+#include "export/RoleEffectMapping.h"
 #include "model/MediaPath.h"
+#include "platform/ApplicationPaths.h"
 
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
 #include "model/ProcessingProgress.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickWindow>
 #include <QSettings>
@@ -22,6 +32,18 @@
 #include <vector>
 
 namespace collatix::test {
+
+ViewTestSupport::ViewTestSupport(QObject* parent) : QObject(parent) {
+    LinkOpener::setHandler([this](const QUrl& url) {
+        m_openedLinks << url.toString();
+        emit openedLinksChanged();
+        return true;
+    });
+}
+
+ViewTestSupport::~ViewTestSupport() {
+    LinkOpener::setHandler(nullptr);
+}
 
 QString ViewTestSupport::fixturesDir() const {
     return QStringLiteral(COLLATIX_FIXTURES_DIR);
@@ -83,10 +105,6 @@ QString ViewTestSupport::temporaryFolder() {
     return folders.back()->path();
 }
 
-void ViewTestSupport::resetEnvironment() {
-    AppTestEnvironment::reset();
-}
-
 QVariant ViewTestSupport::storedSetting(const QString& key) const {
     return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix")).value(key);
 }
@@ -117,7 +135,81 @@ bool ViewTestSupport::writeText(const QString& path, const QString& text) {
     return TestDocuments::write(path, text);
 }
 
-bool ViewTestSupport::removePath(const QString& path) {
+// ---- Settings sheet ----
+
+void ViewTestSupport::resetEnvironment() const {
+    AppTestEnvironment::reset();
+}
+
+QString ViewTestSupport::clipboardText() const {
+    return QGuiApplication::clipboard()->text();
+}
+
+void ViewTestSupport::setClipboardText(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void ViewTestSupport::setAssignments(QObject* viewModel, const QVariantMap& roles) const {
+    auto* model = qobject_cast<ContentViewModel*>(viewModel);
+    if (!model)
+        return;
+    std::map<QString, EffectReference> mappings;
+    for (auto it = roles.begin(); it != roles.end(); ++it) {
+        EffectReference effect;
+        effect.name = it.value().toString();
+        effect.uid = QStringLiteral("/Effects/") + effect.name;
+        mappings.emplace(it.key(), effect);
+    }
+    model->setRoleEffectMappings(std::move(mappings));
+}
+
+QString ViewTestSupport::mappingFileContent() const {
+    QFile file(RoleEffectMapping::storageURL());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void ViewTestSupport::blockMappingFile(bool blocked) {
+    if (!blocked) {
+        m_blocker.reset();
+        RoleEffectMapping::setApplicationSupportOverride(AppTestEnvironment::applicationSupport());
+        return;
+    }
+    // A regular file where the "FCP Collatix" folder would be made.
+    m_blocker = std::make_unique<QTemporaryDir>();
+    const QString base = m_blocker->path();
+    InstallerSandbox::write(QDir(base).filePath(QStringLiteral("FCP Collatix")), "not a folder");
+    RoleEffectMapping::setApplicationSupportOverride(base);
+}
+
+QVariant ViewTestSupport::userDefault(const QString& key) const {
+    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix")).value(key);
+}
+
+QString ViewTestSupport::beginInstallerSandbox() {
+    m_sandbox.reset();
+    m_sandbox = std::make_unique<InstallerSandbox>();
+    if (!m_sandbox->isValid() || !m_sandbox->useBuiltArchive(QStringLiteral("Templates.zip")) ||
+        !m_sandbox->useBuiltArchive(QStringLiteral("ReelwrightEffekt.zip")))
+        return {};
+    // Its ffmpeg is another one: asked now, as the program asks at start-up, not from
+    // the sheet's binding.
+    FFmpegLicense::current();
+    return m_sandbox->home();
+}
+
+void ViewTestSupport::endInstallerSandbox() {
+    m_sandbox.reset();
+}
+
+QString ViewTestSupport::resourcesFolder() const {
+    return ApplicationPaths::resourcesFolder().value_or(QString());
+}
+
+bool ViewTestSupport::makeFolder(const QString& path) const {
+    return QDir().mkpath(path);
+}
+
+bool ViewTestSupport::removePath(const QString& path) const {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();
@@ -146,6 +238,39 @@ QString ViewTestSupport::writeArchiveProject(const QString& folder, int seconds,
             .arg(seconds - 4);
     const QString path = dir.filePath(QStringLiteral("Reise.fcpxml"));
     return TestDocuments::write(path, TestDocuments::document(spine, resources)) ? path : QString();
+}
+
+bool ViewTestSupport::exists(const QString& path) const {
+    return QFileInfo::exists(path);
+}
+
+void ViewTestSupport::useFakeFFmpeg(const QString& configuration) {
+    if (configuration.isEmpty()) {
+        ApplicationPaths::setResourcesFolderOverride(TestMedia::resourcesDir());
+        return;
+    }
+    const QString folder = temporaryFolder();
+    const QString script = QDir(folder).filePath(QStringLiteral("ffmpeg"));
+    const QString text =
+        QStringLiteral("#!/bin/sh\ncat <<'END'\nffmpeg version 5.1.6 Copyright (c) 2000-2024 "
+                       "the FFmpeg developers\nconfiguration: ") +
+        configuration + QStringLiteral("\nEND\n");
+    InstallerSandbox::write(script, text.toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ApplicationPaths::setResourcesFolderOverride(folder);
+    FFmpegLicense::current();
+}
+
+QObject* ViewTestSupport::logTail(int count, int type) {
+    auto* tail = new LogTailModel(this);
+    for (int i = 1; i <= count; ++i)
+        tail->append(LogEntry::make(LogEntryType(type), QStringLiteral("Zeile %1").arg(i)));
+    return tail;
+}
+
+void ViewTestSupport::clearOpenedLinks() {
+    m_openedLinks.clear();
+    emit openedLinksChanged();
 }
 
 } // namespace collatix::test

@@ -3,9 +3,14 @@
 #include <QDateTime>
 #include <QObject>
 #include <QQuickItem>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <memory>
 
 namespace collatix::test {
+
+class InstallerSandbox;
 
 // What the view tests need from C++: real drag-and-drop events with URLs (a drag
 // inside QML carries none), the values the view model hands its views, and the
@@ -13,9 +18,11 @@ namespace collatix::test {
 class ViewTestSupport : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString fixturesDir READ fixturesDir CONSTANT)
+    Q_PROPERTY(QStringList openedLinks READ openedLinks NOTIFY openedLinksChanged)
 
 public:
-    using QObject::QObject;
+    explicit ViewTestSupport(QObject* parent = nullptr);
+    ~ViewTestSupport() override;
     QString fixturesDir() const;
 
     // Drags the URLs (and a text, when given) onto the item's centre and drops
@@ -28,15 +35,12 @@ public:
     Q_INVOKABLE QVariant processingProgress(qint64 current, qint64 total, const QString& taskName) const;
     Q_INVOKABLE QString temporaryFolder();
 
-    // Empty user defaults and application-support folder, as at a first start.
-    Q_INVOKABLE void resetEnvironment();
     Q_INVOKABLE QVariant storedSetting(const QString& key) const;
     Q_INVOKABLE bool hasStoredSetting(const QString& key) const;
     // A 25 fps export with one clip per role (and a chapter marker on the first), at
     // path; returns path, or "" when it cannot be written.
     Q_INVOKABLE QString writeDocument(const QString& path, const QStringList& roles);
     Q_INVOKABLE bool writeText(const QString& path, const QString& text);
-    Q_INVOKABLE bool removePath(const QString& path);
     // The names in a folder, sorted; "" entries for nothing.
     Q_INVOKABLE QStringList entries(const QString& folder) const;
     // An export whose clip uses the end of a medium made with ffmpeg in folder, so an
@@ -44,6 +48,41 @@ public:
     // Returns the export's path or "".
     Q_INVOKABLE QString writeArchiveProject(const QString& folder, int seconds = 12, int clipSeconds = 2,
                                             bool h264 = false);
+    // ---- Settings sheet ----
+    // Empty user defaults and application-support folder.
+    Q_INVOKABLE void resetEnvironment() const;
+    Q_INVOKABLE QString clipboardText() const;
+    Q_INVOKABLE void setClipboardText(const QString& text) const;
+    // Role name to effect name, as the view model's assignments.
+    Q_INVOKABLE void setAssignments(QObject* viewModel, const QVariantMap& roles) const;
+    // The stored mapping file's content ("" when there is none).
+    Q_INVOKABLE QString mappingFileContent() const;
+    // Makes the mapping file unwritable (true) or the sandbox's again (false).
+    Q_INVOKABLE void blockMappingFile(bool blocked);
+    Q_INVOKABLE QVariant userDefault(const QString& key) const;
+    // A home, temporary and resources folder of their own with the built archives
+    // (HOME and TMPDIR pointing there) until endInstallerSandbox; returns the home.
+    Q_INVOKABLE QString beginInstallerSandbox();
+    Q_INVOKABLE void endInstallerSandbox();
+    Q_INVOKABLE QString resourcesFolder() const;
+    Q_INVOKABLE bool makeFolder(const QString& path) const;
+    Q_INVOKABLE bool removePath(const QString& path) const;
+    Q_INVOKABLE bool exists(const QString& path) const;
+    // Resources whose ffmpeg reports that configuration; its licence is read at once,
+    // as the program does at start-up. An empty configuration returns to the build's.
+    Q_INVOKABLE void useFakeFFmpeg(const QString& configuration);
+    // A log tail of its own holding `count` lines "Zeile 1", "Zeile 2", ... of that type.
+    Q_INVOKABLE QObject* logTail(int count, int type = 0);
+    QStringList openedLinks() const { return m_openedLinks; }
+    Q_INVOKABLE void clearOpenedLinks();
+
+signals:
+    void openedLinksChanged();
+
+private:
+    QStringList m_openedLinks;
+    std::unique_ptr<InstallerSandbox> m_sandbox;
+    std::unique_ptr<QTemporaryDir> m_blocker;
 };
 
 } // namespace collatix::test

@@ -1,0 +1,52 @@
+// The settings sheet's operations on the effect assignments.
+
+#include "app/ContentViewModel.h"
+
+#include <QVariantMap>
+#include <algorithm>
+
+namespace collatix {
+
+namespace {
+
+// Unicode scalar values after canonical composition: capitals before small letters,
+// and a character beyond the Basic Multilingual Plane after every one inside it
+// (UTF-16 order would put it among U+D800..U+DFFF).
+bool codePointLess(const QString& a, const QString& b) {
+    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+} // namespace
+
+void ContentViewModel::deleteAllAssignments() {
+    // The run reads the assignments it started with.
+    if (m_isProcessing)
+        return;
+    setRoleEffectMappings({});
+    m_persistentEffectMappings = RoleEffectMapping();
+    try {
+        RoleEffectMapping::save(m_persistentEffectMappings);
+    } catch (const Error&) {
+        // Not reported: the assignments are gone for this session either way.
+    }
+    addLog(LogEntryType::info, QStringLiteral("Alle Effektzuordnungen gelöscht"));
+}
+
+QVariantList ContentViewModel::savedAssignmentsForView() const {
+    std::vector<const std::pair<const QString, EffectReference>*> rows;
+    rows.reserve(m_roleEffectMappings.size());
+    for (const auto& row : m_roleEffectMappings)
+        rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto* a, const auto* b) { return codePointLess(a->first, b->first); });
+    QVariantList list;
+    list.reserve(qsizetype(rows.size()));
+    for (const auto* row : rows)
+        list << QVariantMap{{QStringLiteral("role"), row->first},
+                            {QStringLiteral("effect"), row->second.name}};
+    return list;
+}
+
+} // namespace collatix

@@ -1,0 +1,49 @@
+import QtQuick
+import Collatix
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The newest lines of the processing log, and the button that copies all of it.
+SettingsSection {
+    id: section
+    property ContentViewModel viewModel: null
+    property LogTailModel tail: viewModel ? viewModel.logTail : null
+
+    title: Lang.t("Verarbeitungslog", "Processing Log")
+    symbol: "list.bullet.rectangle"
+    headerButton: StandardButtonStyle {
+        objectName: "copyLogButton"
+        text: Lang.t("In Zwischenablage", "Copy to Clipboard")
+        onClicked: section.viewModel.copyLogToPasteboard()
+    }
+
+    Text {
+        id: emptyLog
+        objectName: "emptyLog"
+        visible: !section.tail || section.tail.count === 0
+        width: parent.width
+        topPadding: 8
+        bottomPadding: 8
+        horizontalAlignment: Text.AlignHCenter
+        text: Lang.t("Keine Logeinträge", "No log entries")
+        font: Theme.captionFont
+        color: Theme.textTertiary
+    }
+    Column {
+        objectName: "logRows"
+        visible: !emptyLog.visible
+        width: parent.width
+        spacing: 4
+        Repeater {
+            objectName: "logRepeater"
+            model: section.tail
+            delegate: LogRow {
+                required property string message
+                required property int type
+                width: parent.width
+                text: message
+                entryType: type
+            }
+        }
+    }
+}

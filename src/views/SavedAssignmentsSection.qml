@@ -1,0 +1,112 @@
+import QtQuick
+import Collatix
+import QtQuick.Controls
+
+// The effect assignments the view model holds, and the button that deletes them all.
+SettingsSection {
+    id: section
+    property ContentViewModel viewModel: null
+    readonly property var rows: viewModel ? viewModel.savedAssignments : []
+
+    title: Lang.t("Farbkorrektur Rollen", "Color Grading Roles")
+    symbol: "wand.and.stars"
+    outlineColor: Theme.accentBlue
+
+    Column {
+        width: parent.width
+        spacing: 8
+
+        Text {
+            width: parent.width
+            text: Lang.t("Hier kannst du alle gespeicherten Effekt-Zuordnungen zu Rollen löschen. Diese werden normalerweise automatisch wiederverwendet, wenn du dieselben Rollen in einem neuen Projekt hast.",
+                         "Here you can delete all saved effect assignments to roles. These are normally automatically reused when you have the same roles in a new project.")
+            font: Theme.smallFont
+            color: Theme.textSecondary
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "noAssignments"
+            visible: section.rows.length === 0
+            topPadding: 8
+            bottomPadding: 8
+            text: Lang.t("Keine Effektzuordnungen gespeichert", "No effect assignments saved")
+            font.family: Theme.captionFont.family
+            font.pixelSize: Theme.captionFont.pixelSize
+            font.italic: true
+            color: Theme.textTertiary
+        }
+        Rectangle {
+            objectName: "assignmentBox"
+            visible: section.rows.length > 0
+            width: Math.min(list.implicitWidth, parent.width)
+            height: list.implicitHeight
+            color: Qt.rgba(Theme.backgroundPrimary.r, Theme.backgroundPrimary.g, Theme.backgroundPrimary.b, 0.5)
+            radius: 4
+            clip: true
+            Column {
+                id: list
+                padding: 8
+                spacing: 4
+                Text {
+                    topPadding: 8
+                    text: Lang.t("Aktuell gespeicherte Zuordnungen:", "Currently saved assignments:")
+                    font.family: Theme.captionFont.family
+                    font.pixelSize: Theme.captionFont.pixelSize
+                    font.weight: Font.DemiBold
+                    color: Theme.textPrimary
+                }
+                Repeater {
+                    objectName: "assignmentRows"
+                    model: section.rows
+                    delegate: Row {
+                        required property var modelData
+                        readonly property string role: modelData.role
+                        readonly property string effect: modelData.effect
+                        spacing: 8
+                        topPadding: 2
+                        bottomPadding: 2
+                        Icon {
+                            name: "circle.fill"
+                            size: 6
+                            color: Theme.accentBlue
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: modelData.role
+                            textFormat: Text.PlainText
+                            font: Theme.smallFont
+                            color: Theme.textPrimary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Icon {
+                            name: "arrow.right"
+                            size: 8
+                            color: Theme.textTertiary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: modelData.effect
+                            textFormat: Text.PlainText
+                            font: Theme.smallFont
+                            color: Theme.textSecondary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            width: deleteButton.implicitWidth
+            height: deleteButton.implicitHeight + 8
+            StandardButtonStyle {
+                id: deleteButton
+                objectName: "deleteAllButton"
+                y: 8
+                iconName: "trash"
+                text: Lang.t("Alle Effektzuordnungen löschen", "Delete all effect assignments")
+                enabled: section.rows.length > 0
+                onClicked: section.viewModel.deleteAllAssignments()
+            }
+        }
+    }
+}
