@@ -186,12 +186,12 @@ void collectIntervals(const std::vector<pugi::xml_node>& clips, const std::set<Q
 
         const pugi::xml_attribute audioStartAttribute = clip.attribute("audioStart");
         const auto audioStart =
-            audioStartAttribute ? Rational::parse(text(audioStartAttribute)) : std::nullopt;
+            audioStartAttribute ? Rational::parseUtf8(audioStartAttribute.value()) : std::nullopt;
         if (audioStart) {
             const Rational mappedAudioStart = mapped(*audioStart);
             const pugi::xml_attribute audioDurationAttribute = clip.attribute("audioDuration");
             const auto audioDuration =
-                audioDurationAttribute ? Rational::parse(text(audioDurationAttribute)) : std::nullopt;
+                audioDurationAttribute ? Rational::parseUtf8(audioDurationAttribute.value()) : std::nullopt;
             // Without an audio duration the audio lasts as long as the mapped video range.
             const Rational audioEnd = audioDuration ? mapped(*audioStart + *audioDuration)
                                                     : mappedAudioStart + (videoEnd - videoStart);
@@ -404,7 +404,7 @@ ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_
         info.originalSrc = *originalMediaSrc(asset);
         info.path = MediaPath::path(info.originalSrc);
         const pugi::xml_attribute duration = asset.attribute("duration");
-        info.duration = duration ? Rational::parse(text(duration)).value_or(Rational(3600)) : Rational();
+        info.duration = duration ? Rational::parseUtf8(duration.value()).value_or(Rational(3600)) : Rational();
         info.hasAudio = std::strcmp(asset.attribute("hasAudio").value(), "1") == 0;
         return info;
     }

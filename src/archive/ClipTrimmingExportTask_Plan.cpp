@@ -116,7 +116,7 @@ std::optional<Rational> ClipTrimmingExportTask::formatFrameDuration(const QStrin
         const pugi::xml_attribute frameDuration = format.attribute("frameDuration");
         if (!frameDuration)
             return std::nullopt;
-        const auto value = Rational::parse(QString::fromUtf8(frameDuration.value()));
+        const auto value = Rational::parseUtf8(frameDuration.value());
         if (!value || *value <= Rational())
             return std::nullopt;
         return value;

@@ -7,7 +7,10 @@
 #include "platform/Language.h"
 #include "platform/RunInterrupted.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace collatix {
 
@@ -19,6 +22,18 @@ bool named(const pugi::xml_node& node, const char* name) {
 
 QString text(const Rational& value) {
     return value.fcpxmlString();
+}
+
+void setTime(pugi::xml_node element, const char* name, const Rational& value) {
+    char buffer[Rational::kTextCapacity];
+    value.writeFcpxml(buffer);
+    FCPXMLIO::setAttribute(element, name, buffer);
+}
+
+// One comparison of lengths rules out most names; each element's name is read once.
+template <std::size_t N>
+bool isOneOf(std::string_view name, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 QString attributeOr(const pugi::xml_node& element, const char* name, const QString& fallback) {
@@ -38,49 +53,88 @@ bool isMatchingClip(const pugi::xml_node& element, const QByteArray& assetID) {
 // Children that carry a start in the clip's own time and move with it. Chapter markers
 // write the warning the editor knows; the others name their element in the same line.
 bool isMarkerLike(const pugi::xml_node& child) {
-    static const char* const names[] = {"chapter-marker", "marker", "keyword", "rating", "analysis-marker"};
-    for (const char* name : names)
-        if (named(child, name))
-            return true;
-    return false;
+    static constexpr std::string_view names[] = {"chapter-marker", "marker", "keyword", "rating",
+                                                 "analysis-marker"};
+    return child.type() == pugi::node_element && isOneOf(child.name(), names);
 }
 
 // Story elements below a clip have a time base of their own; their keyframes are theirs.
-bool isStoryElement(const pugi::xml_node& node) {
-    static const char* const names[] = {"asset-clip", "clip",    "ref-clip",    "mc-clip", "sync-clip",
-                                        "title",      "video",   "audio",       "gap",     "spine",
-                                        "transition", "caption", "live-drawing"};
-    for (const char* name : names)
-        if (named(node, name))
-            return true;
-    return false;
+bool isStoryElement(std::string_view name) {
+    static constexpr std::string_view names[] = {"asset-clip", "clip",    "ref-clip", "mc-clip",
+                                                 "sync-clip",  "title",   "video",    "audio",
+                                                 "gap",        "spine",   "transition", "caption",
+                                                 "live-drawing"};
+    return isOneOf(name, names);
 }
 
 // Keyframes of the clip's own effects and adjustments are in the clip's time: the whole
 // curve moves by the start's difference, so the interpolation between them is kept.
 void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
     FCPXMLIO::forEachDescendantElement(clip, [&](pugi::xml_node node) {
-        if (isStoryElement(node) || named(node, "timeMap"))
+        const std::string_view name = node.name();
+        if (isStoryElement(name) || name == "timeMap")
             return false;
-        if (named(node, "keyframe")) {
-            if (const auto time = Rational::parse(FCPXMLIO::attribute(node, "time")))
-                FCPXMLIO::setAttribute(node, "time", text(*time + difference));
+        if (name == "keyframe") {
+            if (const auto time = Rational::parseUtf8(node.attribute("time").value()))
+                setTime(node, "time", *time + difference);
             return false;
         }
         return true;
     });
 }
 
+// Where a time of the full file lies in the cut file. Each segment starts on a frame of
+// the source and lands, first frame first, where the pieces before it end; rounding to a
+// frame would show a neighbouring one. What lies before a segment is summed once per
+// asset, as far as a time has needed it, not once per time.
+class SegmentLanding {
+public:
+    SegmentLanding(const ClipTrimmingExportTask::Segments& segments, const std::vector<Rational>& drifts)
+        : m_segments(segments), m_drifts(drifts) {}
+
+    std::optional<Rational> operator()(const Rational& t) const {
+        for (std::size_t k = 0; k < m_segments.size(); ++k) {
+            const auto& [start, end] = m_segments[k];
+            if (start <= t && t <= end) {
+                const Passed& passed = passedBefore(k);
+                return ((t - start) + passed.length) + passed.drift;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Passed {
+        Rational length;
+        Rational drift;
+    };
+    const Passed& passedBefore(std::size_t k) const {
+        if (m_passed.empty())
+            m_passed.push_back({});
+        while (m_passed.size() <= k) {
+            const std::size_t j = m_passed.size() - 1;
+            Passed next = m_passed.back();
+            next.length = next.length + (m_segments[j].second - m_segments[j].first);
+            if (j < m_drifts.size())
+                next.drift = next.drift + m_drifts[j];
+            m_passed.push_back(next);
+        }
+        return m_passed[k];
+    }
+
+    const ClipTrimmingExportTask::Segments& m_segments;
+    const std::vector<Rational>& m_drifts;
+    mutable std::vector<Passed> m_passed;
+};
+
 struct ClipMapping {
-    const ClipTrimmingExportTask::Segments& segments;
-    const std::vector<Rational>& drifts;
+    const SegmentLanding& landing;
     std::optional<FCPXMLTime::LinearSpeedMap> speed;
 
     std::optional<Rational> operator()(const Rational& x) const {
         if (!speed)
-            return ClipTrimmingExportTask::mapTimeThroughSegments(x, segments, drifts);
-        const auto mapped =
-            ClipTrimmingExportTask::mapTimeThroughSegments(x * speed->factor, segments, drifts);
+            return landing(x);
+        const auto mapped = landing(x * speed->factor);
         if (!mapped)
             return std::nullopt;
         return *mapped / speed->factor;
@@ -100,14 +154,14 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
                 .arg(assetID, text(oldStart)));
         return;
     }
-    FCPXMLIO::setAttribute(clip, "start", text(*newStart));
+    setTime(clip, "start", *newStart);
     const Rational difference = *newStart - oldStart;
     ClipTrimmingExportTask::rewriteLaneOffsets(clip, difference, context);
 
     if (const pugi::xml_attribute audio = clip.attribute("audioStart")) {
-        if (const auto audioStart = Rational::parse(QString::fromUtf8(audio.value()))) {
+        if (const auto audioStart = Rational::parseUtf8(audio.value())) {
             if (const auto mapped = map(*audioStart)) {
-                FCPXMLIO::setAttribute(clip, "audioStart", text(*mapped));
+                setTime(clip, "audioStart", *mapped);
                 context.log(LogEntryType::info, QStringLiteral("  → %1 asset-clip: audioStart %2 → %3")
                                                     .arg(assetID, text(*audioStart), text(*mapped)));
             } else {
@@ -125,7 +179,7 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
             continue;
         const Rational start = FCPXMLTime::time(child, "start");
         if (const auto mapped = map(start)) {
-            FCPXMLIO::setAttribute(child, "start", text(*mapped));
+            setTime(child, "start", *mapped);
         } else {
             context.log(LogEntryType::info,
                         QStringLiteral("  ⚠ %1 @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
@@ -147,11 +201,9 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
         QStringLiteral("  → %1 asset-clip: start %2 → %3").arg(assetID, text(oldStart), text(*newStart)));
 }
 
-void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID,
-                         const ClipTrimmingExportTask::Segments& segments,
-                         const std::vector<Rational>& drifts, const Rational& newDuration,
-                         const ArchiveExportContext& context) {
-    const ClipMapping map{segments, drifts, FCPXMLTime::linearSpeedMap(clip)};
+void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID, const SegmentLanding& landing,
+                         const Rational& newDuration, const ArchiveExportContext& context) {
+    const ClipMapping map{landing, FCPXMLTime::linearSpeedMap(clip)};
     rewriteClip(clip, assetID, map, newDuration, context);
 }
 
@@ -167,20 +219,7 @@ Rational plannedLength(const ClipTrimmingExportTask::Segments& segments) {
 std::optional<Rational> ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t,
                                                                        const Segments& segments,
                                                                        const std::vector<Rational>& drifts) {
-    Rational passedLength;
-    Rational passedDrift;
-    for (std::size_t k = 0; k < segments.size(); ++k) {
-        const auto& [start, end] = segments[k];
-        if (start <= t && t <= end) {
-            // Each segment starts on a frame of the source and lands, first frame first, where
-            // the pieces before it end; rounding to a frame would show a neighbouring one.
-            return ((t - start) + passedLength) + passedDrift;
-        }
-        passedLength = passedLength + (end - start);
-        if (k < drifts.size())
-            passedDrift = passedDrift + drifts[k];
-    }
-    return std::nullopt;
+    return SegmentLanding(segments, drifts)(t);
 }
 
 void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
@@ -191,11 +230,11 @@ void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Ratio
         const pugi::xml_attribute offsetAttribute = child.attribute("offset");
         if (!offsetAttribute)
             continue;
-        const auto offset = Rational::parse(QString::fromUtf8(offsetAttribute.value()));
+        const auto offset = Rational::parseUtf8(offsetAttribute.value());
         if (!offset)
             continue;
         const Rational shifted = *offset + startDifference;
-        FCPXMLIO::setAttribute(child, "offset", text(shifted));
+        setTime(child, "offset", shifted);
         context.log(LogEntryType::info,
                     QStringLiteral("       ↳ Lane-Kind <%1 lane=%2 name='%3'>: offset %4 → %5")
                         .arg(QString::fromUtf8(child.name()), attributeOr(child, "lane", QStringLiteral("?")),
@@ -228,11 +267,12 @@ void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QStr
                                               const Rational& newDuration,
                                               const ArchiveExportContext& context) {
     const QByteArray id = assetID.toUtf8();
+    const SegmentLanding landing(segments, drifts);
     if (isMatchingClip(element, id))
-        rewriteMatchingClip(element, assetID, segments, drifts, newDuration, context);
+        rewriteMatchingClip(element, assetID, landing, newDuration, context);
     FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
         if (isMatchingClip(node, id))
-            rewriteMatchingClip(node, assetID, segments, drifts, newDuration, context);
+            rewriteMatchingClip(node, assetID, landing, newDuration, context);
         return true;
     });
 }
@@ -251,13 +291,13 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
 
     // One walk finds the clips of every cut asset, in document order; renaming a time
     // never changes which clips match, so this equals one walk per asset.
-    std::map<QByteArray, std::vector<pugi::xml_node>> clipsByAsset;
+    std::map<QByteArray, std::vector<pugi::xml_node>, std::less<>> clipsByAsset;
     for (const auto& [assetID, url] : cutFiles)
         clipsByAsset[assetID.toUtf8()];
     FCPXMLIO::forEachDescendantElement(root, [&](pugi::xml_node node) {
         if (named(node, "asset-clip") && !named(node.parent(), "event")) {
             if (const pugi::xml_attribute ref = node.attribute("ref")) {
-                const auto found = clipsByAsset.find(QByteArray(ref.value()));
+                const auto found = clipsByAsset.find(ref.value());
                 if (found != clipsByAsset.end())
                     found->second.push_back(node);
             }
@@ -338,8 +378,9 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
                         QStringLiteral("  → %1: Source-Frame-Grid nicht ermittelbar — start-Snap deaktiviert")
                             .arg(assetID));
 
+        const SegmentLanding landing(plan.segments, drifts);
         for (const pugi::xml_node& clip : clipsByAsset[id])
-            rewriteMatchingClip(clip, assetID, plan.segments, drifts, newDuration, context);
+            rewriteMatchingClip(clip, assetID, landing, newDuration, context);
     }
 }
 

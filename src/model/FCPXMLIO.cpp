@@ -153,37 +153,18 @@ QString FCPXMLIO::stringValue(const pugi::xml_node& node) {
 }
 
 void FCPXMLIO::setAttribute(pugi::xml_node element, const char* name, const QString& value) {
+    setAttribute(element, name, value.toUtf8().constData());
+}
+
+void FCPXMLIO::setAttribute(pugi::xml_node element, const char* name, const char* utf8Value) {
     pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
         attribute = element.append_attribute(name);
-    attribute.set_value(value.toUtf8().constData());
+    attribute.set_value(utf8Value);
 }
 
 QString FCPXMLIO::attribute(const pugi::xml_node& element, const char* name) {
     return QString::fromUtf8(element.attribute(name).value());
-}
-
-void FCPXMLIO::forEachDescendantElement(const pugi::xml_node& root,
-                                        const std::function<bool(pugi::xml_node)>& visit) {
-    pugi::xml_node current = root.first_child();
-    while (current) {
-        if (current.type() == pugi::node_element && visit(current)) {
-            if (const pugi::xml_node child = current.first_child()) {
-                current = child;
-                continue;
-            }
-        }
-        // The next node in document order outside this one's subtree, never leaving root.
-        for (;;) {
-            if (const pugi::xml_node next = current.next_sibling()) {
-                current = next;
-                break;
-            }
-            current = current.parent();
-            if (!current || current == root)
-                return;
-        }
-    }
 }
 
 } // namespace collatix

@@ -29,11 +29,36 @@ struct FCPXMLIO {
     // Sets the value where the attribute stands, so the order of attributes is kept; a
     // missing one is appended.
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
+    static void setAttribute(pugi::xml_node element, const char* name, const char* utf8Value);
     static QString attribute(const pugi::xml_node& element, const char* name);
     // Visits every element below root (root excluded) in document order, without
-    // recursion. The visitor returns false to skip the element's descendants.
-    static void forEachDescendantElement(const pugi::xml_node& root,
-                                         const std::function<bool(pugi::xml_node)>& visit);
+    // recursion. The visitor returns false to skip the element's descendants. A template,
+    // so the visit of every element of a large document is no call through a std::function.
+    template <typename Visit>
+    static void forEachDescendantElement(const pugi::xml_node& root, Visit&& visit);
 };
+
+template <typename Visit>
+void FCPXMLIO::forEachDescendantElement(const pugi::xml_node& root, Visit&& visit) {
+    pugi::xml_node current = root.first_child();
+    while (current) {
+        if (current.type() == pugi::node_element && visit(current)) {
+            if (const pugi::xml_node child = current.first_child()) {
+                current = child;
+                continue;
+            }
+        }
+        // The next node in document order outside this one's subtree, never leaving root.
+        for (;;) {
+            if (const pugi::xml_node next = current.next_sibling()) {
+                current = next;
+                break;
+            }
+            current = current.parent();
+            if (!current || current == root)
+                return;
+        }
+    }
+}
 
 } // namespace collatix

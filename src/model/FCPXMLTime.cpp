@@ -12,7 +12,7 @@ std::optional<Rational> readAttribute(const pugi::xml_node& element, const char*
     const pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
         return std::nullopt;
-    return Rational::parse(QString::fromUtf8(attribute.value()));
+    return Rational::parseUtf8(attribute.value());
 }
 
 std::vector<TimePoint> documentOrderPoints(const pugi::xml_node& element, bool& found) {
@@ -39,7 +39,7 @@ Rational time(const pugi::xml_node& element, const char* attribute) {
     const pugi::xml_attribute a = element.attribute(attribute);
     if (!a || *a.value() == '\0')
         return Rational();
-    return Rational::parse(QString::fromUtf8(a.value())).value_or(Rational());
+    return Rational::parseUtf8(a.value()).value_or(Rational());
 }
 
 std::optional<std::vector<TimePoint>> timeMapPoints(const pugi::xml_node& element) {

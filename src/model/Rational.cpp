@@ -2,8 +2,10 @@
 
 #include "model/Error.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace collatix {
 
@@ -34,22 +36,37 @@ std::optional<i64> wholeDouble(double x) noexcept {
     return i64(x);
 }
 
+QStringView slice(QStringView text, std::size_t position, std::size_t length) noexcept {
+    return text.mid(qsizetype(position), qsizetype(length));
+}
+std::string_view slice(std::string_view text, std::size_t position, std::size_t length) noexcept {
+    return text.substr(position, length);
+}
+
+char16_t unit(QChar c) noexcept {
+    return c.unicode();
+}
+char16_t unit(char c) noexcept {
+    return char16_t(static_cast<unsigned char>(c));
+}
+
 // Reads an optional sign and ASCII digits, nothing else, within the 64-bit range.
-std::optional<i64> parseWhole(QStringView text) noexcept {
-    if (text.isEmpty())
+template <typename View>
+std::optional<i64> parseWhole(View text) noexcept {
+    if (text.empty())
         return std::nullopt;
-    qsizetype i = 0;
+    std::size_t i = 0;
     bool negative = false;
-    if (text[0] == u'+' || text[0] == u'-') {
-        negative = text[0] == u'-';
+    if (unit(text[0]) == u'+' || unit(text[0]) == u'-') {
+        negative = unit(text[0]) == u'-';
         i = 1;
     }
-    if (i == text.size())
+    if (i == std::size_t(text.size()))
         return std::nullopt;
     u64 value = 0;
     const u64 limit = negative ? u64(1) << 63 : (u64(1) << 63) - 1;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    for (; i < std::size_t(text.size()); ++i) {
+        const char16_t c = unit(text[i]);
         if (c < u'0' || c > u'9')
             return std::nullopt;
         const u64 digit = u64(c - u'0');
@@ -64,6 +81,53 @@ std::optional<i64> parseWhole(QStringView text) noexcept {
 
 bool isHorizontalSpace(QChar c) noexcept {
     return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+// In ASCII the blank is the only space separator.
+bool isHorizontalSpace(char c) noexcept {
+    return c == '\t' || c == ' ';
+}
+
+// The reading of parse, over UTF-16 or over ASCII bytes.
+template <typename View>
+std::optional<Rational> parseTime(View text) {
+    std::size_t begin = 0;
+    std::size_t end = std::size_t(text.size());
+    while (begin < end && isHorizontalSpace(text[begin]))
+        ++begin;
+    while (end > begin && isHorizontalSpace(text[end - 1]))
+        --end;
+    if (begin == end || unit(text[end - 1]) != u's')
+        return std::nullopt;
+    const View body = slice(text, begin, end - 1 - begin);
+    std::size_t slash = 0;
+    while (slash < std::size_t(body.size()) && unit(body[slash]) != u'/')
+        ++slash;
+    if (slash == std::size_t(body.size())) {
+        const auto whole = parseWhole(body);
+        if (!whole)
+            return std::nullopt;
+        return Rational::make(*whole, 1);
+    }
+    View pieces[2];
+    int count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= std::size_t(body.size()); ++i) {
+        if (i == std::size_t(body.size()) || unit(body[i]) == u'/') {
+            if (i > start) {
+                if (count == 2)
+                    return std::nullopt;
+                pieces[count++] = slice(body, start, i - start);
+            }
+            start = i + 1;
+        }
+    }
+    if (count != 2)
+        return std::nullopt;
+    const auto num = parseWhole(pieces[0]);
+    const auto den = parseWhole(pieces[1]);
+    if (!num || !den || *den == 0)
+        return std::nullopt;
+    return Rational::make(*num, *den);
 }
 
 } // namespace
@@ -105,45 +169,19 @@ Rational::Rational(i64 numerator, i64 denominator) {
 }
 
 std::optional<Rational> Rational::parse(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text[begin]))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text[end - 1]))
-        --end;
-    QStringView body = text.mid(begin, end - begin);
-    if (body.isEmpty() || body.back() != u's')
-        return std::nullopt;
-    body.chop(1);
-    if (!body.contains(u'/')) {
-        const auto whole = parseWhole(body);
-        if (!whole)
-            return std::nullopt;
-        return make(*whole, 1);
-    }
-    QStringView pieces[2];
-    int count = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= body.size(); ++i) {
-        if (i == body.size() || body[i] == u'/') {
-            if (i > start) {
-                if (count == 2)
-                    return std::nullopt;
-                pieces[count++] = body.mid(start, i - start);
-            }
-            start = i + 1;
-        }
-    }
-    if (count != 2)
-        return std::nullopt;
-    const auto num = parseWhole(pieces[0]);
-    const auto den = parseWhole(pieces[1]);
-    if (!num || !den || *den == 0)
-        return std::nullopt;
-    return make(*num, *den);
+    return parseTime(text);
 }
 
-QString Rational::fcpxmlString() const {
+std::optional<Rational> Rational::parseUtf8(const char* text) {
+    const std::string_view bytes(text);
+    // Outside ASCII a space may be any Unicode space separator: that reading needs UTF-16.
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return parseTime(QStringView(QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))));
+    return parseTime(bytes);
+}
+
+std::size_t Rational::writeFcpxml(char* buffer) const {
     Rational printed = *this;
     if (!(m_den <= 240000 && 720000 % m_den == 0)) {
         const auto k = wholeDouble(std::round(doubleValue() * 720000.0));
@@ -151,13 +189,21 @@ QString Rational::fcpxmlString() const {
             throw Error(QStringLiteral("Zeitwert zu groß für FCPXML"));
         printed = Rational(*k, 720000);
     }
-    QString text = QString::number(printed.m_num);
+    char* const end = buffer + kTextCapacity - 1;
+    char* next = std::to_chars(buffer, end, printed.m_num).ptr;
     if (printed.m_den != 1) {
-        text += u'/';
-        text += QString::number(printed.m_den);
+        *next++ = '/';
+        next = std::to_chars(next, end, printed.m_den).ptr;
     }
-    text += u's';
-    return text;
+    *next++ = 's';
+    *next = '\0';
+    return std::size_t(next - buffer);
+}
+
+QString Rational::fcpxmlString() const {
+    char buffer[kTextCapacity];
+    const std::size_t length = writeFcpxml(buffer);
+    return QString::fromLatin1(buffer, qsizetype(length));
 }
 
 Rational Rational::approximated(i64 maxDenominator) const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -26,8 +27,13 @@ public:
 
     // Reads FCPXML time text ("1001/30000s", "10s"); no value for anything malformed.
     static std::optional<Rational> parse(QStringView text);
+    // The same reading of UTF-8 text (an attribute's value), without decoding plain ASCII.
+    static std::optional<Rational> parseUtf8(const char* text);
     // Prints on the 1/720000 s grid. Throws collatix::Error when the value does not fit it.
     QString fcpxmlString() const;
+    // The same text into a buffer of kTextCapacity bytes, NUL-terminated; returns its length.
+    static constexpr std::size_t kTextCapacity = 48;
+    std::size_t writeFcpxml(char* buffer) const;
     double doubleValue() const noexcept { return double(m_num) / double(m_den); }
 
     // The four operations throw collatix::Error only where no fallback can hold the
