@@ -104,7 +104,7 @@ private:
     };
     static void collectTimeMaps(const pugi::xml_node& element,
                                 std::map<QString, std::vector<TimeMapKind>>& kinds);
-    static void addTimeMap(const pugi::xml_node& clip, std::map<QString, std::vector<TimeMapKind>>& kinds);
+    static void addTimeMap(const pugi::xml_node& clip, std::vector<TimeMapKind>& kinds);
     static TimeMapVerdicts verdictsOf(const std::map<QString, std::vector<TimeMapKind>>& kinds);
 
 public:

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace collatix {
 
@@ -54,6 +55,24 @@ QString text(const pugi::xml_attribute& attribute) {
     return QString::fromUtf8(attribute.value());
 }
 
+// The entry of a map keyed by decoded text, found by the attribute's bytes: the same bytes
+// always decode to the same key, so a walk over many clips of few assets decodes and looks
+// up each distinct ref once. The bytes belong to the document, which the walk leaves alone.
+template <typename Map> class EntryByBytes {
+public:
+    explicit EntryByBytes(Map& map) : m_map(map) {}
+    typename Map::mapped_type& operator[](const char* utf8) {
+        auto [slot, fresh] = m_entries.try_emplace(std::string_view(utf8), nullptr);
+        if (fresh)
+            slot->second = &m_map[QString::fromUtf8(utf8)];
+        return *slot->second;
+    }
+
+private:
+    Map& m_map;
+    std::unordered_map<std::string_view, typename Map::mapped_type*> m_entries;
+};
+
 QString nameOf(const pugi::xml_node& clip) {
     const pugi::xml_attribute name = clip.attribute("name");
     return name ? text(name) : QStringLiteral("?");
@@ -66,7 +85,7 @@ QString roleOf(const pugi::xml_node& clip) {
 }
 
 // The element itself, then everything below it.
-void walk(const pugi::xml_node& element, const std::function<void(pugi::xml_node)>& visit) {
+template <typename Visit> void walk(const pugi::xml_node& element, Visit&& visit) {
     if (!element)
         return;
     if (element.type() == pugi::node_element)
@@ -77,7 +96,7 @@ void walk(const pugi::xml_node& element, const std::function<void(pugi::xml_node
     });
 }
 
-void walkTimelineClips(const pugi::xml_node& element, const std::function<void(pugi::xml_node)>& visit) {
+template <typename Visit> void walkTimelineClips(const pugi::xml_node& element, Visit&& visit) {
     walk(element, [&](pugi::xml_node node) {
         if (isTimelineClip(node))
             visit(node);
@@ -143,6 +162,7 @@ void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& ad
     const std::set<QString> included(keys.begin(), keys.end());
     std::unordered_map<std::string_view, RoleVerdict> verdicts; // by the videoRole's text
     const std::string_view noRole("\0", 1);                     // no attribute: "Video"
+    std::unordered_set<std::string_view> admittedRefs;          // as bytes, inserted once
     for (const pugi::xml_node& clip : clips) {
         const pugi::xml_attribute attribute = clip.attribute("videoRole");
         const std::string_view key = attribute ? std::string_view(attribute.value()) : noRole;
@@ -158,7 +178,9 @@ void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& ad
             verdict = verdicts.emplace(key, RoleVerdict{main, in}).first;
         }
         if (verdict->second.included) {
-            admitted.insert(text(clip.attribute("ref")));
+            const char* ref = clip.attribute("ref").value();
+            if (admittedRefs.insert(ref).second)
+                admitted.insert(QString::fromUtf8(ref));
             continue;
         }
         context.log(LogEntryType::info, QStringLiteral("  ⊗ Clip '") + nameOf(clip) +
@@ -167,12 +189,30 @@ void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& ad
     }
 }
 
+// What collectIntervals needs of one ref, decoded and looked up once per distinct text.
+struct AdmittedRef {
+    QString ref;
+    bool admitted = false;
+    ClipTrimmingExportTask::Segments* intervals = nullptr; // none without an entry
+};
+
 void collectIntervals(const std::vector<pugi::xml_node>& clips, const std::set<QString>& admitted,
                       ClipTrimmingExportTask::UsedIntervals& intervals, const ArchiveExportContext& context) {
+    std::unordered_map<std::string_view, AdmittedRef> refs;
     for (const pugi::xml_node& clip : clips) {
-        const QString ref = text(clip.attribute("ref"));
-        if (!admitted.count(ref))
+        const char* refBytes = clip.attribute("ref").value();
+        auto [known, fresh] = refs.try_emplace(std::string_view(refBytes));
+        if (fresh) {
+            AdmittedRef& entry = known->second;
+            entry.ref = QString::fromUtf8(refBytes);
+            entry.admitted = admitted.count(entry.ref) > 0;
+            if (const auto found = intervals.find(entry.ref); found != intervals.end())
+                entry.intervals = &found->second;
+        }
+        const AdmittedRef& entry = known->second;
+        if (!entry.admitted)
             continue;
+        const QString& ref = entry.ref;
         const QString name = nameOf(clip);
         const Rational start = FCPXMLTime::time(clip, "start");
         const Rational duration = FCPXMLTime::time(clip, "duration");
@@ -205,8 +245,8 @@ void collectIntervals(const std::vector<pugi::xml_node>& clips, const std::set<Q
                                                 QStringLiteral("..") + rangeEnd.fcpxmlString() + u']');
         }
 
-        if (const auto found = intervals.find(ref); found != intervals.end())
-            found->second.emplace_back(rangeStart, rangeEnd);
+        if (entry.intervals)
+            entry.intervals->emplace_back(rangeStart, rangeEnd);
         context.log(LogEntryType::info, QStringLiteral("  → Asset '") + ref + QStringLiteral("': Clip '") +
                                             name + QStringLiteral("' nutzt ") + rangeStart.fcpxmlString() +
                                             QStringLiteral(" - ") + rangeEnd.fcpxmlString() +
@@ -245,8 +285,7 @@ ClipTrimmingExportTask::collectUsedIntervals(const pugi::xml_document& document,
     return intervals;
 }
 
-void ClipTrimmingExportTask::addTimeMap(const pugi::xml_node& clip,
-                                        std::map<QString, std::vector<TimeMapKind>>& kinds) {
+void ClipTrimmingExportTask::addTimeMap(const pugi::xml_node& clip, std::vector<TimeMapKind>& kinds) {
     TimeMapKind kind;
     if (clip.child("timeMap")) {
         if (const auto linear = FCPXMLTime::linearSpeedMap(clip))
@@ -254,12 +293,13 @@ void ClipTrimmingExportTask::addTimeMap(const pugi::xml_node& clip,
         else
             kind.kind = TimeMapKind::Kind::nonLinear;
     }
-    kinds[text(clip.attribute("ref"))].push_back(kind);
+    kinds.push_back(kind);
 }
 
 void ClipTrimmingExportTask::collectTimeMaps(const pugi::xml_node& element,
                                              std::map<QString, std::vector<TimeMapKind>>& kinds) {
-    walkTimelineClips(element, [&](pugi::xml_node clip) { addTimeMap(clip, kinds); });
+    walkTimelineClips(element,
+                      [&](pugi::xml_node clip) { addTimeMap(clip, kinds[text(clip.attribute("ref"))]); });
 }
 
 ClipTrimmingExportTask::TimeMapVerdicts
@@ -309,11 +349,13 @@ void addSplitEditsNextToTransitions(const pugi::xml_node& spine, std::set<QStrin
     for (pugi::xml_node child = spine.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        if (isNamed(child, "asset-clip") && child.attribute("audioStart") && child.attribute("ref")) {
+        if (isNamed(child, "asset-clip")) {
             pugi::xml_node next = child.next_sibling();
             while (next && next.type() != pugi::node_element)
                 next = next.next_sibling();
-            if (isNamed(previous, "transition") || isNamed(next, "transition"))
+            // The neighbours first: most clips have no transition beside them.
+            if ((isNamed(previous, "transition") || isNamed(next, "transition")) &&
+                child.attribute("audioStart") && child.attribute("ref"))
                 assets.insert(text(child.attribute("ref")));
         }
         previous = child;
@@ -325,6 +367,24 @@ void addAssetRole(const pugi::xml_node& clip, ClipTrimmingExportTask::AssetRoles
     if (!role.isEmpty())
         roles[text(clip.attribute("ref"))].insert(role);
 }
+
+// addAssetRole over a whole document: each distinct pair of ref and role text, as bytes,
+// is decoded and inserted once; inserting it again would change nothing.
+class AssetRoleCollector {
+public:
+    explicit AssetRoleCollector(ClipTrimmingExportTask::AssetRoles& roles) : m_roles(roles) {}
+    void add(const pugi::xml_node& clip) {
+        static const std::string_view noRole("\0", 1); // no attribute: "Video"
+        const pugi::xml_attribute role = clip.attribute("videoRole");
+        auto& seen = m_seen[std::string_view(clip.attribute("ref").value())];
+        if (seen.insert(role ? std::string_view(role.value()) : noRole).second)
+            addAssetRole(clip, m_roles);
+    }
+
+private:
+    ClipTrimmingExportTask::AssetRoles& m_roles;
+    std::unordered_map<std::string_view, std::unordered_set<std::string_view>> m_seen;
+};
 
 // Any element with a ref: the first one that is no timeline clip names the asset's other user.
 void addOtherReference(const pugi::xml_node& node, bool timelineClip,
@@ -351,16 +411,23 @@ ClipTrimmingExportTask::collectDocumentFacts(const pugi::xml_document& document)
     const pugi::xml_node root = document.document_element();
     if (!root)
         return facts;
-    // The four walks of the separate functions as one: each collects on its own.
+    // The four walks of the separate functions as one: each collects on its own. Each
+    // element's name and ref are read once.
     std::map<QString, std::vector<TimeMapKind>> kinds;
+    EntryByBytes kindsByRef(kinds);
+    AssetRoleCollector roles(facts.roles);
     walk(root, [&](pugi::xml_node node) {
-        const bool timelineClip = isTimelineClip(node);
+        const std::string_view name = node.name();
+        const pugi::xml_attribute ref = node.attribute("ref");
+        const bool timelineClip = ref && name == "asset-clip" && !isNamed(node.parent(), "event");
         if (timelineClip) {
-            addTimeMap(node, kinds);
-            addAssetRole(node, facts.roles);
+            addTimeMap(node, kindsByRef[ref.value()]);
+            roles.add(node);
         }
-        addSplitEditsNextToTransitions(node, facts.splitEdits);
-        addOtherReference(node, timelineClip, facts.otherReferences);
+        if (name == "spine")
+            addSplitEditsNextToTransitions(node, facts.splitEdits);
+        if (ref)
+            addOtherReference(node, timelineClip, facts.otherReferences);
     });
     facts.verdicts = verdictsOf(kinds);
     return facts;
@@ -404,7 +471,8 @@ ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_
         info.originalSrc = *originalMediaSrc(asset);
         info.path = MediaPath::path(info.originalSrc);
         const pugi::xml_attribute duration = asset.attribute("duration");
-        info.duration = duration ? Rational::parseUtf8(duration.value()).value_or(Rational(3600)) : Rational();
+        info.duration =
+            duration ? Rational::parseUtf8(duration.value()).value_or(Rational(3600)) : Rational();
         info.hasAudio = std::strcmp(asset.attribute("hasAudio").value(), "1") == 0;
         return info;
     }

@@ -31,8 +31,7 @@ void setTime(pugi::xml_node element, const char* name, const Rational& value) {
 }
 
 // One comparison of lengths rules out most names; each element's name is read once.
-template <std::size_t N>
-bool isOneOf(std::string_view name, const std::string_view (&names)[N]) {
+template <std::size_t N> bool isOneOf(std::string_view name, const std::string_view (&names)[N]) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
@@ -60,10 +59,9 @@ bool isMarkerLike(const pugi::xml_node& child) {
 
 // Story elements below a clip have a time base of their own; their keyframes are theirs.
 bool isStoryElement(std::string_view name) {
-    static constexpr std::string_view names[] = {"asset-clip", "clip",    "ref-clip", "mc-clip",
-                                                 "sync-clip",  "title",   "video",    "audio",
-                                                 "gap",        "spine",   "transition", "caption",
-                                                 "live-drawing"};
+    static constexpr std::string_view names[] = {
+        "asset-clip", "clip", "ref-clip", "mc-clip",    "sync-clip", "title",       "video",
+        "audio",      "gap",  "spine",    "transition", "caption",   "live-drawing"};
     return isOneOf(name, names);
 }
 
@@ -162,8 +160,9 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
         if (const auto audioStart = Rational::parseUtf8(audio.value())) {
             if (const auto mapped = map(*audioStart)) {
                 setTime(clip, "audioStart", *mapped);
-                context.log(LogEntryType::info, QStringLiteral("  → %1 asset-clip: audioStart %2 → %3")
-                                                    .arg(assetID, text(*audioStart), text(*mapped)));
+                context.log(LogEntryType::info,
+                            QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: audioStart ") +
+                                text(*audioStart) + QStringLiteral(" → ") + text(*mapped));
             } else {
                 context.log(
                     LogEntryType::info,
@@ -191,14 +190,14 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
 
     if (map.speed) {
         ClipTrimmingExportTask::rewriteTimeMap(clip, newDuration, map.speed->factor);
-        context.log(
-            LogEntryType::info,
-            QStringLiteral("  → %1 asset-clip: TimeMap neu geschrieben (Source 0..%2, Timeline 0..%3)")
-                .arg(assetID, text(newDuration), text(newDuration / map.speed->factor)));
+        context.log(LogEntryType::info,
+                    QStringLiteral("  → ") + assetID +
+                        QStringLiteral(" asset-clip: TimeMap neu geschrieben (Source 0..") +
+                        text(newDuration) + QStringLiteral(", Timeline 0..") +
+                        text(newDuration / map.speed->factor) + u')');
     }
-    context.log(
-        LogEntryType::info,
-        QStringLiteral("  → %1 asset-clip: start %2 → %3").arg(assetID, text(oldStart), text(*newStart)));
+    context.log(LogEntryType::info, QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: start ") +
+                                        text(oldStart) + QStringLiteral(" → ") + text(*newStart));
 }
 
 void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID, const SegmentLanding& landing,
@@ -236,9 +235,11 @@ void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Ratio
         const Rational shifted = *offset + startDifference;
         setTime(child, "offset", shifted);
         context.log(LogEntryType::info,
-                    QStringLiteral("       ↳ Lane-Kind <%1 lane=%2 name='%3'>: offset %4 → %5")
-                        .arg(QString::fromUtf8(child.name()), attributeOr(child, "lane", QStringLiteral("?")),
-                             attributeOr(child, "name", QStringLiteral("?")), text(*offset), text(shifted)));
+                    QStringLiteral("       ↳ Lane-Kind <") + QString::fromUtf8(child.name()) +
+                        QStringLiteral(" lane=") + attributeOr(child, "lane", QStringLiteral("?")) +
+                        QStringLiteral(" name='") + attributeOr(child, "name", QStringLiteral("?")) +
+                        QStringLiteral("'>: offset ") + text(*offset) + QStringLiteral(" → ") +
+                        text(shifted));
     }
 }
 

@@ -34,12 +34,10 @@ struct FCPXMLIO {
     // Visits every element below root (root excluded) in document order, without
     // recursion. The visitor returns false to skip the element's descendants. A template,
     // so the visit of every element of a large document is no call through a std::function.
-    template <typename Visit>
-    static void forEachDescendantElement(const pugi::xml_node& root, Visit&& visit);
+    template <typename Visit> static void forEachDescendantElement(const pugi::xml_node& root, Visit&& visit);
 };
 
-template <typename Visit>
-void FCPXMLIO::forEachDescendantElement(const pugi::xml_node& root, Visit&& visit) {
+template <typename Visit> void FCPXMLIO::forEachDescendantElement(const pugi::xml_node& root, Visit&& visit) {
     pugi::xml_node current = root.first_child();
     while (current) {
         if (current.type() == pugi::node_element && visit(current)) {

@@ -51,8 +51,7 @@ char16_t unit(char c) noexcept {
 }
 
 // Reads an optional sign and ASCII digits, nothing else, within the 64-bit range.
-template <typename View>
-std::optional<i64> parseWhole(View text) noexcept {
+template <typename View> std::optional<i64> parseWhole(View text) noexcept {
     if (text.empty())
         return std::nullopt;
     std::size_t i = 0;
@@ -88,8 +87,7 @@ bool isHorizontalSpace(char c) noexcept {
 }
 
 // The reading of parse, over UTF-16 or over ASCII bytes.
-template <typename View>
-std::optional<Rational> parseTime(View text) {
+template <typename View> std::optional<Rational> parseTime(View text) {
     std::size_t begin = 0;
     std::size_t end = std::size_t(text.size());
     while (begin < end && isHorizontalSpace(text[begin]))

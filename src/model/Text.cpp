@@ -72,15 +72,16 @@ QString Text::graphemePrefix(const QString& text, qsizetype n) {
 
 QString Text::seconds(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value).ptr;
     bool plain = true;
-    for (const QChar c : text)
-        if (!(c.isDigit() || c == u'-'))
+    for (const char* c = buffer; c != end; ++c)
+        if (!((*c >= '0' && *c <= '9') || *c == '-'))
             plain = false;
-    if (plain)
-        text += QLatin1String(".0");
-    return text;
+    if (plain) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString Text::lowercased(const QString& text) {

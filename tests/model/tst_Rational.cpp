@@ -108,9 +108,13 @@ private slots:
     }
 
     void parseUtf8Undecodable() {
-        QCOMPARE(describe(Rational::parseUtf8("\xff" "3s")), QStringLiteral("none"));
+        QCOMPARE(describe(Rational::parseUtf8("\xff"
+                                              "3s")),
+                 QStringLiteral("none"));
         QCOMPARE(describe(Rational::parseUtf8("3s\xc2")), QStringLiteral("none"));
-        QCOMPARE(describe(Rational::parseUtf8("\xc2\xa0" "3/2s")), QStringLiteral("3/2"));
+        QCOMPARE(describe(Rational::parseUtf8("\xc2\xa0"
+                                              "3/2s")),
+                 QStringLiteral("3/2"));
     }
 
     void print_data() {
@@ -127,7 +131,8 @@ private slots:
         QTest::newRow("720000") << qint64(7) << qint64(720000) << "7/720000s";
         QTest::newRow("360000") << qint64(7) << qint64(360000) << "7/360000s";
         QTest::newRow("6/4") << qint64(6) << qint64(4) << "3/2s";
-        QTest::newRow("int64 max") << std::numeric_limits<qint64>::max() << qint64(1) << "9223372036854775807s";
+        QTest::newRow("int64 max") << std::numeric_limits<qint64>::max() << qint64(1)
+                                   << "9223372036854775807s";
         QTest::newRow("widest") << -std::numeric_limits<qint64>::max() << qint64(240000)
                                 << "-9223372036854775807/240000s";
     }
