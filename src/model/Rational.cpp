@@ -256,6 +256,13 @@ Rational Rational::fromDoubleMillionths(double x, const char* operation) {
 namespace {
 
 std::optional<Rational> addStage(Rational a, Rational b, bool subtract, i64 cap) {
+    // Times of one grid share their denominator: the general steps below give the same.
+    if (a.denominator() == b.denominator() && a.denominator() <= cap) {
+        i64 num = 0;
+        if (!(subtract ? __builtin_sub_overflow(a.numerator(), b.numerator(), &num)
+                       : __builtin_add_overflow(a.numerator(), b.numerator(), &num)))
+            return Rational::make(num, a.denominator());
+    }
     if (a.denominator() > cap)
         a = a.approximated(cap);
     if (b.denominator() > cap)

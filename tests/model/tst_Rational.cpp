@@ -183,6 +183,13 @@ private slots:
         const Rational fine(1, 3'000'000'000LL);
         const Rational r = fine + Rational(1);
         QVERIFY(r.denominator() <= Rational::kExactCap);
+
+        // One shared denominator: reduced, and an overflowing sum still goes through the stages.
+        QCOMPARE(Rational(3, 10) + Rational(7, 10), Rational(1));
+        QCOMPARE(Rational(3, 25) - Rational(8, 25), Rational(-1, 5));
+        const Rational near(std::numeric_limits<qint64>::max() - 6, 7);
+        QCOMPARE(near - near, Rational());
+        QVERIFY_THROWS_EXCEPTION(Error, near + near);
     }
 
     void approximated_data() {
