@@ -345,20 +345,25 @@ namespace {
 void addSplitEditsNextToTransitions(const pugi::xml_node& spine, std::set<QString>& assets) {
     if (!isNamed(spine, "spine"))
         return;
-    pugi::xml_node previous;
-    for (pugi::xml_node child = spine.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (isNamed(child, "asset-clip")) {
-            pugi::xml_node next = child.next_sibling();
-            while (next && next.type() != pugi::node_element)
-                next = next.next_sibling();
-            // The neighbours first: most clips have no transition beside them.
-            if ((isNamed(previous, "transition") || isNamed(next, "transition")) &&
-                child.attribute("audioStart") && child.attribute("ref"))
-                assets.insert(text(child.attribute("ref")));
-        }
-        previous = child;
+    // The element children in a window of three, each name compared once.
+    const auto nextElement = [](pugi::xml_node node) {
+        while (node && node.type() != pugi::node_element)
+            node = node.next_sibling();
+        return node;
+    };
+    bool previousIsTransition = false;
+    pugi::xml_node child = nextElement(spine.first_child());
+    std::string_view name = child ? child.name() : std::string_view();
+    while (child) {
+        const pugi::xml_node next = nextElement(child.next_sibling());
+        const std::string_view nextName = next ? next.name() : std::string_view();
+        const bool nextIsTransition = next && nextName == "transition";
+        if (name == "asset-clip" && (previousIsTransition || nextIsTransition) &&
+            child.attribute("audioStart") && child.attribute("ref"))
+            assets.insert(text(child.attribute("ref")));
+        previousIsTransition = name == "transition";
+        child = next;
+        name = nextName;
     }
 }
 

@@ -88,20 +88,39 @@ void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
 class SegmentLanding {
 public:
     SegmentLanding(const ClipTrimmingExportTask::Segments& segments, const std::vector<Rational>& drifts)
-        : m_segments(segments), m_drifts(drifts) {}
+        : m_segments(segments), m_drifts(drifts) {
+        m_ordered = true;
+        for (std::size_t k = 0; k < segments.size() && m_ordered; ++k)
+            m_ordered = segments[k].first <= segments[k].second &&
+                        (k == 0 || segments[k - 1].second < segments[k].first);
+    }
 
     std::optional<Rational> operator()(const Rational& t) const {
-        for (std::size_t k = 0; k < m_segments.size(); ++k) {
-            const auto& [start, end] = m_segments[k];
-            if (start <= t && t <= end) {
-                const Passed& passed = passedBefore(k);
-                return ((t - start) + passed.length) + passed.drift;
-            }
-        }
-        return std::nullopt;
+        const std::optional<std::size_t> k = segmentOf(t);
+        if (!k)
+            return std::nullopt;
+        const Passed& passed = passedBefore(*k);
+        return ((t - m_segments[*k].first) + passed.length) + passed.drift;
     }
 
 private:
+    // The first segment that holds t. Segments in order and apart hold a time in one of
+    // them at most: that one is found by halving.
+    std::optional<std::size_t> segmentOf(const Rational& t) const {
+        if (m_ordered) {
+            const auto after =
+                std::upper_bound(m_segments.begin(), m_segments.end(), t,
+                                 [](const Rational& x, const auto& segment) { return x < segment.first; });
+            if (after == m_segments.begin() || !(t <= std::prev(after)->second))
+                return std::nullopt;
+            return std::size_t(std::prev(after) - m_segments.begin());
+        }
+        for (std::size_t k = 0; k < m_segments.size(); ++k)
+            if (m_segments[k].first <= t && t <= m_segments[k].second)
+                return k;
+        return std::nullopt;
+    }
+
     struct Passed {
         Rational length;
         Rational drift;
@@ -122,6 +141,7 @@ private:
 
     const ClipTrimmingExportTask::Segments& m_segments;
     const std::vector<Rational>& m_drifts;
+    bool m_ordered = false;
     mutable std::vector<Passed> m_passed;
 };
 
