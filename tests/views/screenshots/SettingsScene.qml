@@ -45,7 +45,9 @@ Item {
         if (state === "assignments" || state === "end")
             TestSupport.setAssignments(viewModel, { "Interview": "Warmer Teal & Orange Look mit Körnung",
                                                     "B-Roll": "Kühl", "A-cam": "LUT Rec709",
-                                                    "Drohnenflug über der Stadt": "Farbe kräftig" })
+                                                    "Drohnenflug über der Stadt": "Farbe kräftig",
+                                                    "Zweite Kamera (Totale vom Stativ im Innenhof)":
+                                                        "Warmer Sonnenuntergang mit leichter Körnung und sanftem Kontrast" })
         if (state === "log" || state === "end") {
             viewModel.addLog(1, "YouTube-Beschreibungen gespeichert")
             viewModel.addLog(2, "Rolle ohne Clips übersprungen: Musik")
