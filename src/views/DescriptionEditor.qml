@@ -22,6 +22,8 @@ SettingsSection {
         workingCopy = storedText
         textArea.text = workingCopy
         isExpanded = true
+        // The user pressed Edit to type: the text takes the keys at once.
+        Qt.callLater(function() { textArea.forceActiveFocus() })
     }
     function cancel() {
         isExpanded = false

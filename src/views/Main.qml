@@ -26,8 +26,12 @@ Window {
         sequence: StandardKey.New
         onActivated: AppWindows.openWindow()
     }
+    // The quit command works over sheets and alerts too, and with several windows
+    // (each has this shortcut, so it is ambiguous there).
     Shortcut {
         sequence: StandardKey.Quit
+        context: Qt.ApplicationShortcut
         onActivated: AppWindows.closeAll()
+        onActivatedAmbiguously: AppWindows.closeAll()
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Collatix
 import QtQuick.Controls
+import QtQuick.Layouts
 
 // The effect assignments the view model holds, and the button that deletes them all.
 SettingsSection {
@@ -13,6 +14,7 @@ SettingsSection {
     outlineColor: Theme.accentBlue
 
     Column {
+        id: content
         width: parent.width
         spacing: 8
 
@@ -45,6 +47,8 @@ SettingsSection {
             clip: true
             Column {
                 id: list
+                // The widest a row may be inside the section.
+                readonly property real availableWidth: content.width - 2 * padding
                 padding: 8
                 spacing: 4
                 Text {
@@ -58,38 +62,64 @@ SettingsSection {
                 Repeater {
                     objectName: "assignmentRows"
                     model: section.rows
-                    delegate: Row {
+                    // A long name wraps inside the box instead of running past its edge.
+                    delegate: Item {
                         required property var modelData
                         readonly property string role: modelData.role
                         readonly property string effect: modelData.effect
-                        spacing: 8
-                        topPadding: 2
-                        bottomPadding: 2
-                        Icon {
-                            name: "circle.fill"
-                            size: 6
-                            color: Theme.accentBlue
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Text {
-                            text: modelData.role
-                            textFormat: Text.PlainText
-                            font: Theme.smallFont
-                            color: Theme.textPrimary
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Icon {
-                            name: "arrow.right"
-                            size: 8
-                            color: Theme.textTertiary
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Text {
-                            text: modelData.effect
-                            textFormat: Text.PlainText
-                            font: Theme.smallFont
-                            color: Theme.textSecondary
-                            anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(row.implicitWidth, list.availableWidth)
+                        implicitHeight: row.implicitHeight + 4
+                        RowLayout {
+                            id: row
+                            y: 2
+                            width: parent.width
+                            spacing: 8
+                            Icon {
+                                name: "circle.fill"
+                                size: 6
+                                color: Theme.accentBlue
+                            }
+                            Text {
+                                // Its one-line width, which it keeps while the row has room.
+                                objectName: "roleName"
+                                readonly property real naturalWidth: Math.ceil(roleMetrics.advanceWidth)
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: naturalWidth
+                                Layout.maximumWidth: naturalWidth
+                                text: modelData.role
+                                textFormat: Text.PlainText
+                                font: Theme.smallFont
+                                color: Theme.textPrimary
+                                wrapMode: Text.Wrap
+                                TextMetrics {
+                                    id: roleMetrics
+                                    font: Theme.smallFont
+                                    text: modelData.role
+                                }
+                            }
+                            Icon {
+                                name: "arrow.right"
+                                size: 8
+                                color: Theme.textTertiary
+                            }
+                            Text {
+                                // Its one-line width, which it keeps while the row has room.
+                                objectName: "effectName"
+                                readonly property real naturalWidth: Math.ceil(effectMetrics.advanceWidth)
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: naturalWidth
+                                Layout.maximumWidth: naturalWidth
+                                text: modelData.effect
+                                textFormat: Text.PlainText
+                                font: Theme.smallFont
+                                color: Theme.textSecondary
+                                wrapMode: Text.Wrap
+                                TextMetrics {
+                                    id: effectMetrics
+                                    font: Theme.smallFont
+                                    text: modelData.effect
+                                }
+                            }
                         }
                     }
                 }

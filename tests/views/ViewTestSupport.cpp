@@ -191,6 +191,13 @@ QString ViewTestSupport::beginInstallerSandbox() {
     if (!m_sandbox->isValid() || !m_sandbox->useBuiltArchive(QStringLiteral("Templates.zip")) ||
         !m_sandbox->useBuiltArchive(QStringLiteral("ReelwrightEffekt.zip")))
         return {};
+    // The build's ffmpeg and ffprobe too, so the sheet names the licence of the ffmpeg
+    // the program runs.
+    for (const QString name : {QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")}) {
+        const QFileInfo built(QDir(TestMedia::resourcesDir()).filePath(name));
+        if (built.exists())
+            QFile::link(built.canonicalFilePath(), QDir(m_sandbox->resources()).filePath(name));
+    }
     // Its ffmpeg is another one: asked now, as the program asks at start-up, not from
     // the sheet's binding.
     FFmpegLicense::current();

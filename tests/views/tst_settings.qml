@@ -262,6 +262,27 @@ Item {
             compare(TestSupport.mappingFileContent(), data.file)
         }
 
+        // A long role or effect name wraps inside the assignment box, short ones stay on one line.
+        function test_longNamesWrapInsideTheBox() {
+            TestSupport.setAssignments(viewModel, { "A-cam": "LUT",
+                                                    "Zweite Kamera (Totale vom Stativ im Innenhof)":
+                                                        "Warmer Sonnenuntergang mit leichter Körnung und sanftem Kontrast" })
+            const section = child("assignmentsSection")
+            const box = child("assignmentBox", section)
+            const repeater = child("assignmentRows", section)
+            waitForRendering(box)
+            verify(box.width <= child("noAssignments", section).parent.width)
+            for (let i = 0; i < repeater.count; ++i) {
+                const row = repeater.itemAt(i)
+                const right = row.mapToItem(box, row.width, 0).x
+                verify(right <= box.width - 8, right + " in " + box.width)
+            }
+            for (const name of ["roleName", "effectName"]) {
+                compare(child(name, repeater.itemAt(0)).lineCount, 1)
+                verify(child(name, repeater.itemAt(1)).lineCount > 1, name)
+            }
+        }
+
         // ---- Installers ----
 
         function installRow(which) { return child(which === "titles" ? "titlesRow" : "effectRow") }

@@ -17,8 +17,9 @@ Window {
     MainWindowScenes { id: mainWindowScenes }
     ComponentScenes { id: componentScenes }
     HelpSheetScenes { id: helpSheetScenes }
-    // A further group (the settings sheet's, say) is one more entry here.
-    readonly property var groups: [mainWindowScenes, componentScenes, helpSheetScenes]
+    SettingsScenes { id: settingsScenes }
+    // A further group is one more entry here.
+    readonly property var groups: [mainWindowScenes, componentScenes, helpSheetScenes, settingsScenes]
 
     property var queue: []
     property var current: null
