@@ -1,4 +1,5 @@
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/IdText.h"
 
 #include "model/FCPXMLIO.h"
 #include "model/FCPXMLTime.h"
@@ -26,30 +27,6 @@ bool isNamed(const pugi::xml_node& node, const char* name) {
 bool isTimelineClip(const pugi::xml_node& element) {
     return isNamed(element, "asset-clip") && element.attribute("ref") && !isNamed(element.parent(), "event");
 }
-
-// Compares an attribute's text with an id as QString::fromUtf8 would read it, without
-// decoding every candidate: plain ASCII is compared as bytes.
-class IdText {
-public:
-    explicit IdText(const QString& text)
-        : m_text(text), m_utf8(text.toUtf8()),
-          m_exact(!text.contains(QChar(0)) && QString::fromUtf8(m_utf8) == text) {}
-    bool readBy(const char* value) const {
-        if (m_exact && std::strcmp(value, m_utf8.constData()) == 0)
-            return true;
-        bool ascii = true;
-        for (const char* c = value; *c && ascii; ++c)
-            ascii = static_cast<unsigned char>(*c) < 0x80;
-        if (ascii && m_exact)
-            return false;
-        return QString::fromUtf8(value) == m_text;
-    }
-
-private:
-    const QString& m_text;
-    QByteArray m_utf8;
-    bool m_exact;
-};
 
 QString text(const pugi::xml_attribute& attribute) {
     return QString::fromUtf8(attribute.value());
