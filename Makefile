@@ -18,7 +18,7 @@ run: build
 
 # Each benchmark closes with its table of ratios and goals; a missed goal fails the target.
 bench: build
-	@status=0; for b in build/bench/bench_*; do if [ -x "$$b" ]; then "$$b" || status=1; fi; done; exit $$status
+	@status=0; for b in build/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || status=1; fi; done; exit $$status
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any finding ends the test with a failure.
