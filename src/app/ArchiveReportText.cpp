@@ -15,26 +15,27 @@ QString fixed(double value, int digits) {
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 
-// Fixed digits with the trailing zeros of the fraction dropped.
-QString trimmed(double value, int digits) {
-    QString text = fixed(value, digits);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
-}
-
 } // namespace
 
 QString ArchiveReportText::fileSize(qint64 bytes) {
+    return fileSize(bytes, QLocale::c());
+}
+
+QString ArchiveReportText::fileSize(qint64 bytes, const QLocale& locale) {
+    // Megabytes with one decimal; from 1000 MB on the unit is gigabytes with two.
+    // Trailing zeros of the fraction are dropped.
     const double megabytes = double(bytes) / 1e6;
-    // One decimal for megabytes; from 1000 MB on the unit is gigabytes with two.
-    if (std::round(megabytes * 10) / 10 < 1000)
-        return trimmed(megabytes, 1) + QStringLiteral(" MB");
-    return trimmed(double(bytes) / 1e9, 2) + QStringLiteral(" GB");
+    const bool gigabytes = std::round(megabytes * 10) / 10 >= 1000;
+    const double value = gigabytes ? double(bytes) / 1e9 : megabytes;
+    QString text = locale.toString(value, 'f', gigabytes ? 2 : 1);
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text + (gigabytes ? QStringLiteral(" GB") : QStringLiteral(" MB"));
 }
 
 double ArchiveReportText::savingPercentage(const ArchiveReport& report) {

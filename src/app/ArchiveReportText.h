@@ -2,6 +2,7 @@
 
 #include "model/ArchiveReport.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace collatix {
@@ -11,6 +12,8 @@ namespace collatix {
 struct ArchiveReportText {
     // Decimal file sizes in megabytes or gigabytes only: "400 MB", "1.5 GB", "0 MB".
     static QString fileSize(qint64 bytes);
+    // The same in a locale's number format, as the status line shows it: "2,4 GB".
+    static QString fileSize(qint64 bytes, const QLocale& locale);
     // 0 without source bytes, else the share saved in percent; negative when the
     // bundle's media take more space than the sources.
     static double savingPercentage(const ArchiveReport& report);

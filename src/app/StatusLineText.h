@@ -18,8 +18,6 @@ struct StatusLineText {
     static QString shortTime(const QDateTime& date, const QLocale& locale);
     // "zuletzt: <short time>, <relative time>"
     static QString lastRunLine(const QDateTime& date, const QDateTime& now, const QLocale& locale);
-    // Decimal megabytes or gigabytes in the locale's number format: "610 MB", "2,4 GB".
-    static QString byteCount(qint64 bytes, const QLocale& locale);
     // "Original <o> → Archiv <a> → Ersparnis <p>%", the saving always with a point.
     static QString sizeLine(const ArchiveReport& report, const QLocale& locale);
 };
