@@ -22,14 +22,15 @@ Window {
         windowModel: windowModel
     }
 
+    // StandardKey is an enumeration of a value type, which the linter of Qt 6.4 does not resolve.
     Shortcut {
-        sequence: StandardKey.New
+        sequence: StandardKey.New // qmllint disable unqualified
         onActivated: AppWindows.openWindow()
     }
     // The quit command works over sheets and alerts too, and with several windows
     // (each has this shortcut, so it is ambiguous there).
     Shortcut {
-        sequence: StandardKey.Quit
+        sequence: StandardKey.Quit // qmllint disable unqualified
         context: Qt.ApplicationShortcut
         onActivated: AppWindows.closeAll()
         onActivatedAmbiguously: AppWindows.closeAll()
