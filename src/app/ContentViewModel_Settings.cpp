@@ -20,6 +20,20 @@ bool codePointLess(const QString& a, const QString& b) {
 
 } // namespace
 
+std::optional<RoleEffectMapping> ContentViewModel::loadStoredEffectMappings() {
+    RoleEffectMappingLoad stored = RoleEffectMapping::loadKeepingAside();
+    if (!stored.problem)
+        return std::move(stored.mapping);
+    QString line = QStringLiteral("⚠️ Gespeicherte Effektzuordnungen nicht lesbar, es gelten keine: ") +
+                   *stored.problem;
+    if (stored.keptAside)
+        line += QStringLiteral(" – beiseitegelegt als ") + *stored.keptAside;
+    else
+        line += QStringLiteral(" – konnte nicht beiseitegelegt werden: ") + stored.keepAsideFailure;
+    addLog(LogEntryType::warning, line);
+    return std::nullopt;
+}
+
 void ContentViewModel::deleteAllAssignments() {
     // The run reads the assignments it started with.
     if (m_isProcessing)
@@ -28,8 +42,11 @@ void ContentViewModel::deleteAllAssignments() {
     m_persistentEffectMappings = RoleEffectMapping();
     try {
         RoleEffectMapping::save(m_persistentEffectMappings);
-    } catch (const Error&) {
-        // Not reported: the assignments are gone for this session either way.
+    } catch (const Error& error) {
+        // The assignments are gone for this session either way, but would return at the
+        // next start.
+        addLog(LogEntryType::error,
+               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
     }
     addLog(LogEntryType::info, QStringLiteral("Alle Effektzuordnungen gelöscht"));
 }
