@@ -257,7 +257,7 @@ private:
     void loadSettings();
     // role_effects.json as the start and every save read it; a file that cannot be used
     // is put aside with a warning line and gives none.
-    std::optional<RoleEffectMapping> loadStoredEffectMappings();
+    std::optional<RoleEffectMapping> loadStoredEffectMappings(bool atStart);
     void updateCanStartColorGrading();
     void loadOutputDirectoryBookmark();
     void saveOutputDirectoryBookmark();

@@ -271,7 +271,7 @@ void ContentViewModel::saveRoleEffectMappings() {
         documentRoles.insert(role.name);
     for (const auto& [role, effect] : m_roleEffectMappings)
         documentRoles.insert(role);
-    std::optional<RoleEffectMapping> stored = loadStoredEffectMappings();
+    const std::optional<RoleEffectMapping> stored = loadStoredEffectMappings(false);
     const RoleEffectMapping mapping = RoleEffectMapping::merged(
         stored ? *stored : m_persistentEffectMappings, documentRoles, m_roleEffectMappings);
     // The save replaces the file atomically, so a failed write leaves the earlier

@@ -20,15 +20,19 @@ bool codePointLess(const QString& a, const QString& b) {
 
 } // namespace
 
-std::optional<RoleEffectMapping> ContentViewModel::loadStoredEffectMappings() {
+std::optional<RoleEffectMapping> ContentViewModel::loadStoredEffectMappings(bool atStart) {
     RoleEffectMappingLoad stored = RoleEffectMapping::loadKeepingAside();
     if (!stored.problem)
         return std::move(stored.mapping);
+    // A save says only what changed since the start (a file put aside); a folder in the
+    // file's place shows as the save's error.
+    if (!atStart && !stored.keptAside)
+        return std::nullopt;
     QString line = QStringLiteral("⚠️ Gespeicherte Effektzuordnungen nicht lesbar, es gelten keine: ") +
                    *stored.problem;
     if (stored.keptAside)
         line += QStringLiteral(" – beiseitegelegt als ") + *stored.keptAside;
-    else
+    else if (!stored.keepAsideFailure.isEmpty())
         line += QStringLiteral(" – konnte nicht beiseitegelegt werden: ") + stored.keepAsideFailure;
     addLog(LogEntryType::warning, line);
     return std::nullopt;

@@ -137,6 +137,10 @@ RoleEffectMappingLoad RoleEffectMapping::loadKeepingAside() {
     } catch (const Error& error) {
         outcome.problem = error.description();
     }
+    // A folder is never overwritten by a save (which then fails): it stays.
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return outcome;
     // The name itself is moved (a link, not its target), so the next save writes a
     // fresh file and the old content waits for the user.
     const QString aside = asideName(path);
