@@ -141,8 +141,8 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
         // Still applied: the effect may live on the editing machine, not on this one.
         if (const std::optional<QString>& src = stored->second.src;
             src && !MediaPath::localFile(*src, QString()))
-            addLog(LogEntryType::warning, QStringLiteral("  ⚠️ Effektdatei fehlt auf diesem Rechner: ") +
-                                              MediaPath::path(*src));
+            addLog(LogEntryType::warning,
+                   QStringLiteral("  ⚠️ Effektdatei fehlt auf diesem Rechner: ") + MediaPath::path(*src));
     }
     if (assigned)
         emit roleEffectMappingsChanged();
@@ -272,8 +272,8 @@ void ContentViewModel::saveRoleEffectMappings() {
     for (const auto& [role, effect] : m_roleEffectMappings)
         documentRoles.insert(role);
     const std::optional<RoleEffectMapping> stored = loadStoredEffectMappings(false);
-    const RoleEffectMapping mapping = RoleEffectMapping::merged(
-        stored ? *stored : m_persistentEffectMappings, documentRoles, m_roleEffectMappings);
+    const RoleEffectMapping mapping = RoleEffectMapping::merged(stored ? *stored : m_persistentEffectMappings,
+                                                                documentRoles, m_roleEffectMappings);
     // The save replaces the file atomically, so a failed write leaves the earlier
     // assignments readable.
     try {

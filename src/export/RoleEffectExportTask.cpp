@@ -30,7 +30,8 @@ void RoleEffectExportTask::run(const ExportContext& context) {
     for (const QString& role : unreached)
         context.log(LogEntryType::warning,
                     QStringLiteral("  ⚠️ Effekt der Rolle ") + role +
-                        QStringLiteral(" hat keinen Clip erreicht (nur Clips der Projekt-Timelines erhalten Effekte)"));
+                        QStringLiteral(
+                            " hat keinen Clip erreicht (nur Clips der Projekt-Timelines erhalten Effekte)"));
     if (!unreached.isEmpty())
         context.note(QStringLiteral("Kein Clip erreicht: ") + unreached.join(QStringLiteral(", ")));
 }

@@ -104,8 +104,9 @@ std::optional<RoleEffectMapping> readStored(const QString& path) {
 // role_effects.unreadable-<yyyyMMdd-HHmmss>[-n].json beside the file, not yet taken.
 QString asideName(const QString& path) {
     const QFileInfo file(path);
-    const QString stem = file.dir().filePath(QStringLiteral("role_effects.unreadable-") +
-                                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString stem =
+        file.dir().filePath(QStringLiteral("role_effects.unreadable-") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString candidate = stem + QStringLiteral(".json");
     for (int n = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++n)
         candidate = stem + u'-' + QString::number(n) + QStringLiteral(".json");
@@ -152,7 +153,8 @@ RoleEffectMappingLoad RoleEffectMapping::loadKeepingAside() {
     return outcome;
 }
 
-RoleEffectMapping RoleEffectMapping::merged(const RoleEffectMapping& stored, const std::set<QString>& documentRoles,
+RoleEffectMapping RoleEffectMapping::merged(const RoleEffectMapping& stored,
+                                            const std::set<QString>& documentRoles,
                                             const std::map<QString, EffectReference>& assignments) {
     RoleEffectMapping result = stored;
     for (const QString& role : documentRoles)

@@ -69,8 +69,8 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
                 got = file.read(static_cast<char*>(buffer), size);
                 if (got == size && file.read(&beyond, 1, size) == 0) {
                     auto document = std::make_shared<pugi::xml_document>();
-                    const pugi::xml_parse_result result =
-                        document->load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto);
+                    const pugi::xml_parse_result result = document->load_buffer_inplace_own(
+                        buffer, size_t(size), kParseOptions, pugi::encoding_auto);
                     buffer = nullptr; // the document owns it now, parsed or not
                     if (!result)
                         throw parseError(result);

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>

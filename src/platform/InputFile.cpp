@@ -52,7 +52,8 @@ InputFile::InputFile(const QString& path, qint64 limit) : m_path(path), m_limit(
         throw ReadError(code == ENOENT ? Reason::missing : Reason::unreadable, path, systemError(code));
     }
     if (!S_ISREG(info.st_mode))
-        throw ReadError(Reason::notRegular, path, QStringLiteral("keine reguläre Datei: ") + kindOf(info.st_mode));
+        throw ReadError(Reason::notRegular, path,
+                        QStringLiteral("keine reguläre Datei: ") + kindOf(info.st_mode));
     if (qint64(info.st_size) > limit)
         throw ReadError(Reason::tooLarge, path, QStringLiteral("zu groß, ") + limitText(limit));
     m_descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

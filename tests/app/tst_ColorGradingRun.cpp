@@ -145,13 +145,14 @@ private slots:
         QTest::newRow("nothing") << false << false << none << none << false;
         QTest::newRow("no folder") << true << false << QStringList{"Interview"} << none << false;
         QTest::newRow("no assignment") << true << true << none << none << false;
-        QTest::newRow("a ticked role with an effect") << true << true << QStringList{"Interview"} << none << true;
-        QTest::newRow("its role unticked") << true << true << QStringList{"Interview"} << QStringList{"Interview"}
-                                           << false;
+        QTest::newRow("a ticked role with an effect")
+            << true << true << QStringList{"Interview"} << none << true;
+        QTest::newRow("its role unticked")
+            << true << true << QStringList{"Interview"} << QStringList{"Interview"} << false;
         QTest::newRow("another role unticked")
             << true << true << QStringList{"Interview"} << QStringList{"B-Roll"} << true;
-        QTest::newRow("one of two unticked") << true << true << QStringList{"Interview", "B-Roll"}
-                                             << QStringList{"B-Roll"} << true;
+        QTest::newRow("one of two unticked")
+            << true << true << QStringList{"Interview", "B-Roll"} << QStringList{"B-Roll"} << true;
     }
     void startButton() {
         QFETCH(bool, document);
@@ -236,9 +237,10 @@ private slots:
         viewModel.startColorGrading();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         const QStringList log = AppTestEnvironment::logLines(viewModel, "Injiziere Effekte...");
-        QCOMPARE(log.mid(1, 2), (QStringList{"✅ ✓ 1 Effekt(e) hinzugefügt, 0 Clip(s) modifiziert",
-                                             "⚠️   ⚠️ Effekt der Rolle Custom Video Role hat keinen Clip erreicht "
-                                             "(nur Clips der Projekt-Timelines erhalten Effekte)"}));
+        QCOMPARE(log.mid(1, 2),
+                 (QStringList{"✅ ✓ 1 Effekt(e) hinzugefügt, 0 Clip(s) modifiziert",
+                              "⚠️   ⚠️ Effekt der Rolle Custom Video Role hat keinen Clip erreicht "
+                              "(nur Clips der Projekt-Timelines erhalten Effekte)"}));
         const ActionStatus status = viewModel.colorGradingStatus();
         QCOMPARE(status.kind, ActionStatus::Kind::successWithNote);
         QCOMPARE(status.note, "Kein Clip erreicht: Custom Video Role");
@@ -271,7 +273,8 @@ private slots:
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         QCOMPARE(viewModel.colorGradingStatus(), ActionStatus::failed("Fehler aufgetreten"));
         QVERIFY2(AppTestEnvironment::logLines(viewModel).last().startsWith(
-                     "❌ Color-Grading fehlgeschlagen: FCPXML nicht geschrieben: in XML 1.0 unzulässiges Zeichen ("),
+                     "❌ Color-Grading fehlgeschlagen: FCPXML nicht geschrieben: in XML 1.0 unzulässiges "
+                     "Zeichen ("),
                  qPrintable(AppTestEnvironment::logLines(viewModel).last()));
         QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }

@@ -179,9 +179,10 @@ private slots:
         QCOMPARE(viewModel.roleEffectMappings(),
                  (std::map<QString, EffectReference>{{"Interview", motionEffect("Warm")}}));
         // /fx/Warm.moef is not on this machine: applied all the same, with a warning.
-        QCOMPARE(AppTestEnvironment::logLines(viewModel).mid(AppTestEnvironment::logLines(viewModel).size() - 2),
-                 (QStringList{"ℹ️   ↳ Auto-Effekt: Interview → Warm",
-                              "⚠️   ⚠️ Effektdatei fehlt auf diesem Rechner: /fx/Warm.moef"}));
+        QCOMPARE(
+            AppTestEnvironment::logLines(viewModel).mid(AppTestEnvironment::logLines(viewModel).size() - 2),
+            (QStringList{"ℹ️   ↳ Auto-Effekt: Interview → Warm",
+                         "⚠️   ⚠️ Effektdatei fehlt auf diesem Rechner: /fx/Warm.moef"}));
         QCOMPARE(AppTestEnvironment::logLines(viewModel).filter("Auto-Effekt").size(), 1);
     }
 
@@ -202,7 +203,8 @@ private slots:
         QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
         QVERIFY(TestDocuments::write(dir.filePath("fx/Warm Look.moef"), "motion"));
         const QString file = dir.filePath(effect == "here" ? "fx/Warm Look.moef" : "fx/Gone.moef");
-        EffectReference stored{"Warm", "~/Effects.localized/Warm.moef", QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+        EffectReference stored{"Warm", "~/Effects.localized/Warm.moef",
+                               QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
                                EffectReference::SourceType::motionTemplate};
         if (effect == "fxPlug")
             stored = {"Glow", "FxPlug:U", std::nullopt, EffectReference::SourceType::fxPlug};
@@ -216,7 +218,8 @@ private slots:
         const QStringList log = AppTestEnvironment::logLines(viewModel);
         const qsizetype at = log.indexOf("ℹ️   ↳ Auto-Effekt: B-Roll → " + stored.name);
         QVERIFY(at >= 0);
-        QCOMPARE(log.value(at + 1) == "⚠️   ⚠️ Effektdatei fehlt auf diesem Rechner: " + file, warned);
+        QCOMPARE(log.value(at + 1) == "⚠️   ⚠️ Effektdatei fehlt auf diesem Rechner: " + file,
+                 warned);
         QCOMPARE(log.filter("Effektdatei fehlt").size(), warned ? 1 : 0);
     }
 
@@ -302,7 +305,8 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel)[int(lines)], "✅ Effekt zugewiesen: Interview → E");
         const QString error = AppTestEnvironment::logLines(viewModel).last();
         QVERIFY2(error.startsWith("❌ Effektzuordnungen konnten nicht gespeichert werden: "
-                                  "Datei konnte nicht geschrieben werden: " + file + " ("),
+                                  "Datei konnte nicht geschrieben werden: " +
+                                  file + " ("),
                  qPrintable(error));
         QCOMPARE(printed.size(), 1);
         QVERIFY2(printed[0].startsWith("❌ Failed to save role effect mappings: "), qPrintable(printed[0]));
@@ -326,7 +330,8 @@ private slots:
             viewModel.assignEffect("Interview", QUrl::fromLocalFile(dir.filePath("E.moef")));
         }
         const QString error = AppTestEnvironment::logLines(viewModel).last();
-        QVERIFY2(error.startsWith("❌ Effektzuordnungen konnten nicht gespeichert werden: "), qPrintable(error));
+        QVERIFY2(error.startsWith("❌ Effektzuordnungen konnten nicht gespeichert werden: "),
+                 qPrintable(error));
         QVERIFY(!QFile::exists(RoleEffectMapping::storageURL()));
     }
 
@@ -337,12 +342,18 @@ private slots:
         QTest::addColumn<QString>("reason");
         for (const QString input : {"document", "effect"}) {
             const QByteArray i = input.toUtf8();
-            QTest::newRow(i + ": fifo") << input << "fifo" << "(keine reguläre Datei: FIFO)";
-            QTest::newRow(i + ": link to /dev/zero") << input << "zero" << "(keine reguläre Datei: Gerätedatei)";
+            QTest::newRow(i + ": fifo") << input << "fifo"
+                                        << "(keine reguläre Datei: FIFO)";
+            QTest::newRow(i + ": link to /dev/zero") << input << "zero"
+                                                     << "(keine reguläre Datei: Gerätedatei)";
         }
-        QTest::newRow("effect: 2 GB") << "effect" << "large" << "(zu groß, mehr als 4 MB)";
-        QTest::newRow("effect: name with U+0001") << "effect" << "control"
-                                                  << "Name oder Pfad enthält ein in XML unzulässiges Zeichen (U+0001)";
+        QTest::newRow("effect: 2 GB") << "effect"
+                                      << "large"
+                                      << "(zu groß, mehr als 4 MB)";
+        QTest::newRow("effect: name with U+0001")
+            << "effect"
+            << "control"
+            << "Name oder Pfad enthält ein in XML unzulässiges Zeichen (U+0001)";
     }
     void hostileInputs() {
         QFETCH(QString, input);
@@ -351,7 +362,7 @@ private slots:
         QTemporaryDir root;
         const QDir dir(root.path());
         QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        const QString path = input == "document"  ? dir.filePath("Feind.fcpxml")
+        const QString path = input == "document" ? dir.filePath("Feind.fcpxml")
                              : kind == "control" ? dir.filePath("Warm\x01.moef")
                                                  : dir.filePath("Soft Glow.effectsPreset");
         const QByteArray native = QFile::encodeName(path);
@@ -370,16 +381,17 @@ private slots:
         if (input == "document") {
             viewModel.loadFile(path);
             QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
-                     "❌ Fehler beim Parsen der Rollen: Datei konnte nicht gelesen werden: " + path + " " + reason);
+                     "❌ Fehler beim Parsen der Rollen: Datei konnte nicht gelesen werden: " + path + " " +
+                         reason);
             QVERIFY(viewModel.videoRoles().empty());
             return;
         }
         viewModel.loadFile(dir.filePath("Reise.fcpxml"));
         viewModel.assignEffect("Interview", QUrl::fromLocalFile(path));
-        const QString expected = kind == "control"
-                                     ? reason
-                                     : "Datei konnte nicht gelesen werden: " + path + " " + reason;
-        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "❌ Effekt konnte nicht gelesen werden: " + expected);
+        const QString expected =
+            kind == "control" ? reason : "Datei konnte nicht gelesen werden: " + path + " " + reason;
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
+                 "❌ Effekt konnte nicht gelesen werden: " + expected);
         QVERIFY(viewModel.roleEffectMappings().empty());
         QVERIFY(!QFile::exists(RoleEffectMapping::storageURL()));
     }

@@ -7,11 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace collatix;
 using namespace collatix::test;
@@ -62,10 +62,14 @@ private slots:
     void unreadableMappingFile_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << "fifo" << "(keine reguläre Datei: FIFO)";
-        QTest::newRow("link to /dev/zero") << "zero" << "(keine reguläre Datei: Gerätedatei)";
-        QTest::newRow("2 GB") << "large" << "(zu groß, mehr als 4 MB)";
-        QTest::newRow("damaged") << "damaged" << "role_effects.json ist kein gültiges JSON";
+        QTest::newRow("fifo") << "fifo"
+                              << "(keine reguläre Datei: FIFO)";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "(keine reguläre Datei: Gerätedatei)";
+        QTest::newRow("2 GB") << "large"
+                              << "(zu groß, mehr als 4 MB)";
+        QTest::newRow("damaged") << "damaged"
+                                 << "role_effects.json ist kein gültiges JSON";
     }
     void unreadableMappingFile() {
         QFETCH(QString, kind);
@@ -89,12 +93,13 @@ private slots:
         QVERIFY(viewModel.persistentEffectMappings().mappings.empty());
         const QStringList log = AppTestEnvironment::logLines(viewModel);
         QCOMPARE(log.size(), 2);
-        QVERIFY2(log[0].startsWith("⚠️ ⚠️ Gespeicherte Effektzuordnungen nicht lesbar, es gelten keine: "),
-                 qPrintable(log[0]));
+        QVERIFY2(
+            log[0].startsWith("⚠️ ⚠️ Gespeicherte Effektzuordnungen nicht lesbar, es gelten keine: "),
+            qPrintable(log[0]));
         QVERIFY2(log[0].contains(reason), qPrintable(log[0]));
         QCOMPARE(log[1], "ℹ️ FCP Collatix started");
-        const QStringList aside = QFileInfo(path).dir().entryList({"role_effects.unreadable-*.json"},
-                                                                  QDir::Files | QDir::System);
+        const QStringList aside =
+            QFileInfo(path).dir().entryList({"role_effects.unreadable-*.json"}, QDir::Files | QDir::System);
         QCOMPARE(aside.size(), 1);
         QVERIFY(log[0].endsWith(" – beiseitegelegt als " + QFileInfo(path).dir().filePath(aside[0])));
         QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());

@@ -106,12 +106,13 @@ private slots:
         QTest::newRow("nothing assigned, no debug lines")
             << twoProjects() << false << false << QStringList{} << 0;
         // B-Roll has no clip in a timeline: its effect reached nothing, and the run says so.
-        QTest::newRow("assigned") << twoProjects() << true << false
-                                  << QStringList{info("Injiziere Effekte..."),
-                                                 success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert"),
-                                                 warning("  ⚠️ Effekt der Rolle B-Roll hat keinen Clip erreicht "
-                                                         "(nur Clips der Projekt-Timelines erhalten Effekte)")}
-                                  << 0;
+        QTest::newRow("assigned")
+            << twoProjects() << true << false
+            << QStringList{info("Injiziere Effekte..."),
+                           success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert"),
+                           warning("  ⚠️ Effekt der Rolle B-Roll hat keinen Clip erreicht "
+                                   "(nur Clips der Projekt-Timelines erhalten Effekte)")}
+            << 0;
         QTest::newRow("no resources: the injector's error, nothing changed")
             << twoProjects("<library/>") << true << true << QStringList{info("Injiziere Effekte...")} << 2;
     }
@@ -142,7 +143,8 @@ private slots:
             QCOMPARE(error.description(), QStringLiteral("Kein <resources>-Element gefunden"));
         }
         QCOMPARE(typed(m_log), lines);
-        QCOMPARE(notes, assigned && errorCode == 0 ? QStringList{"Kein Clip erreicht: B-Roll"} : QStringList{});
+        QCOMPARE(notes,
+                 assigned && errorCode == 0 ? QStringList{"Kein Clip erreicht: B-Roll"} : QStringList{});
         QCOMPARE(CanonicalXml::of(*c.xmlDocument) == before, !assigned || errorCode != 0);
         QCOMPARE(RoleEffectExportTask().taskName(), QStringLiteral("Rollen-Effekte"));
     }

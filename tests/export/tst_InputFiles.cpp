@@ -54,13 +54,17 @@ private slots:
         const QString twoGigabytes = "zu groß, mehr als 4 MB";
         for (const QString reader : {"mapping", "effect", "document"}) {
             const QByteArray r = reader.toUtf8();
-            QTest::newRow(r + ": fifo") << reader << "fifo" << "keine reguläre Datei: FIFO";
-            QTest::newRow(r + ": /dev/zero") << reader << "link to /dev/zero" << "keine reguläre Datei: Gerätedatei";
-            QTest::newRow(r + ": folder") << reader << "folder" << "keine reguläre Datei: Ordner";
+            QTest::newRow(r + ": fifo") << reader << "fifo"
+                                        << "keine reguläre Datei: FIFO";
+            QTest::newRow(r + ": /dev/zero") << reader << "link to /dev/zero"
+                                             << "keine reguläre Datei: Gerätedatei";
+            QTest::newRow(r + ": folder") << reader << "folder"
+                                          << "keine reguläre Datei: Ordner";
             QTest::newRow(r + ": oversized")
                 << reader << "oversized"
-                << (reader == "document" ? QString("zu groß, ") + InputFile::limitText(FCPXMLIO::documentSizeLimit())
-                                         : twoGigabytes);
+                << (reader == "document"
+                        ? QString("zu groß, ") + InputFile::limitText(FCPXMLIO::documentSizeLimit())
+                        : twoGigabytes);
         }
     }
     void refused() {

@@ -70,7 +70,8 @@ private slots:
         QTest::newRow("escape") << "\x1b[31mRot" << std::optional<char32_t>(0x1b);
         QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << std::optional<char32_t>(0xFFFE);
         QTest::newRow("U+FFFF") << QString("x") + QChar(0xFFFF) << std::optional<char32_t>(0xFFFF);
-        QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + "x" << std::optional<char32_t>(0xD83D);
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xD83D)) + "x" << std::optional<char32_t>(0xD83D);
         QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) << std::optional<char32_t>(0xDE00);
         QTest::newRow("a pair, umlauts, U+007F") << QString::fromUtf8("😀 Grün \x7f") << none;
     }
@@ -83,8 +84,10 @@ private slots:
     void effectNamesAreRefused_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Motion effect with U+0001") << "Warm\x01.moef" << "U+0001";
-        QTest::newRow("preset with an escape") << "\x1b[31mRot.effectsPreset" << "U+001B";
+        QTest::newRow("Motion effect with U+0001") << "Warm\x01.moef"
+                                                   << "U+0001";
+        QTest::newRow("preset with an escape") << "\x1b[31mRot.effectsPreset"
+                                               << "U+001B";
     }
     void effectNamesAreRefused() {
         QFETCH(QString, fileName);
@@ -128,8 +131,9 @@ private slots:
             QVERIFY(written);
         } catch (const Error& error) {
             QVERIFY(!written);
-            QVERIFY2(error.description().startsWith("FCPXML nicht geschrieben: in XML 1.0 unzulässiges Zeichen ("),
-                     qPrintable(error.description()));
+            QVERIFY2(
+                error.description().startsWith("FCPXML nicht geschrieben: in XML 1.0 unzulässiges Zeichen ("),
+                qPrintable(error.description()));
             QVERIFY(!QFile::exists(path));
             QVERIFY_THROWS_EXCEPTION(Error, FCPXMLIO::serialize(*parsed));
             return;
