@@ -4,7 +4,8 @@ import Collatix
 
 // The layer over the whole window while a run is under way: dimmed, with a card of
 // the status text and the running phase's progress. It takes every press, wheel,
-// key and drop, so nothing beneath reacts.
+// key and drop, so nothing beneath reacts; only the new-window and quit commands
+// pass through.
 Rectangle {
     id: overlay
     property string status: ""
@@ -28,7 +29,8 @@ Rectangle {
         onDropped: (drop) => drop.accepted = true
     }
     Keys.onPressed: (event) => event.accepted = true
-    Keys.onShortcutOverride: (event) => event.accepted = true
+    Keys.onShortcutOverride: (event) => event.accepted = !event.matches(StandardKey.New) &&
+                                                    !event.matches(StandardKey.Quit)
 
     Rectangle {
         id: card
