@@ -338,8 +338,13 @@ QCoro::Task<> ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plan
 
         Rational newDuration;
         try {
-            const std::optional<Rational> given = probe ? probe(cut->second) : std::nullopt;
-            newDuration = given ? *given : co_await FFProbe::probeDuration(cut->second);
+            std::optional<Rational> given;
+            if (probe)
+                given = probe(cut->second);
+            if (given)
+                newDuration = *given;
+            else
+                newDuration = co_await FFProbe::probeDuration(cut->second);
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
         } catch (const RunInterrupted&) {

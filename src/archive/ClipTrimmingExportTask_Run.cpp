@@ -165,8 +165,12 @@ QCoro::Task<> runSteps(const ArchiveExportContext& context) {
                         QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
             cutFailed = true;
         }
-        if (cutFailed && !co_await ClipTrimmingExportTask::fallbackCopy(plan, context, names))
-            ++fallbackFailures;
+        // Awaited outside the handler, where a coroutine may not wait.
+        if (cutFailed) {
+            const bool copied = co_await ClipTrimmingExportTask::fallbackCopy(plan, context, names);
+            if (!copied)
+                ++fallbackFailures;
+        }
         ++counter;
     }
 

@@ -27,9 +27,10 @@ Window {
         onActivated: AppWindows.openWindow()
     }
     // The quit command works over sheets and alerts too, and with several windows
-    // (each has this shortcut, so it is ambiguous there).
+    // (each has this shortcut, so it is ambiguous there). Ctrl+Q also where the platform
+    // names no standard quit key.
     Shortcut {
-        sequence: StandardKey.Quit
+        sequences: [StandardKey.Quit, "Ctrl+Q"]
         context: Qt.ApplicationShortcut
         onActivated: window.requestQuit()
         onActivatedAmbiguously: window.requestQuit()

@@ -29,8 +29,12 @@ Rectangle {
         onDropped: (drop) => drop.accepted = true
     }
     Keys.onPressed: (event) => event.accepted = true
-    Keys.onShortcutOverride: (event) => event.accepted = !event.matches(StandardKey.New) &&
-                                                    !event.matches(StandardKey.Quit)
+    Keys.onShortcutOverride: (event) => event.accepted = !isWindowCommand(event)
+    // Ctrl+Q also where the platform names no standard quit key (as the window's shortcut).
+    function isWindowCommand(event) {
+        return event.matches(StandardKey.New) || event.matches(StandardKey.Quit)
+            || (event.key === Qt.Key_Q && event.modifiers === Qt.ControlModifier)
+    }
 
     Rectangle {
         id: card
