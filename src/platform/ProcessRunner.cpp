@@ -6,6 +6,12 @@
 
 #include <QProcess>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace collatix {
 
 namespace {
@@ -19,6 +25,18 @@ void prepare(QProcess& process, const QString& program, const QStringList& argum
         process.setStandardOutputFile(QProcess::nullDevice());
     if (!options.workingDirectory.isEmpty())
         process.setWorkingDirectory(options.workingDirectory);
+#ifdef Q_OS_LINUX
+    // The child ends with the program, also when the program is killed: an ffmpeg left
+    // alone would go on writing into the output folder. (macOS has no parent-death
+    // signal; there the child is started through a watcher that waits on the program's
+    // exit with kqueue, EVFILT_PROC and NOTE_EXIT, and kills the child.)
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the program died before the line above
+            ::_exit(127);
+    });
+#endif
 }
 
 // Starts the child; the exec of the program has happened or failed when this returns.
