@@ -99,14 +99,14 @@ void ContentViewModel::beginRun(const QString& runningText, const QString& start
 // A second activation while a run is under way (a key press, a queued click) returns
 // at once: one pipeline at a time.
 void ContentViewModel::startColorGrading() {
-    if (!m_selectedFileURL || m_isProcessing)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive)
         return;
     beginRun(QStringLiteral("Color-Grading wird ausgeführt..."), QStringLiteral("Color-Grading gestartet"));
     startJob(&ContentViewModel::colorGradingJob);
 }
 
 void ContentViewModel::startYouTubeDescription() {
-    if (!m_selectedFileURL || m_isProcessing)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive)
         return;
     beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."),
              QStringLiteral("YouTube-Beschreibung gestartet"));
@@ -114,7 +114,7 @@ void ContentViewModel::startYouTubeDescription() {
 }
 
 void ContentViewModel::startArchiving() {
-    if (!m_selectedFileURL || m_isProcessing)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive)
         return;
     const WriteTestResult test = checkOutputDirectoryWritable();
     if (!test.succeeded) {
