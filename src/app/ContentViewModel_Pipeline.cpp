@@ -90,6 +90,7 @@ void ContentViewModel::stopRun() {
 void ContentViewModel::beginRun(const QString& runningText, const QString& startedText) {
     m_runActive = true;
     m_runControl.reset();
+    m_runNote.reset();
     setIsProcessing(true);
     setProcessingStatus(runningText);
     setProcessingProgress(std::nullopt);
@@ -175,7 +176,9 @@ QCoro::Task<> ContentViewModel::colorGradingJob(QString sourceURL) {
     co_await RunControl::nextTurn();
     if (error)
         co_return colorGradingFailed(*error);
-    setColorGradingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+    const QDateTime now = QDateTime::currentDateTime();
+    setColorGradingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
+                                    : ActionStatus::succeeded(now));
     setIsProcessing(false);
     addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
     endRun();
@@ -324,11 +327,15 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
         context.youtubeDescription2 = m_youtubeDescription2;
         context.notrix1Text = notrix1;
         context.notrix2Text = notrix2;
-        context.roleEffectMappings = m_roleEffectMappings;
+        context.roleEffectMappings = tickedRoleEffectMappings();
         context.includedRoles = m_includedRoles;
         context.debugMode = true;
         context.logger = logger;
         context.progressUpdater = progressUpdater();
+        context.noter = [self = QPointer<ContentViewModel>(this)](const QString& note) {
+            if (self)
+                self->m_runNote = note;
+        };
 
         if (action == ExportActionType::colorGrading) {
             std::vector<std::unique_ptr<ExportTask>> tasks;
