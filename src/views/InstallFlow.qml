@@ -18,6 +18,8 @@ QtObject {
     property string stage: ""
     readonly property bool busy: stage !== ""
     property var chooser: ({})
+    // The number of the installation under way; its result comes with installFinished.
+    property int request: -1
 
     function start(which) {
         if (busy)
@@ -71,8 +73,8 @@ QtObject {
             return
         }
         stage = "installing"
-        showResult(item === "titles" ? InstallerService.installTitlesInto(path)
-                                     : InstallerService.installEffectInto(path))
+        request = item === "titles" ? InstallerService.installTitlesInto(path)
+                                    : InstallerService.installEffectInto(path)
     }
     function cancelled() {
         showResult(item === "titles" ? InstallerService.cancelTitles() : InstallerService.cancelEffect())
@@ -99,6 +101,13 @@ QtObject {
         }
     }
 
+    property Connections installEvents: Connections {
+        target: InstallerService
+        function onInstallFinished(number, result) {
+            if (flow.stage === "installing" && number === flow.request)
+                flow.showResult(result)
+        }
+    }
     property Connections alertEvents: Connections {
         target: flow.alert
         function onAnswered(index) { flow.answered(index) }
