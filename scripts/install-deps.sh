@@ -39,6 +39,7 @@ packages=(
     unzip
     zip
     fonts-dejavu-core
+    qt6-translations-l10n
 )
 
 missing=()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Collatix
 
@@ -224,34 +223,4 @@ Item {
         }
     }
     Component.onCompleted: syncPermissionAlert()
-
-    // The file chooser's answer; a chosen bundle's Info.fcpxml loads the bundle.
-    function answerFileChooser(url) {
-        windowModel.answerChooser(fileDialog.choosesDocument ? PanelRules.chosenDocument(url) : url)
-    }
-    FileDialog {
-        id: fileDialog
-        property bool choosesDocument: false
-        fileMode: FileDialog.OpenFile
-        onAccepted: root.answerFileChooser(selectedFile)
-        onRejected: root.windowModel.answerChooser("")
-    }
-    FolderDialog {
-        id: folderDialog
-        onAccepted: root.windowModel.answerChooser(selectedFolder)
-        onRejected: root.windowModel.answerChooser("")
-    }
-    Connections {
-        target: root.windowModel
-        function onFileChooserRequested(title, extensions) {
-            fileDialog.title = title
-            fileDialog.choosesDocument = extensions.indexOf("fcpxmld") >= 0
-            fileDialog.nameFilters = ["FCPXML (" + extensions.map((e) => "*." + e).join(" ") + ")"]
-            fileDialog.open()
-        }
-        function onFolderChooserRequested(title) {
-            folderDialog.title = title
-            folderDialog.open()
-        }
-    }
 }

@@ -129,6 +129,5 @@ Rectangle {
     InstallFlow {
         id: installFlow
         alert: alert
-        host: sheet
     }
 }

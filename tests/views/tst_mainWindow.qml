@@ -125,15 +125,16 @@ Item {
 
         // The chooser cannot pick a folder: its bundle's Info.fcpxml stands for it.
         function test_chooserLoadsBundle_data() {
-            return [{ tag: "Info.fcpxml of a bundle", chosen: "Trip.fcpxmld/Info.fcpxml", name: "Trip.fcpxmld" },
-                    { tag: "export", chosen: "Reise.fcpxml", name: "Reise.fcpxml" }]
+            return [{ tag: "Info.fcpxml of a bundle", folder: "/Trip.fcpxmld", chosen: "Info.fcpxml", name: "Trip.fcpxmld" },
+                    { tag: "export", folder: "", chosen: "Reise.fcpxml", name: "Reise.fcpxml" }]
         }
         function test_chooserLoadsBundle(data) {
             const dir = TestSupport.temporaryFolder()
             TestSupport.writeDocument(dir + "/Trip.fcpxmld/Info.fcpxml", ["Interview"])
             TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"])
             mouseClick(findChild(part("documentBox"), "chooseButton"))
-            window.content.answerFileChooser("file://" + dir + "/" + data.chosen)
+            tryVerify(() => TestSupport.chooser().open)
+            verify(TestSupport.chooseInChooser(dir + data.folder, data.chosen))
             tryVerify(() => viewModel.selectedFileURL.length > 0)
             compare(viewModel.selectedFileURL, dir + "/" + (data.name === "Trip.fcpxmld" ? "Trip.fcpxmld/Info.fcpxml" : data.name))
             const log = viewModel.logEntries.map((e) => e.message)

@@ -291,14 +291,15 @@ Item {
             tryCompare(sheet.alert, "opened", true)
             keyClick(Qt.Key_Return)
         }
-        function openDialog() {
-            tryVerify(() => sheet.installFlow.dialog !== null && sheet.installFlow.dialog.visible)
-            return sheet.installFlow.dialog
+        // The installer's folder chooser once it is open.
+        function openChooser() {
+            tryVerify(() => TestSupport.chooser().open)
+            return TestSupport.chooser()
         }
         function chooseFolder(path) {
-            const dialog = openDialog()
-            dialog.selectedFolder = "file://" + path
-            dialog.accept()
+            openChooser()
+            verify(TestSupport.chooseInChooser(path))
+            tryVerify(() => !TestSupport.chooser().open)
         }
         function checkRow(which, installed) {
             const row = installRow(which)
@@ -350,31 +351,24 @@ Item {
             click(child("installButton", installRow(data.which)))
 
             if (!data.noArchive) {
-                tryCompare(sheet.alert, "opened", true)
+                // The chooser carries the installer's message itself: no alert before it.
+                const chooser = openChooser()
+                verify(!sheet.alert.opened)
                 if (data.chooserTitle !== undefined)
-                    compare(sheet.alert.title, data.chooserTitle)
+                    compare(chooser.title, data.chooserTitle)
                 if (data.chooserMessage !== undefined)
-                    verify(sheet.alert.message.startsWith(data.chooserMessage), sheet.alert.message)
-                compare(sheet.alert.buttons, ["OK"])
-                if (data.cancelAfterWrong) {
-                    // Clicked: the alert's next opening still takes the keys.
-                    mouseClick(child("alertButton0", sheet.alert.contentItem))
-                } else {
-                    pressAlert()
-                }
-                const dialog = openDialog()
-                compare(dialog.title, data.chooserTitle !== undefined ? data.chooserTitle : dialog.title)
+                    verify(chooser.message.startsWith(data.chooserMessage), chooser.message)
+                verify(chooser.folders)
                 if (data.which === "effect")
-                    compare(dialog.acceptLabel, "Auswählen")
+                    compare(chooser.acceptText, "Auswählen")
                 // It opens in the Titles or Effects folder where there is one.
                 if (data.folder && !data.wrong)
-                    compare(String(dialog.currentFolder), "file://" + home + "/" + data.folder)
+                    compare(chooser.folder, home + "/" + data.folder)
                 if (data.cancel) {
-                    openDialog().reject()
+                    verify(TestSupport.cancelChooser())
                 } else {
                     if (data.wrong) {
                         TestSupport.makeFolder(home + "/" + data.wrong)
-                        var first = openDialog()
                         chooseFolder(home + "/" + data.wrong)
                         tryCompare(sheet.alert, "opened", true)
                         compare(sheet.alert.title, "Falscher Ordner ausgewählt")
@@ -385,14 +379,19 @@ Item {
                             keyClick(Qt.Key_Escape)
                         } else {
                             pressAlert()
-                            pressAlert() // the chooser's message again
-                            // A new chooser: nothing of the refused choice is selected.
-                            verify(openDialog() !== first)
-                            verify(String(openDialog().selectedFolder).indexOf(data.wrong) < 0)
+                            // Straight back to a chooser like the first, on the folder to confirm.
+                            const again = openChooser()
+                            verify(!sheet.alert.opened)
+                            compare(again.title, chooser.title)
+                            compare(again.message, chooser.message)
+                            compare(again.folder, home + "/" + data.folder)
                         }
                     }
-                    if (data.folder)
-                        chooseFolder(home + "/" + data.folder)
+                    if (data.folder) {
+                        // One click confirms the folder the chooser shows.
+                        openChooser()
+                        verify(TestSupport.clickChooserConfirm())
+                    }
                 }
             }
             tryCompare(sheet.alert, "opened", true)
@@ -414,7 +413,6 @@ Item {
             TestSupport.makeFolder(effects)
             reopen()
             click(child("installButton", installRow("effect")))
-            pressAlert()
             chooseFolder(effects)
             pressAlert()
             checkRow("effect", true)

@@ -1,7 +1,9 @@
 #include "AppTestEnvironment.h"
 #include "ViewTestSupport.h"
+#include "views/ChooserDialogs.h"
 #include "views/IconProvider.h"
 
+#include <QApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -26,6 +28,14 @@ public slots:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(views, ViewTestSetup)
+// The program's choosers are QFileDialogs, which need a QApplication; the test
+// runner takes the one that exists.
+int main(int argc, char** argv) {
+    QTEST_SET_MAIN_SOURCE_PATH
+    QApplication app(argc, argv);
+    collatix::ChooserDialogs::prepareApplication();
+    ViewTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, "views", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "tst_views.moc"
