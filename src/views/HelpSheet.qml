@@ -75,6 +75,7 @@ Rectangle {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             ColumnLayout {
                 id: blockColumn
+                objectName: "blocks"
                 x: 20
                 y: 20
                 width: scrollArea.width - 40
