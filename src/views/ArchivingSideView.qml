@@ -106,6 +106,7 @@ Rectangle {
                 width: parent.width
                 status: side.viewModel.archivingStatus
                 onOpenLogAction: function () { side.viewModel.showSettings = true }
+        changeSource: side.viewModel
                 archiveReport: side.viewModel.lastArchiveReport
             }
             Column {

@@ -104,5 +104,6 @@ WorkflowPanel {
         width: parent.width
         status: panel.viewModel.colorGradingStatus
         onOpenLogAction: function () { panel.viewModel.showSettings = true }
+        changeSource: panel.viewModel
     }
 }

@@ -76,5 +76,6 @@ WorkflowPanel {
         width: parent.width
         status: panel.viewModel.youtubeDescriptionStatus
         onOpenLogAction: function () { panel.viewModel.showSettings = true }
+        changeSource: panel.viewModel
     }
 }
