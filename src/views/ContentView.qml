@@ -45,11 +45,16 @@ Item {
                 width: parent.width - 80
                 spacing: 20
 
+                // The two boxes are equally wide (the settings button takes its room
+                // from both halves) and equally high.
+                readonly property real boxWidth: (width - spacing - 8 - settingsButton.implicitWidth) / 2
+
                 FileBox {
                     id: documentBox
                     objectName: "documentBox"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: headerRow.boxWidth
                     Layout.alignment: Qt.AlignTop
                     title: Lang.t("FCPXML Datei", "FCPXML File")
                     titleSymbol: "doc.text"
@@ -74,13 +79,15 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: headerRow.width - headerRow.spacing - headerRow.boxWidth
                     Layout.alignment: Qt.AlignTop
                     spacing: 8
                     FileBox {
                         id: outputBox
                         objectName: "outputBox"
                         Layout.fillWidth: true
+                        Layout.fillHeight: true
                         Layout.alignment: Qt.AlignTop
                         title: Lang.t("Zielordner", "Output Folder")
                         titleSymbol: "folder"
@@ -95,6 +102,7 @@ Item {
                         onRemoveClicked: root.viewModel.outputDirectory = ""
                     }
                     BorderedButton {
+                        id: settingsButton
                         objectName: "settingsButton"
                         Layout.alignment: Qt.AlignTop
                         symbol: "gear"

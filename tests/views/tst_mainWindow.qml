@@ -142,6 +142,66 @@ Item {
             compare(viewModel.videoRoles.length, 1)
         }
 
+        // The header boxes at both sizes and in both languages: side by side, equally
+        // wide and high, their state areas at least their minimum plus padding (44 + 24
+        // empty, 60 + 16 loaded), the empty texts on at most two lines, a long name and
+        // folder cut at their end.
+        function test_headerBoxes_data() {
+            const rows = []
+            for (const size of [[900, 1120], [800, 900]])
+                for (const language of ["de-DE", "en-US"])
+                    for (const loaded of [false, true])
+                        rows.push({ tag: size.join("x") + " " + language + (loaded ? " loaded" : " empty"),
+                                    width: size[0], height: size[1], language: language, loaded: loaded })
+            return rows
+        }
+        function test_headerBoxes(data) {
+            LanguageRule.setOverride(data.language)
+            window.width = data.width
+            window.height = data.height
+            if (data.loaded) {
+                const dir = TestSupport.temporaryFolder() + "/Ein sehr langer Ordnername für das Projekt im Sommer"
+                const document = TestSupport.writeDocument(dir + "/Reise nach Lissabon und Porto im Sommer 2026 Schnitt.fcpxml",
+                                                           ["Interview"])
+                viewModel.loadFile(document)
+                verify(TestSupport.writeText(dir + "/Ausgabe für die Archivierung des Projekts/.keep", ""))
+                viewModel.outputDirectory = dir + "/Ausgabe für die Archivierung des Projekts"
+            }
+            waitForRendering(window)
+            const documentBox = part("documentBox")
+            const outputBox = part("outputBox")
+            const header = part("header")
+            const top = (item) => item.mapToItem(header, 0, 0).y
+            const left = (item) => item.mapToItem(header, 0, 0).x
+            fuzzyCompare(top(documentBox), top(outputBox), 0.5)
+            fuzzyCompare(documentBox.height, outputBox.height, 0.5)
+            fuzzyCompare(documentBox.width, outputBox.width, 1)
+            fuzzyCompare(left(outputBox) - (left(documentBox) + documentBox.width), 20, 1)
+            const gear = part("settingsButton")
+            fuzzyCompare(top(gear), top(outputBox), 0.5)
+            fuzzyCompare(left(gear) + gear.width, data.width - 40, 1)
+            for (const box of [documentBox, outputBox]) {
+                verify(top(box) + box.height <= header.height, box.objectName + " below the header")
+                const state = findChild(box, data.loaded ? "loadedState" : "emptyState")
+                verify(state.visible)
+                verify(state.height >= (data.loaded ? 76 : 68) - 0.5, box.objectName + " " + state.height)
+                verify(top(state) + state.height <= top(box) + box.height, box.objectName + " state outside the box")
+                if (data.loaded) {
+                    for (const name of ["loadedName", "loadedFolder"]) {
+                        const text = findChild(box, name)
+                        compare(text.elide, Text.ElideRight)
+                        compare(text.lineCount, 1)
+                        verify(text.mapToItem(state, text.width, 0).x <= state.width - 8 + 0.5, name)
+                    }
+                } else {
+                    const text = findChild(box, "emptyText")
+                    verify(text.lineCount <= 2, box.objectName + ": " + text.lineCount + " lines")
+                    const button = findChild(box, "chooseButton")
+                    verify(text.mapToItem(state, text.width, 0).x <= button.mapToItem(state, 0, 0).x)
+                }
+            }
+        }
+
         function test_removeButtons() {
             const files = prepare()
             viewModel.loadFile(files.document)
