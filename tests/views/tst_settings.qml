@@ -262,6 +262,23 @@ Item {
             compare(TestSupport.mappingFileContent(), data.file)
         }
 
+        // While a run is under way the button is disabled, as the view model refuses it.
+        function test_deleteAllDisabledDuringRun() {
+            const dir = TestSupport.temporaryFolder()
+            viewModel.loadFile(TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"]))
+            verify(TestSupport.writeText(dir + "/out/.keep", ""))
+            viewModel.outputDirectory = dir + "/out"
+            viewModel.exportChapterMarkers = true
+            TestSupport.setAssignments(viewModel, { "Interview": "Warm" })
+            const button = child("deleteAllButton", child("assignmentsSection"))
+            verify(button.enabled)
+            viewModel.startYouTubeDescription()
+            verify(viewModel.isProcessing)
+            verify(!button.enabled)
+            tryCompare(viewModel, "isProcessing", false, 20000)
+            verify(button.enabled)
+        }
+
         // A long role or effect name wraps inside the assignment box, short ones stay on one line.
         function test_longNamesWrapInsideTheBox() {
             TestSupport.setAssignments(viewModel, { "A-cam": "LUT",
