@@ -50,4 +50,5 @@ Button {
     ToolTip.visible: toolTipText.length > 0 && hovered
     ToolTip.delay: 500
     ToolTip.text: toolTipText
+    FocusRing { control: control; radius: 7 }
 }

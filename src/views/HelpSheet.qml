@@ -52,12 +52,14 @@ Rectangle {
                     wrapMode: Text.Wrap
                 }
                 Button {
+                    id: closeIcon
                     objectName: "closeIcon"
                     flat: true
                     padding: 0
                     background: Item {}
                     contentItem: Icon { name: "xmark.circle.fill"; size: 20; color: Theme.textSecondary }
                     onClicked: sheet.closeRequested()
+                    FocusRing { control: closeIcon; radius: 12 }
                 }
             }
         }

@@ -77,6 +77,7 @@ Popup {
             Repeater {
                 model: alert.buttons
                 delegate: Button {
+                    id: alertButton
                     required property int index
                     required property string modelData
                     objectName: "alertButton" + index
@@ -98,6 +99,7 @@ Popup {
                         opacity: parent.pressed ? 0.8 : 1
                     }
                     onClicked: alert.press(index)
+                    FocusRing { control: alertButton; radius: 8 }
                 }
             }
         }

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+
+// Where the keyboard focus is: a ring around its control while the control has the
+// focus from the keyboard (Tab), so that Space never fires an unseen control. A click
+// shows none; a text editor shows it while it takes the keys.
+Rectangle {
+    id: ring
+    required property Item control
+    // The item the ring surrounds: the control itself unless given.
+    property Item around: control
+    // Whether the ring shows; a control's visual focus by default.
+    property bool shown: control.visualFocus === true
+    property real inset: -3
+
+    objectName: "focusRing"
+    parent: around
+    anchors.fill: parent
+    anchors.margins: inset
+    radius: 6
+    color: "transparent"
+    border.width: 2
+    border.color: Theme.focusRing
+    visible: shown && control.enabled
+    z: 100
+}
