@@ -105,7 +105,12 @@ Rectangle {
                 objectName: "statusLine"
                 width: parent.width
                 status: side.viewModel.archivingStatus
-                onOpenLogAction: function () { side.viewModel.showSettings = true }
+                // The settings sheet, scrolled to its processing log.
+        onOpenLogAction: function () {
+            if (side.sheets)
+                side.sheets.reveal = "logSection"
+            side.viewModel.showSettings = true
+        }
         changeSource: side.viewModel
                 archiveReport: side.viewModel.lastArchiveReport
             }

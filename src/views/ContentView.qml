@@ -196,7 +196,7 @@ Item {
     SheetBinding {
         id: settingsSheet
         presenter: sheetPresenter
-        sheet: Component { SettingsView { viewModel: root.viewModel } }
+        sheet: Component { SettingsView { viewModel: root.viewModel; initialSection: sheetPresenter.reveal } }
         isPresented: root.viewModel.showSettings
         onDismissed: root.viewModel.showSettings = false
     }

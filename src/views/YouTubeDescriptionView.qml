@@ -75,7 +75,12 @@ WorkflowPanel {
         objectName: "statusLine"
         width: parent.width
         status: panel.viewModel.youtubeDescriptionStatus
-        onOpenLogAction: function () { panel.viewModel.showSettings = true }
+        // The settings sheet, scrolled to its processing log.
+        onOpenLogAction: function () {
+            if (panel.sheets)
+                panel.sheets.reveal = "logSection"
+            panel.viewModel.showSettings = true
+        }
         changeSource: panel.viewModel
     }
 }

@@ -202,6 +202,49 @@ Item {
             }
         }
 
+        // "Log öffnen" of a failed run opens the settings sheet with its processing log
+        // in sight; the gear button opens it at its top.
+        function test_openLogShowsTheLog_data() {
+            return [{ tag: "900x1120", width: 900, height: 1120 }, { tag: "800x900", width: 800, height: 900 }]
+        }
+        function test_openLogShowsTheLog(data) {
+            window.width = data.width
+            window.height = data.height
+            const files = prepare(["Interview"])
+            viewModel.loadFile(files.document)
+            viewModel.outputDirectory = files.out
+            viewModel.assignEffect("Interview", files.effect)
+            // The output folder has become a file: the FCPXML cannot be written.
+            verify(TestSupport.removePath(files.out))
+            verify(TestSupport.writeText(files.out, ""))
+            showSide(0)
+            viewModel.startColorGrading()
+            tryCompare(viewModel, "isProcessing", false, 20000)
+            compare(viewModel.colorGradingStatus.kind, 2)
+            const link = findChild(part("colorGradingView"), "openLog")
+            verify(link.visible)
+            mouseClick(link)
+            const presenter = window.content.sheets
+            tryCompare(presenter, "opened", true)
+            const sheet = presenter.sheetItem
+            const area = findChild(sheet, "scrollArea")
+            const log = findChild(sheet, "logSection")
+            tryVerify(() => {
+                const top = log.mapToItem(area, 0, 0).y
+                return area.contentY > 0 && top >= 0 && top + log.height <= area.height + 0.5
+            }, 3000, "the log is not in sight")
+            presenter.close()
+            tryCompare(presenter, "visible", false)
+            viewModel.showSettings = false
+
+            mouseClick(part("settingsButton"))
+            tryCompare(presenter, "opened", true)
+            waitForRendering(presenter.sheetItem)
+            compare(findChild(presenter.sheetItem, "scrollArea").contentY, 0)
+            presenter.close()
+            tryCompare(presenter, "visible", false)
+        }
+
         function test_removeButtons() {
             const files = prepare()
             viewModel.loadFile(files.document)
