@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import Collatix
 import CollatixTest
 
@@ -563,6 +564,31 @@ Item {
             const message = child("logMessage", repeater.itemAt(repeater.count - 1))
             compare(message.lineCount, 1)
             verify(message.truncated)
+        }
+
+        // The reason at a cut line's end is shown while the pointer rests on it.
+        function test_longMessageWholeOnHover() {
+            const whole = "❌ Color-Grading fehlgeschlagen: Datei konnte nicht geschrieben werden: "
+                         + "/media/Ausgabe/Reise nach Lissabon und Porto im Sommer_graded.fcpxml (Read-only file system)"
+            viewModel.addLog(3, whole)
+            const area = child("scrollArea")
+            area.contentY = area.contentHeight - area.height
+            waitForRendering(sheet)
+            const repeater = child("logRepeater", child("logSection"))
+            const row = repeater.itemAt(repeater.count - 1)
+            verify(child("logMessage", row).truncated)
+            verify(!row.ToolTip.visible)
+            mouseMove(row, row.width / 2, row.height / 2)
+            tryCompare(row.ToolTip, "visible", true)
+            compare(row.ToolTip.text, whole)
+            mouseMove(sheet, 5, 5)
+            tryCompare(row.ToolTip, "visible", false)
+            // A short line needs no help.
+            viewModel.addLog(1, "Fertig")
+            const brief = repeater.itemAt(repeater.count - 1)
+            mouseMove(brief, brief.width / 2, brief.height / 2)
+            wait(500)
+            verify(!brief.ToolTip.visible)
         }
 
         function test_copyWholeLog() {
