@@ -145,7 +145,7 @@ Item {
             contentWidth: width
             contentHeight: sideLoader.height
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: ScrollAreaBar {}
 
             Loader {
                 id: sideLoader

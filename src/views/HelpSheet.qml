@@ -74,7 +74,7 @@ Rectangle {
             contentWidth: width
             contentHeight: blockColumn.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: ScrollAreaBar {}
             ColumnLayout {
                 id: blockColumn
                 objectName: "blocks"

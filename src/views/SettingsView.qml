@@ -67,7 +67,7 @@ Rectangle {
             onContentHeightChanged: Qt.callLater(sheet.revealInitialSection)
             onHeightChanged: Qt.callLater(sheet.revealInitialSection)
             onMovementStarted: sheet.revealPending = false
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollAreaBar {}
 
             Column {
                 id: sections

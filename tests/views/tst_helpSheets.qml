@@ -169,6 +169,18 @@ Item {
             verify(sections > 0)
         }
 
+        // A sheet's scroll bar shows only while its content scrolls.
+        function test_scrollBarOnlyWhenScrolling_data() { return sheets() }
+        function test_scrollBarOnlyWhenScrolling(data) {
+            const sheet = open(data.component)
+            const area = findChild(sheet, "scrollArea")
+            const bar = findChild(area, "scrollBar")
+            compare(bar.visible, area.contentHeight > area.height + 0.5)
+            // With room for all of it, nothing scrolls and no bar shows.
+            area.contentHeight = area.height
+            verify(!bar.visible)
+        }
+
         function test_exampleTextLines() {
             LanguageRule.setOverride("en")
             const sheet = open(videoDescription)

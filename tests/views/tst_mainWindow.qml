@@ -245,6 +245,28 @@ Item {
             tryCompare(presenter, "visible", false)
         }
 
+        // The side's scroll bar shows only while the side scrolls.
+        function test_scrollBarOnlyWhenScrolling_data() {
+            return [{ tag: "short side", width: 900, height: 1120, side: 1, loaded: false },
+                    { tag: "long side", width: 800, height: 900, side: 1, loaded: true }]
+        }
+        function test_scrollBarOnlyWhenScrolling(data) {
+            window.width = data.width
+            window.height = data.height
+            if (data.loaded) {
+                const files = prepare(["Interview", "B-Roll", "A-cam", "Drohne", "Ton", "Titel"])
+                viewModel.loadFile(files.document)
+            }
+            showSide(data.side)
+            const area = part("scrollArea")
+            const bar = findChild(area, "scrollBar")
+            const scrolls = area.contentHeight > area.height + 0.5
+            compare(scrolls, data.loaded)
+            compare(bar.visible, scrolls)
+            if (scrolls)
+                verify(bar.size < 1)
+        }
+
         function test_removeButtons() {
             const files = prepare()
             viewModel.loadFile(files.document)
