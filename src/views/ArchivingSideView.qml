@@ -11,6 +11,8 @@ Rectangle {
     // The header's information button asks for the limitations sheet.
     signal limitationsRequested()
 
+    // The archive's status line and progress, which the window keeps in sight during a run.
+    readonly property Item statusBlock: statusBlock
     readonly property bool showsProgress: viewModel.isProcessing && viewModel.processingProgress !== undefined
                                           && viewModel.processingProgress !== null
 
@@ -98,6 +100,8 @@ Rectangle {
             }
         }
         Column {
+            id: statusBlock
+            objectName: "statusBlock"
             x: 40
             width: parent.width - 80
             spacing: 8

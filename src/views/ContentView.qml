@@ -146,6 +146,7 @@ Item {
             contentHeight: sideLoader.height
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollAreaBar {}
+            onContentHeightChanged: if (root.viewModel.isProcessing) Qt.callLater(root.revealRunProgress)
 
             Loader {
                 id: sideLoader
@@ -157,6 +158,26 @@ Item {
                                : root.viewModel.selectedWorkflow === 1 ? archivingSide : null
             }
         }
+    }
+
+    // The overlay takes every scroll during a run: the archive's status line and its
+    // progress bar are brought into sight for it.
+    function revealRunProgress() {
+        const block = sideLoader.item ? sideLoader.item.statusBlock : undefined
+        if (!viewModel.isProcessing || !block)
+            return
+        const top = block.mapToItem(scrollArea.contentItem, 0, 0).y
+        const bottom = top + block.height + 20
+        const last = Math.max(0, scrollArea.contentHeight - scrollArea.height)
+        if (bottom > scrollArea.contentY + scrollArea.height)
+            scrollArea.contentY = Math.min(bottom - scrollArea.height, last)
+        else if (top < scrollArea.contentY)
+            scrollArea.contentY = Math.max(0, top - 20)
+    }
+    Connections {
+        target: root.viewModel
+        function onIsProcessingChanged() { Qt.callLater(root.revealRunProgress) }
+        function onProcessingProgressChanged() { Qt.callLater(root.revealRunProgress) }
     }
 
     Component {
