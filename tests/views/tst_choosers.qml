@@ -32,6 +32,8 @@ Item {
             verify(home.length > 0)
             window = createTemporaryObject(windowComponent, root)
             viewModel = window.viewModel
+            // The user clicks what the first frame shows.
+            waitForRendering(window)
         }
         function cleanup() {
             TestSupport.cancelChooser()

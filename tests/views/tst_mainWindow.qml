@@ -132,6 +132,7 @@ Item {
             const dir = TestSupport.temporaryFolder()
             TestSupport.writeDocument(dir + "/Trip.fcpxmld/Info.fcpxml", ["Interview"])
             TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"])
+            waitForRendering(window)
             mouseClick(findChild(part("documentBox"), "chooseButton"))
             tryVerify(() => TestSupport.chooser().open)
             verify(TestSupport.chooseInChooser(dir + data.folder, data.chosen))

@@ -4,6 +4,8 @@
 #include "views/IconProvider.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +34,18 @@ public slots:
 // runner takes the one that exists.
 int main(int argc, char** argv) {
     QTEST_SET_MAIN_SOURCE_PATH
+    // A screen larger than every test's window: the window's height rule cuts a
+    // window to its screen, and the offscreen platform's own screen is small.
+    QTemporaryDir screenFolder;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screenFolder.isValid()) {
+        QFile screen(screenFolder.filePath(QStringLiteral("screen.json")));
+        if (screen.open(QIODevice::WriteOnly) &&
+            screen.write(R"({ "screens": [ { "name": "tests", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })") > 0) {
+            screen.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+        }
+    }
     QApplication app(argc, argv);
     collatix::ChooserDialogs::prepareApplication();
     ViewTestSetup setup;
