@@ -130,6 +130,9 @@ QDialog* ChooserDialogs::open(const Request& request, QObject* context, Answer a
         options |= QFileDialog::ShowDirsOnly;
     if (widgetDialog)
         options |= QFileDialog::DontUseNativeDialog;
+    // An installer's chooser offers no new folder: the folder to confirm exists.
+    if (!request.message.isEmpty())
+        options |= QFileDialog::ReadOnly;
     files->setOptions(options);
     if (!request.nameFilters.isEmpty())
         files->setNameFilters(request.nameFilters);
@@ -150,8 +153,8 @@ QDialog* ChooserDialogs::open(const Request& request, QObject* context, Answer a
         files->setParent(window, Qt::Widget);
         layout->addWidget(files);
         QObject::connect(files, &QDialog::finished, window, &QDialog::done);
-        window->resize(760, 560);
     }
+    window->resize(760, request.message.isEmpty() ? 500 : 580);
     window->setObjectName(QStringLiteral("chooser"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPalette(darkPalette());
