@@ -76,8 +76,8 @@ void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& con
     context.log(LogEntryType::info, QStringLiteral("Projektordner angelegt: ") + QFileInfo(media).fileName());
 }
 
-void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& target,
-                                        const ArchiveExportContext& context) {
+QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& target,
+                                                 const ArchiveExportContext& context) {
     // A target named "", "." or ".." would be the Media folder or its parent, not a file in it.
     const QString targetName = QFileInfo(target).fileName();
     if (!isUsableName(targetName))
@@ -98,13 +98,13 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     const CopyCommand command = CopyCommand::file(source, target);
     ProcessRunner::Result result;
     try {
-        result = ProcessRunner::run(command.program, command.arguments);
+        result = co_await ProcessRunner::run(command.program, command.arguments);
     } catch (...) {
         QFile::remove(target);
         throw;
     }
     if (result.succeeded())
-        return;
+        co_return;
     // What cp wrote before it failed (a full disk) is no copy; nothing may find it later.
     if (!QFileInfo(target).isDir())
         QFile::remove(target);
@@ -147,14 +147,14 @@ void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString
     }
 }
 
-std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
-                                                      const std::set<QString>& cut,
-                                                      MediaNameAllocator& names) {
+QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
+                                                                   const std::set<QString>& cut,
+                                                                   MediaNameAllocator& names) {
     if (!context.xmlDocument)
-        return 0;
+        co_return 0;
     const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
     if (!resources)
-        return 0;
+        co_return 0;
 
     std::vector<pugi::xml_node> candidates;
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
@@ -236,7 +236,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         try {
             if (!local)
                 throw unavailableSource(sourcePath);
-            copyWithCp(sourcePath, target, context);
+            co_await copyWithCp(sourcePath, target, context);
             ++copied;
             context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
             registerAndRewrite();
@@ -257,7 +257,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
     info(QStringLiteral("│  Bereits vorhanden: ") + QString::number(present));
     info(QStringLiteral("│  FEHLGESCHLAGEN: ") + QString::number(failed));
     info(QStringLiteral("└─ Gesamt verarbeitet: ") + QString::number(handled));
-    return failed;
+    co_return failed;
 }
 
 } // namespace collatix

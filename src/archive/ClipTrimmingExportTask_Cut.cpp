@@ -61,22 +61,12 @@ void requireLocalRegularFile(const QString& path) {
 // A run that "succeeds" on a segment past the real end of the file writes a few hundred
 // bytes and no frame; such a file must not go into the bundle as media. The same probe
 // reads the file's length, which the time rewrite needs next.
-void requireVideo(const QString& output, std::optional<Rational>* cutDuration) {
-    const FFProbe::CutFileFacts facts = FFProbe::probeCutFile(output);
+QCoro::Task<> requireVideo(const QString& output, std::optional<Rational>* cutDuration) {
+    const FFProbe::CutFileFacts facts = co_await FFProbe::probeCutFile(output);
     if (!facts.firstVideoTime)
         throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + QFileInfo(output).fileName());
     if (cutDuration)
         *cutDuration = facts.duration;
-}
-
-// Runs step and removes output when it fails, so no partial file is taken for media.
-template <typename Step> void removingOutputOnFailure(const QString& output, Step step) {
-    try {
-        step();
-    } catch (...) {
-        QFile::remove(output);
-        throw;
-    }
 }
 
 } // namespace
@@ -173,10 +163,10 @@ QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
     return path;
 }
 
-void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
-                                            const std::vector<Rational>& lengths, const QString& output,
-                                            const QString& temporaryFolder,
-                                            const ArchiveExportContext& context) {
+QCoro::Task<> ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
+                                                     const std::vector<Rational>& lengths, const QString& output,
+                                                     const QString& temporaryFolder,
+                                                     const ArchiveExportContext& context) {
     // "inpoint 0" starts each file at its first video frame: without it the demuxer
     // shifts every file by the AAC priming that the segment's edit list hides. "duration"
     // spaces the files by their video length: by default the demuxer takes the container's
@@ -203,22 +193,21 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
                             {{PlatformError::filePathKey, listPath}});
 
     // ffmpeg runs inside the temporary folder here, so a relative output would land there.
-    FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
-                            QStringLiteral("Concat (") + QString::number(segmentFiles.size()) +
-                                QStringLiteral(" Segmente)"),
-                            temporaryFolder);
+    co_await FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
+                                     QStringLiteral("Concat (") + QString::number(segmentFiles.size()) +
+                                         QStringLiteral(" Segmente)"),
+                                     temporaryFolder);
 }
 
-ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimPlan& plan,
-                                                                     const ArchiveExportContext& context,
-                                                                     MediaNameAllocator& names,
-                                                                     std::optional<Rational>* cutDuration) {
+QCoro::Task<ClipTrimmingExportTask::TrimResult>
+ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
+                                  MediaNameAllocator& names, std::optional<Rational>* cutDuration) {
     const QString source = plan.originalPath;
     if (plan.segments.empty())
         throw Error(QStringLiteral("Trim-Plan ohne Segmente: ") + plan.assetID);
     requireLocalRegularFile(source);
     // One probe for the video stream's codec and the audio codec the stream copy needs.
-    const FFProbe::SourceStreams streams = FFProbe::probeSourceStreams(source);
+    const FFProbe::SourceStreams streams = co_await FFProbe::probeSourceStreams(source);
     const bool streamCopy = isProRes4444FromAVFoundation(streams.video);
     const std::optional<QString> audioCodec = streamCopy ? streams.audioCodec : std::nullopt;
 
@@ -236,14 +225,19 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             context.log(LogEntryType::info,
                         QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        removingOutputOnFailure(output, [&] {
-            FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output, audioCodec), context,
-                                    streamCopy ? QStringLiteral("Trim (Stream-Copy)")
-                                               : QStringLiteral("Trim"));
-            requireVideo(output, cutDuration);
-        });
+        // A failed step leaves no partial file to be taken for media.
+        try {
+            co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output, audioCodec),
+                                             context,
+                                             streamCopy ? QStringLiteral("Trim (Stream-Copy)")
+                                                        : QStringLiteral("Trim"));
+            co_await requireVideo(output, cutDuration);
+        } catch (...) {
+            QFile::remove(output);
+            throw;
+        }
         registerOutput();
-        return {output, {}};
+        co_return TrimResult{output, {}};
     }
 
     const QString temporaryFolder = makeTempDirectory(plan.assetID);
@@ -260,8 +254,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                                                 QString::number(n) +
                                                 QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec), context,
-                                QStringLiteral("Segment ") + k + u'/' + QString::number(n));
+        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec), context,
+                                         QStringLiteral("Segment ") + k + u'/' + QString::number(n));
         segmentFiles << target;
     }
 
@@ -275,7 +269,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             const QString k = QString::number(i + 1);
             const Rational nominal = segment.second - segment.first;
             try {
-                const Rational measured = FFProbe::probeDuration(segmentFiles[i]);
+                const Rational measured = co_await FFProbe::probeDuration(segmentFiles[i]);
                 const Rational drift = measured - nominal;
                 const QString line = QStringLiteral("       Segment ") + k + QStringLiteral(": nominal=") +
                                      nominal.fcpxmlString() + QStringLiteral(", gemessen=") +
@@ -293,17 +287,20 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
         }
     }
 
-    removingOutputOnFailure(output, [&] {
+    try {
         std::vector<Rational> lengths;
         for (qsizetype i = 0; i < n; ++i)
             lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
                               drifts[size_t(i)]);
-        concatSegments(segmentFiles, lengths, output, temporaryFolder, context);
-        requireVideo(output, cutDuration);
-    });
+        co_await concatSegments(segmentFiles, lengths, output, temporaryFolder, context);
+        co_await requireVideo(output, cutDuration);
+    } catch (...) {
+        QFile::remove(output);
+        throw;
+    }
     QDir(temporaryFolder).removeRecursively();
     registerOutput();
-    return {output, drifts};
+    co_return TrimResult{output, drifts};
 }
 
 } // namespace collatix

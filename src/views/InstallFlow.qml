@@ -17,6 +17,8 @@ QtObject {
         onChosen: (folder) => flow.chosen(folder)
         onCancelled: flow.cancelled()
     }
+    // The number of the installation under way; its result comes with installFinished.
+    property int request: -1
 
     function start(which) {
         if (busy)
@@ -44,8 +46,8 @@ QtObject {
             return
         }
         stage = "installing"
-        showResult(item === "titles" ? InstallerService.installTitlesInto(path)
-                                     : InstallerService.installEffectInto(path))
+        request = item === "titles" ? InstallerService.installTitlesInto(path)
+                                    : InstallerService.installEffectInto(path)
     }
     function cancelled() {
         showResult(item === "titles" ? InstallerService.cancelTitles() : InstallerService.cancelEffect())
@@ -70,6 +72,13 @@ QtObject {
         }
     }
 
+    property Connections installEvents: Connections {
+        target: InstallerService
+        function onInstallFinished(number, result) {
+            if (flow.stage === "installing" && number === flow.request)
+                flow.showResult(result)
+        }
+    }
     property Connections alertEvents: Connections {
         target: flow.alert
         function onAnswered(index) { flow.answered(index) }

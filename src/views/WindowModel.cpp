@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace collatix {
 
@@ -39,13 +40,32 @@ void QmlWindowServices::setClipboardText(const QString& text) {
         clipboard->setText(text);
 }
 
+namespace {
+
+QSet<WindowModel*>& windowModels() {
+    static QSet<WindowModel*> set;
+    return set;
+}
+
+} // namespace
+
+QList<ContentViewModel*> WindowModel::viewModels() {
+    QList<ContentViewModel*> list;
+    for (const WindowModel* model : windowModels())
+        if (model->m_viewModel)
+            list << model->m_viewModel;
+    return list;
+}
+
 WindowModel::WindowModel(QObject* parent) : QObject(parent) {
+    windowModels().insert(this);
     auto* services = new QmlWindowServices;
     m_viewModel = new ContentViewModel(services);
     services->setParent(m_viewModel);
 }
 
 WindowModel::~WindowModel() {
+    windowModels().remove(this);
     if (!m_viewModel)
         return;
     if (m_viewModel->isRunActive())

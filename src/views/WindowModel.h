@@ -34,6 +34,8 @@ public:
     ~WindowModel() override;
 
     ContentViewModel* viewModel() const { return m_viewModel; }
+    // The view models of every window.
+    static QList<ContentViewModel*> viewModels();
 
 private:
     QPointer<ContentViewModel> m_viewModel;

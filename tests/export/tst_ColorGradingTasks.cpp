@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "CanonicalXml.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using test::CanonicalXml;
 using test::RecordingLog;
 
@@ -43,6 +45,9 @@ QString info(const QString& text) {
 }
 QString success(const QString& text) {
     return rawValue(LogEntryType::success) + u' ' + text;
+}
+QString warning(const QString& text) {
+    return rawValue(LogEntryType::warning) + u' ' + text;
 }
 
 // Keeps the injector's diagnostics out of the test output.
@@ -102,10 +107,14 @@ private slots:
             << QStringList{info("DEBUG: Effekt-Export übersprungen (keine Effekte zugewiesen)")} << 0;
         QTest::newRow("nothing assigned, no debug lines")
             << twoProjects() << false << false << QStringList{} << 0;
-        QTest::newRow("assigned") << twoProjects() << true << false
-                                  << QStringList{info("Injiziere Effekte..."),
-                                                 success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert")}
-                                  << 0;
+        // B-Roll has no clip in a timeline: its effect reached nothing, and the run says so.
+        QTest::newRow("assigned")
+            << twoProjects() << true << false
+            << QStringList{info("Injiziere Effekte..."),
+                           success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert"),
+                           warning("  ⚠️ Effekt der Rolle B-Roll hat keinen Clip erreicht "
+                                   "(nur Clips der Projekt-Timelines erhalten Effekte)")}
+            << 0;
         QTest::newRow("no resources: the injector's error, nothing changed")
             << twoProjects("<library/>") << true << true << QStringList{info("Injiziere Effekte...")} << 2;
     }
@@ -125,15 +134,19 @@ private slots:
             c.includedRoles = {"B-Roll"};
         }
         const QString before = CanonicalXml::of(*c.xmlDocument);
+        QStringList notes;
+        c.noter = [&notes](const QString& note) { notes << note; };
         QuietStdout quiet;
         try {
-            RoleEffectExportTask().run(c);
+            waitForTask(RoleEffectExportTask().run(c));
             QCOMPARE(errorCode, 0);
         } catch (const Error& error) {
             QCOMPARE(error.code(), errorCode);
             QCOMPARE(error.description(), QStringLiteral("Kein <resources>-Element gefunden"));
         }
         QCOMPARE(typed(m_log), lines);
+        QCOMPARE(notes,
+                 assigned && errorCode == 0 ? QStringList{"Kein Clip erreicht: B-Roll"} : QStringList{});
         QCOMPARE(CanonicalXml::of(*c.xmlDocument) == before, !assigned || errorCode != 0);
         QCOMPARE(RoleEffectExportTask().taskName(), QStringLiteral("Rollen-Effekte"));
     }
@@ -141,7 +154,7 @@ private slots:
     void writesAFile() {
         ExportContext c = context(twoProjects(), "Interview_Final_2025.fcpxml");
         FCPXMLWriteTask task(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; });
-        task.run(c);
+        waitForTask(task.run(c));
 
         const QString output = m_dir->filePath("out/250314_0930_cologr_Interview_Final.fcpxml");
         QCOMPARE(output, c.outputURL(fixedNow));
@@ -199,7 +212,7 @@ private slots:
         Language::setOverride(QString());
         ExportContext c = context(twoProjects(), "CLIP.FCPXMLD", false);
         const QString bundle = m_dir->filePath("out/250314_0930_cologr_CLIP.FCPXMLD");
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c);
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
         QCOMPARE(QDir(bundle).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"Info.fcpxml"});
         QCOMPARE(typed(m_log),
@@ -208,7 +221,7 @@ private slots:
 
         ExportContext again = context(twoProjects(), "CLIP.FCPXMLD", false);
         again.xmlDocument->select_node("//project").node().attribute("name").set_value("Other");
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(again);
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(again));
         const QString second = CanonicalXml::of(*FCPXMLIO::load(bundle + "/Info.fcpxml"));
         QVERIFY(first.contains("colorgrading_Interview"));
         QVERIFY(second.contains("colorgrading_Other"));
@@ -221,7 +234,7 @@ private slots:
         ExportContext c = context(twoProjects(), "A.fcpxmld");
         c.outputDirectory = blocker.fileName();
         QVERIFY_THROWS_EXCEPTION(
-            Error, FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
+            Error, waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c)));
         const QStringList lines = typed(m_log);
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines.last().contains("DEBUG: projectSuffix = "));
@@ -251,9 +264,9 @@ private slots:
         c.roleEffectMappings = {{"VFX", motion}, {"video", fxPlug}};
         {
             QuietStdout quiet;
-            RoleEffectExportTask().run(c);
+            waitForTask(RoleEffectExportTask().run(c));
         }
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c);
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
 
         QVERIFY(m_log.contains("✓ 2 Effekt(e) hinzugefügt, 4 Clip(s) modifiziert"));
         const XmlDocumentRef written =

@@ -275,6 +275,20 @@ void ViewTestSupport::useFakeFFmpeg(const QString& configuration) {
     FFmpegLicense::current();
 }
 
+void ViewTestSupport::useStallingFFmpeg() {
+    const QString folder = temporaryFolder();
+    const QString script = QDir(folder).filePath(QStringLiteral("ffmpeg"));
+    InstallerSandbox::write(script, QByteArrayLiteral("#!/bin/sh\nexec sleep 600\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(TestMedia::ffprobe(), QDir(folder).filePath(QStringLiteral("ffprobe")));
+    ApplicationPaths::setResourcesFolderOverride(folder);
+}
+
+void ViewTestSupport::sendKey(QObject* window, int key, int modifiers) {
+    if (auto* target = qobject_cast<QWindow*>(window))
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
 QObject* ViewTestSupport::logTail(int count, int type) {
     auto* tail = new LogTailModel(this);
     for (int i = 1; i <= count; ++i)
