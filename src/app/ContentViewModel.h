@@ -8,7 +8,7 @@
 #include "export/RoleEffectMapping.h"
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 #include "model/LogEntry.h"
 #include "model/ProcessingProgress.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/InstallerChooser.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/FFmpegLicense.h"
 
 #include "archive/FFmpegRunner.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 #include "platform/ProcessRunner.h"
 

@@ -1,7 +1,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 
 #include "archive/FFProbe.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
 #include "platform/Language.h"

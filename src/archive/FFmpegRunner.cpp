@@ -1,7 +1,7 @@
 #include "archive/FFmpegRunner.h"
 
 #include "export/ArchiveExportContext.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/ProcessRunner.h"
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Layouts
 
 // The window's Archiving side: its header and caption, the role selection, the trim
 // parameters, "Archivieren" and the archive's status line and progress.
@@ -109,13 +108,14 @@ Rectangle {
                 objectName: "statusLine"
                 width: parent.width
                 status: side.viewModel.archivingStatus
+                offersLog: true
                 // The settings sheet, scrolled to its processing log.
-        onOpenLogAction: function () {
-            if (side.sheets)
-                side.sheets.reveal = "logSection"
-            side.viewModel.showSettings = true
-        }
-        changeSource: side.viewModel
+                onOpenLogRequested: {
+                    if (side.sheets)
+                        side.sheets.reveal = "logSection"
+                    side.viewModel.showSettings = true
+                }
+                changeSource: side.viewModel
                 archiveReport: side.viewModel.lastArchiveReport
             }
             Column {

@@ -146,14 +146,15 @@ Item {
             contentHeight: sideLoader.height
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollAreaBar {}
-            onContentHeightChanged: if (root.viewModel.isProcessing) Qt.callLater(root.revealRunProgress)
+            // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+            onContentHeightChanged: if (root.viewModel.isProcessing) Qt.callLater(root.revealRunProgress) // qmllint disable type
 
             Loader {
                 id: sideLoader
                 objectName: "sideLoader"
                 width: scrollArea.width
                 // The side's colour reaches the bottom of the area when it is short.
-                height: item ? Math.max(item.implicitHeight, scrollArea.height) : 0
+                height: item ? Math.max((item as Item).implicitHeight, scrollArea.height) : 0
                 sourceComponent: root.viewModel.selectedWorkflow === 0 ? preProductionSide
                                : root.viewModel.selectedWorkflow === 1 ? archivingSide : null
             }
@@ -163,7 +164,8 @@ Item {
     // The overlay takes every scroll during a run: the archive's status line and its
     // progress bar are brought into sight for it.
     function revealRunProgress() {
-        const block = sideLoader.item ? sideLoader.item.statusBlock : undefined
+        const side = sideLoader.item as ArchivingSideView
+        const block = side ? side.statusBlock : null
         if (!viewModel.isProcessing || !block)
             return
         const top = block.mapToItem(scrollArea.contentItem, 0, 0).y
@@ -176,10 +178,13 @@ Item {
     }
     Connections {
         target: root.viewModel
-        function onIsProcessingChanged() { Qt.callLater(root.revealRunProgress) }
-        function onProcessingProgressChanged() { Qt.callLater(root.revealRunProgress) }
+        function onIsProcessingChanged() { Qt.callLater(root.revealRunProgress) } // qmllint disable type
+        function onProcessingProgressChanged() { Qt.callLater(root.revealRunProgress) } // qmllint disable type
     }
 
+    // The sides and the settings sheet are made from this file's context (the sheet by
+    // the presenter), so they see its ids; the linter of Qt 6.4 cannot follow that.
+    // qmllint disable unqualified
     Component {
         id: preProductionSide
         PreProductionSideView {
@@ -197,6 +202,7 @@ Item {
             onLimitationsRequested: root.showLimitationsPopup = true
         }
     }
+    // qmllint enable unqualified
 
     ProcessingOverlayView {
         id: overlay
@@ -217,7 +223,7 @@ Item {
     SheetBinding {
         id: settingsSheet
         presenter: sheetPresenter
-        sheet: Component { SettingsView { viewModel: root.viewModel; initialSection: sheetPresenter.reveal } }
+        sheet: Component { SettingsView { viewModel: root.viewModel; initialSection: sheetPresenter.reveal } } // qmllint disable unqualified
         isPresented: root.viewModel.showSettings
         onDismissed: root.viewModel.showSettings = false
     }

@@ -9,8 +9,9 @@ Rectangle {
     required property Item control
     // The item the ring surrounds: the control itself unless given.
     property Item around: control
+    readonly property Control asControl: control as Control
     // Whether the ring shows; a control's visual focus by default.
-    property bool shown: control.visualFocus === true
+    property bool shown: asControl !== null && asControl.visualFocus
     property real inset: -3
 
     objectName: "focusRing"

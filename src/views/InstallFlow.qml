@@ -40,7 +40,8 @@ QtObject {
         const path = String(folder)
         const check = item === "titles" ? InstallerService.checkTitlesFolder(path)
                                         : InstallerService.checkEffectsFolder(path)
-        if (!check.accepted) {
+        // A map of the check's outcome, whose keys qmllint cannot know.
+        if (!check.accepted) { // qmllint disable type
             stage = "wrongFolder"
             alert.show(check.message, check.informativeText, [check.retryButton, check.cancelButton])
             return

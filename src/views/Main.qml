@@ -22,15 +22,16 @@ Window {
         windowModel: windowModel
     }
 
+    // StandardKey is an enumeration of a value type, which the linter of Qt 6.4 does not resolve.
     Shortcut {
-        sequence: StandardKey.New
+        sequence: StandardKey.New // qmllint disable unqualified
         onActivated: AppWindows.openWindow()
     }
     // The quit command works over sheets and alerts too, and with several windows
     // (each has this shortcut, so it is ambiguous there). Ctrl+Q also where the platform
     // names no standard quit key.
     Shortcut {
-        sequences: [StandardKey.Quit, "Ctrl+Q"]
+        sequences: [StandardKey.Quit, "Ctrl+Q"] // qmllint disable unqualified
         context: Qt.ApplicationShortcut
         onActivated: window.requestQuit()
         onActivatedAmbiguously: window.requestQuit()

@@ -32,7 +32,8 @@ Rectangle {
     Keys.onShortcutOverride: (event) => event.accepted = !isWindowCommand(event)
     // Ctrl+Q also where the platform names no standard quit key (as the window's shortcut).
     function isWindowCommand(event) {
-        return event.matches(StandardKey.New) || event.matches(StandardKey.Quit)
+        // StandardKey is an enumeration of a value type, which the linter of Qt 6.4 does not resolve.
+        return event.matches(StandardKey.New) || event.matches(StandardKey.Quit) // qmllint disable unqualified
             || (event.key === Qt.Key_Q && event.modifiers === Qt.ControlModifier)
     }
 

@@ -64,8 +64,9 @@ Rectangle {
             contentWidth: width
             contentHeight: sections.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
-            onContentHeightChanged: Qt.callLater(sheet.revealInitialSection)
-            onHeightChanged: Qt.callLater(sheet.revealInitialSection)
+            // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+            onContentHeightChanged: Qt.callLater(sheet.revealInitialSection) // qmllint disable type
+            onHeightChanged: Qt.callLater(sheet.revealInitialSection) // qmllint disable type
             onMovementStarted: sheet.revealPending = false
             ScrollBar.vertical: ScrollAreaBar {}
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // The YouTube description panel: which parts of the description to write, the
 // start button and the workflow's status line.
@@ -75,8 +74,9 @@ WorkflowPanel {
         objectName: "statusLine"
         width: parent.width
         status: panel.viewModel.youtubeDescriptionStatus
+        offersLog: true
         // The settings sheet, scrolled to its processing log.
-        onOpenLogAction: function () {
+        onOpenLogRequested: {
             if (panel.sheets)
                 panel.sheets.reveal = "logSection"
             panel.viewModel.showSettings = true

@@ -4,7 +4,7 @@
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "archive/ArchiveBundleWriteTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/MediaPath.h"
 
 #include <QDir>

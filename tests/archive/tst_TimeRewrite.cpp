@@ -3,7 +3,7 @@
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "archive/ClipTrimmingExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QTest>

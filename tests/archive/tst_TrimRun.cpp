@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/ClipTrimmingExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/MediaPath.h"
 #include "platform/Language.h"
 

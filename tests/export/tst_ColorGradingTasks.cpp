@@ -6,7 +6,7 @@
 #include "export/EffectPresetParser.h"
 #include "export/FCPXMLWriteTask.h"
 #include "export/RoleEffectExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QDir>

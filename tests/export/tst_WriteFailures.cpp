@@ -5,7 +5,7 @@
 #include "export/DescriptionTextFiles.h"
 #include "export/FCPXMLWriteTask.h"
 #include "export/RoleEffectMapping.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "export/ChapterMarkerExportTask.h"
 #include "export/DescriptionTextFiles.h"
 #include "export/VideoDescriptionExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
