@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // Where the keyboard focus is: a ring around its control while the control has the
 // focus from the keyboard (Tab), so that Space never fires an unseen control. A click
@@ -9,7 +9,7 @@ Rectangle {
     required property Item control
     // The item the ring surrounds: the control itself unless given.
     property Item around: control
-    readonly property Control asControl: control as Control
+    readonly property T.Control asControl: control as T.Control
     // Whether the ring shows; a control's visual focus by default.
     property bool shown: asControl !== null && asControl.visualFocus
     property real inset: -3
