@@ -2,6 +2,7 @@
 
 #include "archive/FFmpegRunner.h"
 #include "archive/MediaNameAllocator.h"
+#include "archive/PendingMediaFile.h"
 #include "export/ExportContext.h"
 #include "model/Text.h"
 #include "platform/AtomicFile.h"
@@ -67,16 +68,6 @@ void requireVideo(const QString& output, std::optional<Rational>* cutDuration) {
         throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + QFileInfo(output).fileName());
     if (cutDuration)
         *cutDuration = facts.duration;
-}
-
-// Runs step and removes output when it fails, so no partial file is taken for media.
-template <typename Step> void removingOutputOnFailure(const QString& output, Step step) {
-    try {
-        step();
-    } catch (...) {
-        QFile::remove(output);
-        throw;
-    }
 }
 
 } // namespace
@@ -197,7 +188,9 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
         endMicroseconds = next;
     }
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
-    if (const std::optional<QString> failure = AtomicFile::write(listPath, list.toUtf8()))
+    // Thrown away after the join: not synced, which would also write back every segment.
+    if (const std::optional<QString> failure =
+            AtomicFile::write(listPath, list.toUtf8(), AtomicFile::Durability::temporary))
         throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + *failure,
                             QStringLiteral("QSaveFile"), int(QFileDevice::WriteError),
                             {{PlatformError::filePathKey, listPath}});
@@ -236,12 +229,13 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             context.log(LogEntryType::info,
                         QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        removingOutputOnFailure(output, [&] {
-            FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output, audioCodec), context,
-                                    streamCopy ? QStringLiteral("Trim (Stream-Copy)")
-                                               : QStringLiteral("Trim"));
-            requireVideo(output, cutDuration);
-        });
+        // Written under a temporary name and renamed once checked: a killed run, a full
+        // disk or a failed cut never leaves a broken file under the final name.
+        PendingMediaFile pending(output);
+        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending.path(), audioCodec), context,
+                                streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+        requireVideo(pending.path(), cutDuration);
+        pending.place();
         registerOutput();
         return {output, {}};
     }
@@ -293,14 +287,13 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
         }
     }
 
-    removingOutputOnFailure(output, [&] {
-        std::vector<Rational> lengths;
-        for (qsizetype i = 0; i < n; ++i)
-            lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
-                              drifts[size_t(i)]);
-        concatSegments(segmentFiles, lengths, output, temporaryFolder, context);
-        requireVideo(output, cutDuration);
-    });
+    std::vector<Rational> lengths;
+    for (qsizetype i = 0; i < n; ++i)
+        lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first + drifts[size_t(i)]);
+    PendingMediaFile pending(output);
+    concatSegments(segmentFiles, lengths, pending.path(), temporaryFolder, context);
+    requireVideo(pending.path(), cutDuration);
+    pending.place();
     QDir(temporaryFolder).removeRecursively();
     registerOutput();
     return {output, drifts};

@@ -7,6 +7,12 @@
 #include <QEventLoop>
 #include <QProcess>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace collatix {
 
 ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringList& arguments,
@@ -19,6 +25,18 @@ ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringLi
         process.setStandardOutputFile(QProcess::nullDevice());
     if (!options.workingDirectory.isEmpty())
         process.setWorkingDirectory(options.workingDirectory);
+#ifdef Q_OS_LINUX
+    // The child ends with the program, also when the program is killed: an ffmpeg left
+    // alone would go on writing into the output folder. (macOS has no parent-death
+    // signal; there the child is started through a watcher that waits on the program's
+    // exit with kqueue, EVFILT_PROC and NOTE_EXIT, and kills the child.)
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the program died before the line above
+            ::_exit(127);
+    });
+#endif
 
     Result result;
     // The reader runs on this thread inside the wait below, so the buffer needs no lock.
