@@ -161,6 +161,17 @@ std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identity(const Q
     return identity(QFile::encodeName(path));
 }
 
+std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identityOfName(const QByteArray& path) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+}
+
+std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identityOfName(const QString& path) {
+    return identityOfName(QFile::encodeName(path));
+}
+
 bool ArchiveBundleGuard::sameContent(const QString& copy, const QString& source) {
     struct stat copyInfo {}, sourceInfo {};
     const QByteArray copyPath = QFile::encodeName(copy);

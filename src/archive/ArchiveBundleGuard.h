@@ -37,6 +37,9 @@ struct ArchiveBundleGuard {
     using Identity = std::pair<dev_t, ino_t>;
     static std::optional<Identity> identity(const QByteArray& path);
     static std::optional<Identity> identity(const QString& path);
+    // The same of the name itself: a link at the end of the path is not followed.
+    static std::optional<Identity> identityOfName(const QString& path);
+    static std::optional<Identity> identityOfName(const QByteArray& path);
     // Both regular files (a link at copy is not followed) of the same size and bytes.
     static bool sameContent(const QString& copy, const QString& source);
 };

@@ -62,10 +62,10 @@ void requireLocalRegularFile(const QString& path) {
 // A run that "succeeds" on a segment past the real end of the file writes a few hundred
 // bytes and no frame; such a file must not go into the bundle as media. The same probe
 // reads the file's length, which the time rewrite needs next.
-void requireVideo(const QString& output, std::optional<Rational>* cutDuration) {
+void requireVideo(const QString& output, const QString& shownName, std::optional<Rational>* cutDuration) {
     const FFProbe::CutFileFacts facts = FFProbe::probeCutFile(output);
     if (!facts.firstVideoTime)
-        throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + QFileInfo(output).fileName());
+        throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + shownName);
     if (cutDuration)
         *cutDuration = facts.duration;
 }
@@ -234,7 +234,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
         PendingMediaFile pending(output);
         FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending.path(), audioCodec), context,
                                 streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
-        requireVideo(pending.path(), cutDuration);
+        requireVideo(pending.path(), outputName, cutDuration);
         pending.place();
         registerOutput();
         return {output, {}};
@@ -292,7 +292,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
         lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first + drifts[size_t(i)]);
     PendingMediaFile pending(output);
     concatSegments(segmentFiles, lengths, pending.path(), temporaryFolder, context);
-    requireVideo(pending.path(), cutDuration);
+    requireVideo(pending.path(), outputName, cutDuration);
     pending.place();
     QDir(temporaryFolder).removeRecursively();
     registerOutput();

@@ -275,12 +275,19 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
         for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
             if (const auto bytes = ArchiveBundleGuard::sourceBytes(QString::fromUtf8(rep.attribute("src").value()),
-                                                                   documentFolder))
+                                                                   documentFolder)) {
+                // A linked source counts as the link and as the file behind it.
                 if (const auto identity = ArchiveBundleGuard::identity(*bytes))
                     sources.emplace(*identity, QFile::decodeName(*bytes));
-    if (!context.sourceURL.isEmpty())
+                if (const auto identity = ArchiveBundleGuard::identityOfName(*bytes))
+                    sources.emplace(*identity, QFile::decodeName(*bytes));
+            }
+    if (!context.sourceURL.isEmpty()) {
         if (const auto identity = ArchiveBundleGuard::identity(context.sourceURL))
             sources.emplace(*identity, context.sourceURL);
+        if (const auto identity = ArchiveBundleGuard::identityOfName(context.sourceURL))
+            sources.emplace(*identity, context.sourceURL);
+    }
 
     // Every name the run may write, in the order the run takes them.
     const QDir media(mediaFolder(context));
@@ -304,8 +311,10 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
     }
     targets << QDir(context.archiveBundleURL()).filePath(QStringLiteral("Info.fcpxml"));
 
+    // A write replaces the name and never goes through a link at it, so what counts is
+    // the name itself; the folders on the way are followed.
     for (const QString& target : targets) {
-        const auto identity = ArchiveBundleGuard::identity(target);
+        const auto identity = ArchiveBundleGuard::identityOfName(target);
         if (!identity)
             continue;
         const auto source = sources.find(*identity);

@@ -11,11 +11,12 @@ namespace collatix {
 
 PendingMediaFile::PendingMediaFile(const QString& target) : m_target(target) {
     QString reason;
-    const std::optional<QString> temporary = AtomicFile::createTemporaryBeside(target, &reason);
+    int code = 0;
+    const std::optional<QString> temporary = AtomicFile::createTemporaryBeside(target, &reason, &code);
     if (!temporary)
         throw PlatformError(QStringLiteral("Temporäre Datei für ") + target +
                                 QStringLiteral(" konnte nicht angelegt werden: ") + reason,
-                            QStringLiteral("POSIX"), 0, {{PlatformError::filePathKey, target}});
+                            QStringLiteral("POSIX"), code, {{PlatformError::filePathKey, target}});
     m_temporary = *temporary;
 }
 

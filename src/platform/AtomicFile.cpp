@@ -46,17 +46,19 @@ AtomicFile::AtomicFile(const QString& path, Durability durability)
     : m_target(path), m_durability(durability) {}
 
 AtomicFile::~AtomicFile() {
-    if (m_committed || m_temporary.isEmpty())
-        return;
-    close();
-    ::unlink(QFile::encodeName(m_temporary).constData());
+    if (!m_committed && !m_temporary.isEmpty()) {
+        close();
+        ::unlinkat(m_folder, QFile::encodeName(m_temporary).constData(), 0);
+    }
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 QString AtomicFile::temporaryName(const QString& targetName) {
     const qsizetype dot = targetName.lastIndexOf(u'.');
     const QString ext = dot > 0 ? targetName.mid(dot) : QString();
     QString name = targetName;
-    const auto made = [&] { return u'.' + name + kMarker + randomPart() + ext; };
+    const auto made = [&]() -> QString { return u'.' + name + kMarker + randomPart() + ext; };
     while (made().toUtf8().size() > 255 && !name.isEmpty())
         name.chop(1);
     return made();
@@ -68,7 +70,7 @@ bool AtomicFile::isTemporaryName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-std::optional<QString> AtomicFile::createTemporaryBeside(const QString& target, QString* error) {
+std::optional<QString> AtomicFile::createTemporaryBeside(const QString& target, QString* error, int* errorCode) {
     const QFileInfo info(target);
     int code = EEXIST;
     for (int attempt = 0; attempt < 100 && code == EEXIST; ++attempt) {
@@ -82,18 +84,29 @@ std::optional<QString> AtomicFile::createTemporaryBeside(const QString& target, 
     }
     if (error)
         *error = systemError(code);
+    if (errorCode)
+        *errorCode = code;
     return std::nullopt;
 }
 
 bool AtomicFile::open(OpenMode mode) {
     if (isOpen() || !(mode & QIODevice::WriteOnly))
         return false;
+    // Everything happens inside the target's folder, held open: the names stay short
+    // however deep the folder lies, and the rename lands in the folder the file was made in.
     const QFileInfo info(m_target);
+    if (m_folder < 0)
+        m_folder = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (m_folder < 0) {
+        setErrorString(systemError(errno));
+        return false;
+    }
     int fd = -1;
     int code = EEXIST;
     for (int attempt = 0; attempt < 100 && fd < 0 && code == EEXIST; ++attempt) {
-        m_temporary = info.path() + u'/' + temporaryName(info.fileName());
-        fd = createExclusively(m_temporary);
+        m_temporary = temporaryName(info.fileName());
+        fd = ::openat(m_folder, QFile::encodeName(m_temporary).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0)
             code = errno;
     }
@@ -102,10 +115,9 @@ bool AtomicFile::open(OpenMode mode) {
         setErrorString(systemError(code));
         return false;
     }
-    setFileName(m_temporary);
     if (!QFile::open(fd, mode | QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        ::unlink(QFile::encodeName(m_temporary).constData());
+        ::unlinkat(m_folder, QFile::encodeName(m_temporary).constData(), 0);
         m_temporary.clear();
         return false;
     }
@@ -115,7 +127,7 @@ bool AtomicFile::open(OpenMode mode) {
 std::optional<QString> AtomicFile::commit(AtomicFile& file) {
     const auto discard = [&file](QString reason) -> std::optional<QString> {
         file.close();
-        ::unlink(QFile::encodeName(file.m_temporary).constData());
+        ::unlinkat(file.m_folder, QFile::encodeName(file.m_temporary).constData(), 0);
         file.m_temporary.clear();
         return reason;
     };
@@ -134,12 +146,12 @@ std::optional<QString> AtomicFile::commit(AtomicFile& file) {
     file.close();
     if (file.error() != QFileDevice::NoError)
         return discard(file.errorString());
-    if (const std::optional<QString> failure = replace(file.m_temporary, file.m_target))
-        return discard(*failure);
+    if (::renameat(file.m_folder, QFile::encodeName(file.m_temporary).constData(), file.m_folder,
+                   QFile::encodeName(QFileInfo(file.m_target).fileName()).constData()) != 0)
+        return discard(systemError(errno));
     file.m_committed = true;
-    if (file.m_durability == Durability::final)
-        if (const std::optional<QString> failure = syncFolder(QFileInfo(file.m_target).path()))
-            return failure;
+    if (file.m_durability == Durability::final && syncFailed(::fsync(file.m_folder)))
+        return systemError(errno);
     return std::nullopt;
 }
 

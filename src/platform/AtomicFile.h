@@ -42,7 +42,8 @@ public:
     static bool isTemporaryName(const QString& name);
     // Creates an empty file with a fresh temporary name beside target, exclusively, and
     // returns its path; none and the reason in error when that fails.
-    static std::optional<QString> createTemporaryBeside(const QString& target, QString* error);
+    static std::optional<QString> createTemporaryBeside(const QString& target, QString* error,
+                                                        int* code = nullptr);
     // rename(2): replaces what stands at target, a link included, never what it leads to.
     static std::optional<QString> replace(const QString& from, const QString& target);
     // Writes the file's data to the disk (fsync); a link is not followed.
@@ -55,7 +56,8 @@ public:
 
 private:
     QString m_target;
-    QString m_temporary;
+    QString m_temporary; // its name inside the target's folder
+    int m_folder = -1;   // the target's folder, held open
     Durability m_durability;
     bool m_committed = false;
 };
