@@ -88,7 +88,7 @@ std::int64_t refusePartialArchive(std::int64_t failures, const ArchiveExportCont
             continue;
         const QString name = QString::fromUtf8(unplaced.sourcePath.mid(unplaced.sourcePath.lastIndexOf('/') + 1));
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)decoder.decode(unplaced.sourcePath);
+        const QString decoded = decoder.decode(unplaced.sourcePath);
         const QString reason =
             decoder.hasError()
                 ? QStringLiteral("Dateiname ist kein gültiges UTF-8 und lässt sich so nicht öffnen")
