@@ -4,13 +4,11 @@
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
-#include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
 #include "model/Error.h"
 #include "model/MediaPath.h"
-#include "platform/AtomicFile.h"
 #include "platform/Language.h"
 
 #include <QCoreApplication>
@@ -18,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -157,6 +158,25 @@ QList<int> processesNaming(const QByteArray& text) {
     return found;
 }
 
+// What a run writes before a file takes its final name: ".<name>.collatix-tmp-XXXXXX.<ext>".
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern("^\\..*\\.collatix-tmp-[A-Za-z0-9]{6}(\\.[^.]*)?$");
+    return pattern.match(name).hasMatch();
+}
+QString temporaryName(const QString& name) {
+    return "." + name + ".collatix-tmp-Ab12Cd" + name.mid(name.lastIndexOf('.'));
+}
+
+// The lock a run holds on its bundle: a lock file beside it in the output folder.
+std::unique_ptr<QLockFile> takeBundleLock(const ArchiveExportContext& context) {
+    const QFileInfo bundle(context.archiveBundleURL());
+    auto lock = std::make_unique<QLockFile>(bundle.path() + "/." + bundle.fileName() + ".lock");
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
 const char* const kChildEnv = "COLLATIX_ARCHIVE_CHILD_RUN";
 
 } // namespace
@@ -294,7 +314,9 @@ private slots:
         Project first;
         QVERIFY(QFile::copy(medium("Clip.mov"), first.source("Clip.mov")));
         first.load(asset("a", MediaPath::src(first.source("Clip.mov"))), clip("a", "10s"));
-        ArchiveBundleGuard::lock(first.context);
+        QVERIFY(QDir().mkpath(first.path("out")));
+        std::unique_ptr<QLockFile> firstRun = takeBundleLock(first.context);
+        QVERIFY(firstRun);
 
         ArchiveExportContext second = first.context;
         RecordingLog secondLog;
@@ -311,7 +333,7 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(first.bundle()));
 
-        first.context.bundledAssets.reset(); // the first run ends
+        firstRun.reset(); // the first run ends
         second.bundledAssets = std::make_shared<BundledAssetRegistry>();
         Task().run(second);
         ArchiveBundleWriteTask().run(second);
@@ -393,7 +415,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(project.bundle()).filePath("Info.fcpxml")));
         // Nothing half-made stands in Media.
         for (const QString& entry : entries(project.media()))
-            QVERIFY2(QFileInfo(project.media(entry)).size() > 0 && !AtomicFile::isTemporaryName(entry),
+            QVERIFY2(QFileInfo(project.media(entry)).size() > 0 && !isTemporaryName(entry),
                      qPrintable(entry));
     }
 
@@ -418,8 +440,8 @@ private slots:
         Project project;
         project.context.includedRoles.clear();
         project.load({});
-        const QString cut = project.media(AtomicFile::temporaryName("Clip_trimmed.mov"));
-        const QString info = QDir(project.bundle()).filePath(AtomicFile::temporaryName("Info.fcpxml"));
+        const QString cut = project.media(temporaryName("Clip_trimmed.mov"));
+        const QString info = QDir(project.bundle()).filePath(temporaryName("Info.fcpxml"));
         QVERIFY(writeFile(cut, "half a cut"));
         QVERIFY(writeFile(info, "<fcpx"));
         QVERIFY(writeFile(project.media("Kept.mov"), "kept"));
@@ -477,7 +499,7 @@ private slots:
         QString writing;
         while (writing.isEmpty() && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
             for (const QString& entry : entries(project.media()))
-                if (AtomicFile::isTemporaryName(entry) && QFileInfo(project.media(entry)).size() > 0)
+                if (isTemporaryName(entry) && QFileInfo(project.media(entry)).size() > 0)
                     writing = entry;
             QThread::msleep(20);
         }
@@ -486,7 +508,7 @@ private slots:
         QVERIFY(!processesNaming(folder).isEmpty());
 
         // A second program finds the bundle taken.
-        QVERIFY_THROWS_EXCEPTION(Error, ArchiveBundleGuard::lock(project.context));
+        QVERIFY(!takeBundleLock(project.context));
 
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
@@ -498,9 +520,9 @@ private slots:
 
         // Only the temporary file, no broken medium under a final name.
         for (const QString& entry : entries(project.media()))
-            QVERIFY2(AtomicFile::isTemporaryName(entry), qPrintable(entry));
+            QVERIFY2(isTemporaryName(entry), qPrintable(entry));
         // The lock of the dead program is taken over.
-        ArchiveBundleGuard::lock(project.context);
+        QVERIFY(takeBundleLock(project.context));
     }
 };
 
