@@ -466,7 +466,9 @@ private slots:
         SyncRecorder::clear();
         QVERIFY(!project.run());
         const QStringList synced = SyncRecorder::paths();
-        QVERIFY2(synced.filter("concat_list.txt").isEmpty(), qPrintable(synced.join(", ")));
+        // Nothing of the cut's temporary folder: the segments and the concat list.
+        QVERIFY2(synced.filter("/fcp-collatix-").isEmpty() && synced.filter("concat_list.txt").isEmpty(),
+                 qPrintable(synced.join(", ")));
         QVERIFY2(synced.contains(project.media("Clip_trimmed.mov")), qPrintable(synced.join(", ")));
         QVERIFY(!project.log.messages().filter("    Concat (2 Segmente): ").isEmpty());
         // Info.fcpxml is synced under its temporary name, before it takes its own.
@@ -499,7 +501,7 @@ private slots:
         QString writing;
         while (writing.isEmpty() && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
             for (const QString& entry : entries(project.media()))
-                if (isTemporaryName(entry) && QFileInfo(project.media(entry)).size() > 0)
+                if (QFileInfo(project.media(entry)).size() > 0)
                     writing = entry;
             QThread::msleep(20);
         }
