@@ -27,7 +27,12 @@ std::optional<double> positiveNumber(const QSettings& settings, const QString& k
 } // namespace
 
 ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
-    : QObject(parent), m_services(services), m_persistentEffectMappings(RoleEffectMapping::load()) {
+    : QObject(parent), m_services(services) {
+    m_persistentEffectMappings = loadStoredEffectMappings(true).value_or(RoleEffectMapping());
+    for (const auto changed :
+         {&ContentViewModel::videoRolesChanged, &ContentViewModel::roleEffectMappingsChanged,
+          &ContentViewModel::canStartActionChanged})
+        connect(this, changed, this, &ContentViewModel::updateCanStartColorGrading);
     loadSettings();
     addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
     NotificationManager::shared().requestAuthorization();

@@ -79,6 +79,7 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
     Q_PROPERTY(bool debugMode READ debugMode CONSTANT)
     Q_PROPERTY(bool canStartAction READ canStartAction NOTIFY canStartActionChanged)
+    Q_PROPERTY(bool canStartColorGrading READ canStartColorGrading NOTIFY canStartColorGradingChanged)
     // The settings sheet's log view: the newest entries only.
     Q_PROPERTY(collatix::LogTailModel* logTail READ logTail CONSTANT)
     // The assignments as {role, effect} rows in code-point order of the role names.
@@ -168,6 +169,10 @@ public:
     Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
     Q_INVOKABLE void removeEffect(const QString& roleName);
     void saveRoleEffectMappings();
+    // The assignments a colour-grading run applies: those of roles whose check mark is set.
+    std::map<QString, EffectReference> tickedRoleEffectMappings() const;
+    // The start button of colour grading: canStartAction and a ticked role with an effect.
+    bool canStartColorGrading() const;
     // Empties the assignments and the stored file; logs that it did, also when the
     // file could not be written.
     Q_INVOKABLE void deleteAllAssignments();
@@ -240,6 +245,7 @@ signals:
     void permissionAlertMessageChanged();
     void showSettingsChanged();
     void canStartActionChanged();
+    void canStartColorGradingChanged();
     // A run has ended: its status, closing log line and notification are done. A
     // deletion asked for during the run happens after this.
     void runFinished();
@@ -249,6 +255,10 @@ protected:
 
 private:
     void loadSettings();
+    // role_effects.json as the start and every save read it; a file that cannot be used
+    // is put aside with a warning line and gives none.
+    std::optional<RoleEffectMapping> loadStoredEffectMappings(bool atStart);
+    void updateCanStartColorGrading();
     void loadOutputDirectoryBookmark();
     void saveOutputDirectoryBookmark();
 
@@ -313,6 +323,9 @@ private:
     bool m_showSettings = false;
     QString m_originalFileName;
     RoleEffectMapping m_persistentEffectMappings;
+    bool m_canStartColorGrading = false;
+    // A note for the status of the running workflow's success, set by its tasks.
+    std::optional<QString> m_runNote;
 };
 
 } // namespace collatix

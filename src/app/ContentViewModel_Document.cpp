@@ -3,6 +3,7 @@
 #include "app/Diagnostics.h"
 #include "app/WindowServices.h"
 #include "export/EffectPresetParser.h"
+#include "model/MediaPath.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -137,6 +138,11 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
         assigned = true;
         addLog(LogEntryType::info,
                QStringLiteral("  ↳ Auto-Effekt: ") + role.name + QStringLiteral(" → ") + stored->second.name);
+        // Still applied: the effect may live on the editing machine, not on this one.
+        if (const std::optional<QString>& src = stored->second.src;
+            src && !MediaPath::localFile(*src, QString()))
+            addLog(LogEntryType::warning,
+                   QStringLiteral("  ⚠️ Effektdatei fehlt auf diesem Rechner: ") + MediaPath::path(*src));
     }
     if (assigned)
         emit roleEffectMappingsChanged();
@@ -233,16 +239,49 @@ void ContentViewModel::removeEffect(const QString& roleName) {
     saveRoleEffectMappings();
 }
 
+std::map<QString, EffectReference> ContentViewModel::tickedRoleEffectMappings() const {
+    // A cleared check mark keeps its role out of the run, as the card shows it.
+    std::map<QString, EffectReference> ticked;
+    for (const VideoRole& role : m_videoRoles) {
+        if (!role.isEnabled)
+            continue;
+        if (const auto effect = m_roleEffectMappings.find(role.name); effect != m_roleEffectMappings.end())
+            ticked.insert(*effect);
+    }
+    return ticked;
+}
+
+bool ContentViewModel::canStartColorGrading() const {
+    return canStartAction() && !tickedRoleEffectMappings().empty();
+}
+
+void ContentViewModel::updateCanStartColorGrading() {
+    const bool canStart = canStartColorGrading();
+    if (canStart == m_canStartColorGrading)
+        return;
+    m_canStartColorGrading = canStart;
+    emit canStartColorGradingChanged();
+}
+
 void ContentViewModel::saveRoleEffectMappings() {
-    RoleEffectMapping mapping;
-    mapping.mappings = m_roleEffectMappings;
+    // The file is shared by every project (and window): only the loaded document's roles
+    // are replaced, the assignments of other roles stay for the projects that have them.
+    std::set<QString> documentRoles;
+    for (const VideoRole& role : m_videoRoles)
+        documentRoles.insert(role.name);
+    for (const auto& [role, effect] : m_roleEffectMappings)
+        documentRoles.insert(role);
+    const std::optional<RoleEffectMapping> stored = loadStoredEffectMappings(false);
+    const RoleEffectMapping mapping = RoleEffectMapping::merged(stored ? *stored : m_persistentEffectMappings,
+                                                                documentRoles, m_roleEffectMappings);
     // The save replaces the file atomically, so a failed write leaves the earlier
-    // assignments readable. The log stays for the user's work; the failure is a
-    // diagnostic.
+    // assignments readable.
     try {
         RoleEffectMapping::save(mapping);
     } catch (const Error& error) {
         Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + error.description());
+        addLog(LogEntryType::error,
+               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
     }
     m_persistentEffectMappings = mapping;
 }

@@ -92,6 +92,7 @@ bool ContentViewModel::event(QEvent* event) {
 
 void ContentViewModel::beginRun(const QString& runningText, const QString& startedText) {
     m_runActive = true;
+    m_runNote.reset();
     setIsProcessing(true);
     setProcessingStatus(runningText);
     setProcessingProgress(std::nullopt);
@@ -167,7 +168,9 @@ void ContentViewModel::runColorGrading(const QString& sourceURL) {
         finishRun(error, [this, error] {
             if (error)
                 return colorGradingFailed(*error);
-            setColorGradingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+            const QDateTime now = QDateTime::currentDateTime();
+            setColorGradingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
+                                            : ActionStatus::succeeded(now));
             setIsProcessing(false);
             addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
             endRun();
@@ -311,11 +314,15 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
         context.youtubeDescription2 = m_youtubeDescription2;
         context.notrix1Text = notrix1;
         context.notrix2Text = notrix2;
-        context.roleEffectMappings = m_roleEffectMappings;
+        context.roleEffectMappings = tickedRoleEffectMappings();
         context.includedRoles = m_includedRoles;
         context.debugMode = true;
         context.logger = logger;
         context.progressUpdater = progressUpdater();
+        context.noter = [self = QPointer<ContentViewModel>(this)](const QString& note) {
+            if (self)
+                self->m_runNote = note;
+        };
 
         if (action == ExportActionType::colorGrading) {
             std::vector<std::unique_ptr<ExportTask>> tasks;

@@ -20,6 +20,24 @@ bool codePointLess(const QString& a, const QString& b) {
 
 } // namespace
 
+std::optional<RoleEffectMapping> ContentViewModel::loadStoredEffectMappings(bool atStart) {
+    RoleEffectMappingLoad stored = RoleEffectMapping::loadKeepingAside();
+    if (!stored.problem)
+        return std::move(stored.mapping);
+    // A save says only what changed since the start (a file put aside); a folder in the
+    // file's place shows as the save's error.
+    if (!atStart && !stored.keptAside)
+        return std::nullopt;
+    QString line = QStringLiteral("⚠️ Gespeicherte Effektzuordnungen nicht lesbar, es gelten keine: ") +
+                   *stored.problem;
+    if (stored.keptAside)
+        line += QStringLiteral(" – beiseitegelegt als ") + *stored.keptAside;
+    else if (!stored.keepAsideFailure.isEmpty())
+        line += QStringLiteral(" – konnte nicht beiseitegelegt werden: ") + stored.keepAsideFailure;
+    addLog(LogEntryType::warning, line);
+    return std::nullopt;
+}
+
 void ContentViewModel::deleteAllAssignments() {
     // The run reads the assignments it started with.
     if (m_isProcessing)
@@ -28,8 +46,11 @@ void ContentViewModel::deleteAllAssignments() {
     m_persistentEffectMappings = RoleEffectMapping();
     try {
         RoleEffectMapping::save(m_persistentEffectMappings);
-    } catch (const Error&) {
-        // Not reported: the assignments are gone for this session either way.
+    } catch (const Error& error) {
+        // The assignments are gone for this session either way, but would return at the
+        // next start.
+        addLog(LogEntryType::error,
+               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
     }
     addLog(LogEntryType::info, QStringLiteral("Alle Effektzuordnungen gelöscht"));
 }

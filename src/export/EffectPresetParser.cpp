@@ -1,7 +1,9 @@
 #include "export/EffectPresetParser.h"
 
 #include "export/ExportContext.h"
+#include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
+#include "platform/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,11 +39,15 @@ std::pair<QString, QString> nameParts(const QString& path) {
 EffectPresetParser::ParseError::ParseError(Kind kind, QString text)
     : Error(describe(kind, text)), m_kind(kind), m_text(std::move(text)) {}
 
-EffectReference EffectPresetParser::parse(const QString& path) {
+namespace {
+
+// The effect a file stands for, before the check of its texts.
+EffectReference parseFile(const QString& path) {
+    using ParseError = EffectPresetParser::ParseError;
     const auto [name, extension] = nameParts(path);
     const QString lowered = extension.toLower();
     if (lowered == QLatin1String("effectspreset"))
-        return parseFxPlugPreset(path);
+        return EffectPresetParser::parseFxPlugPreset(path);
     if (lowered != QLatin1String("moef"))
         throw ParseError(ParseError::Kind::unsupportedFormat, lowered);
 
@@ -59,13 +65,28 @@ EffectReference EffectPresetParser::parse(const QString& path) {
     return effect;
 }
 
+} // namespace
+
+EffectReference EffectPresetParser::parse(const QString& path) {
+    EffectReference effect = parseFile(path);
+    // Name, uid and src go into the written FCPXML: a character XML 1.0 forbids there
+    // would make a document no reader accepts.
+    for (const QString* text : {&effect.name, &effect.uid, effect.src ? &*effect.src : nullptr}) {
+        if (!text)
+            continue;
+        if (const std::optional<char32_t> forbidden = FCPXMLIO::forbiddenCharacter(*text))
+            throw Error(QStringLiteral("Name oder Pfad enthält ein in XML unzulässiges Zeichen (") +
+                        FCPXMLIO::codePointText(*forbidden) + u')');
+    }
+    return effect;
+}
+
 EffectReference EffectPresetParser::parseFxPlugPreset(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Datei konnte nicht gelesen werden: %1 (%2)").arg(path, file.errorString()));
+    // A regular file of a few megabytes at most: a FIFO or /dev/zero would hang or
+    // exhaust the window.
+    const QByteArray bytes = InputFile::readAll(path, InputFile::kSmallFileLimit);
     // Each byte one character, so any content decodes.
-    const QString text = QString::fromLatin1(file.readAll());
+    const QString text = QString::fromLatin1(bytes);
 
     std::optional<QString> uid = findFxPlugUUID(text);
     if (!uid) {

@@ -29,7 +29,8 @@ struct EffectPresetParser {
     };
 
     // path: the dropped file. Throws ParseError, or collatix::Error when a preset file
-    // cannot be read.
+    // cannot be read (not a regular file, too large) or when the effect's name or path
+    // holds a character that XML 1.0 forbids.
     static EffectReference parse(const QString& path);
     static EffectReference parseFxPlugPreset(const QString& path);
     // The first "FxPlug:" followed by a UUID in the text, as written.

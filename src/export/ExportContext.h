@@ -40,10 +40,17 @@ struct ExportContext {
     bool debugMode = true;
     Logger logger;
     ProgressUpdater progressUpdater; // may be empty
+    // A note for the status line of a run that succeeds; may be empty.
+    std::function<void(const QString&)> noter;
 
     void log(LogEntryType type, const QString& message) const {
         if (logger)
             logger(type, message);
+    }
+
+    void note(const QString& text) const {
+        if (noter)
+            noter(text);
     }
 
     // The output file's name for this run at the given time.

@@ -2,6 +2,8 @@
 
 #include "export/FCPXMLEffectInjector.h"
 
+#include <QStringList>
+
 namespace collatix {
 
 void RoleEffectExportTask::run(const ExportContext& context) {
@@ -19,6 +21,19 @@ void RoleEffectExportTask::run(const ExportContext& context) {
     context.log(LogEntryType::success, QStringLiteral("✓ %1 Effekt(e) hinzugefügt, %2 Clip(s) modifiziert")
                                            .arg(stats.effectsAdded)
                                            .arg(stats.clipsModified));
+    // The role list counts clips the injector does not enter (browser clips, clips
+    // inside compound and multicam media): an assignment may change nothing at all.
+    QStringList unreached;
+    for (const auto& [role, effect] : context.roleEffectMappings)
+        if (!stats.rolesProcessed.contains(role))
+            unreached << role;
+    for (const QString& role : unreached)
+        context.log(LogEntryType::warning,
+                    QStringLiteral("  ⚠️ Effekt der Rolle ") + role +
+                        QStringLiteral(
+                            " hat keinen Clip erreicht (nur Clips der Projekt-Timelines erhalten Effekte)"));
+    if (!unreached.isEmpty())
+        context.note(QStringLiteral("Kein Clip erreicht: ") + unreached.join(QStringLiteral(", ")));
 }
 
 } // namespace collatix

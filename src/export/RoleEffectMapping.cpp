@@ -2,9 +2,12 @@
 
 #include "model/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -83,20 +86,82 @@ QString RoleEffectMapping::storageURL() {
     return QDir(folder).filePath(QStringLiteral("role_effects.json"));
 }
 
+namespace {
+
+// The file's content, or an Error saying why it cannot be used; none when it is missing.
+std::optional<RoleEffectMapping> readStored(const QString& path) {
+    QByteArray bytes;
+    try {
+        bytes = InputFile::readAll(path, InputFile::kSmallFileLimit);
+    } catch (const InputFile::ReadError& error) {
+        if (error.reason() == InputFile::ReadError::Reason::missing)
+            return std::nullopt;
+        throw;
+    }
+    return RoleEffectMapping::fromJson(bytes);
+}
+
+// role_effects.unreadable-<yyyyMMdd-HHmmss>[-n].json beside the file, not yet taken.
+QString asideName(const QString& path) {
+    const QFileInfo file(path);
+    const QString stem =
+        file.dir().filePath(QStringLiteral("role_effects.unreadable-") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString candidate = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = stem + u'-' + QString::number(n) + QStringLiteral(".json");
+    return candidate;
+}
+
+} // namespace
+
 RoleEffectMapping RoleEffectMapping::load() {
     const QString path = storageURL();
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
     try {
-        return fromJson(bytes);
+        return readStored(path).value_or(RoleEffectMapping());
     } catch (const Error&) {
         // A damaged file counts as no assignments; it stays until the next save.
         return {};
     }
+}
+
+RoleEffectMappingLoad RoleEffectMapping::loadKeepingAside() {
+    RoleEffectMappingLoad outcome;
+    const QString path = storageURL();
+    if (path.isEmpty())
+        return outcome;
+    try {
+        outcome.mapping = readStored(path).value_or(RoleEffectMapping());
+        return outcome;
+    } catch (const Error& error) {
+        outcome.problem = error.description();
+    }
+    // A folder is never overwritten by a save (which then fails): it stays.
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return outcome;
+    // The name itself is moved (a link, not its target), so the next save writes a
+    // fresh file and the old content waits for the user.
+    const QString aside = asideName(path);
+    QFile file(path);
+    if (file.rename(aside))
+        outcome.keptAside = aside;
+    else
+        outcome.keepAsideFailure = file.errorString();
+    return outcome;
+}
+
+RoleEffectMapping RoleEffectMapping::merged(const RoleEffectMapping& stored,
+                                            const std::set<QString>& documentRoles,
+                                            const std::map<QString, EffectReference>& assignments) {
+    RoleEffectMapping result = stored;
+    for (const QString& role : documentRoles)
+        result.mappings.erase(role);
+    for (const auto& [role, effect] : assignments)
+        result.mappings.insert_or_assign(role, effect);
+    return result;
 }
 
 void RoleEffectMapping::save(const RoleEffectMapping& mapping) {

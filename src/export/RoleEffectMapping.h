@@ -6,8 +6,11 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace collatix {
+
+struct RoleEffectMappingLoad;
 
 // The effect assigned to each role, persisted between launches in role_effects.json
 // inside the application-support folder.
@@ -34,6 +37,17 @@ struct RoleEffectMapping {
     // The stored mapping; empty when the file is missing, unreadable or damaged. Never
     // fails and never touches the file, so a damaged one stays for the user to inspect.
     static RoleEffectMapping load();
+    // Like load, but a file that exists and cannot be used (not a regular file, too
+    // large, unreadable, damaged) is renamed to role_effects.unreadable-<time>.json
+    // beside it before anything can overwrite it, so the user can recover it. A
+    // missing file is no problem.
+    static RoleEffectMappingLoad loadKeepingAside();
+    // The file's new content after a save in a document with the given roles: every
+    // stored assignment of another role stays; those of the document's roles become
+    // exactly the document's assignments.
+    static RoleEffectMapping merged(const RoleEffectMapping& stored, const std::set<QString>& documentRoles,
+                                    const std::map<QString, EffectReference>& assignments);
+
     // Replaces the file atomically, so a failed write keeps the previous content.
     // Throws collatix::Error when the file cannot be written.
     static void save(const RoleEffectMapping& mapping);
@@ -41,6 +55,15 @@ struct RoleEffectMapping {
     // The folder that stands for the platform's application-support folder (the
     // "FCP Collatix" folder is still appended); std::nullopt returns to the platform's.
     static void setApplicationSupportOverride(std::optional<QString> folder);
+};
+
+// What the start reads: the mapping, or why the file could not be used and where it
+// was put aside.
+struct RoleEffectMappingLoad {
+    RoleEffectMapping mapping;
+    std::optional<QString> problem;   // the file exists but cannot be read or decoded
+    std::optional<QString> keptAside; // its new path beside the old one, once moved
+    QString keepAsideFailure;         // why it could not be moved, when it was not
 };
 
 } // namespace collatix

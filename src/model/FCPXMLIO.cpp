@@ -2,11 +2,13 @@
 
 #include "model/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 namespace collatix {
 
@@ -43,32 +45,51 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
     return document;
 }
 
+qint64 FCPXMLIO::documentSizeLimit() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return qint64(4) * 1024 * 1024 * 1024;
+    return qint64(pages) * qint64(pageSize) / 3;
+}
+
 XmlDocumentRef FCPXMLIO::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Datei konnte nicht geöffnet werden: %1 (%2)").arg(path, file.errorString()));
-    // Read straight into memory the document owns, so the parser works in place and the
-    // text is held once.
-    const qint64 size = file.isSequential() ? 0 : file.size();
-    if (size > 0) {
-        void* buffer = pugi::get_memory_allocation_function()(size_t(size));
-        if (!buffer)
-            throw std::bad_alloc();
-        if (file.read(static_cast<char*>(buffer), size) == size && file.atEnd()) {
-            auto document = std::make_shared<pugi::xml_document>();
-            const pugi::xml_parse_result result =
-                document->load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto);
-            if (!result)
-                throw parseError(result);
-            useUtf8Declaration(*document);
-            return document;
+    try {
+        const InputFile file(path, documentSizeLimit());
+        // Read straight into memory the document owns, so the parser works in place and
+        // the text is held once.
+        const qint64 size = file.size();
+        if (size > 0) {
+            void* buffer = pugi::get_memory_allocation_function()(size_t(size));
+            if (!buffer)
+                throw std::bad_alloc();
+            qint64 got = 0;
+            char beyond = 0;
+            try {
+                got = file.read(static_cast<char*>(buffer), size);
+                if (got == size && file.read(&beyond, 1, size) == 0) {
+                    auto document = std::make_shared<pugi::xml_document>();
+                    const pugi::xml_parse_result result = document->load_buffer_inplace_own(
+                        buffer, size_t(size), kParseOptions, pugi::encoding_auto);
+                    buffer = nullptr; // the document owns it now, parsed or not
+                    if (!result)
+                        throw parseError(result);
+                    useUtf8Declaration(*document);
+                    return document;
+                }
+            } catch (...) {
+                if (buffer)
+                    pugi::get_memory_deallocation_function()(buffer);
+                throw;
+            }
+            // The file changed its length while read: read it as it is now.
+            pugi::get_memory_deallocation_function()(buffer);
         }
-        // The file changed its length while read: read it as it is now.
-        pugi::get_memory_deallocation_function()(buffer);
-        file.seek(0);
+        return parse(file.readAll());
+    } catch (const std::bad_alloc&) {
+        throw InputFile::ReadError(InputFile::ReadError::Reason::tooLarge, path,
+                                   QStringLiteral("zu wenig Arbeitsspeicher"));
     }
-    return parse(file.readAll());
 }
 
 namespace {
@@ -112,13 +133,114 @@ public:
 
 } // namespace
 
+namespace {
+
+// The first code point XML 1.0 forbids in a UTF-8 text (pugixml holds text as UTF-8).
+std::optional<char32_t> forbiddenInUtf8(const char* text) {
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const unsigned char c = *p;
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                return char32_t(c);
+        } else if (c == 0xED && (p[1] & 0xE0) == 0xA0) { // U+D800..U+DFFF
+            return char32_t(0xD000 | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        } else if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) {
+            return char32_t(p[2] == 0xBE ? 0xFFFE : 0xFFFF);
+        }
+    }
+    return std::nullopt;
+}
+
+QString nodeLabel(const pugi::xml_node& node) {
+    switch (node.type()) {
+    case pugi::node_element:
+        return u'<' + QString::fromUtf8(node.name()) + u'>';
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+        return QStringLiteral("Text");
+    case pugi::node_comment:
+        return QStringLiteral("Kommentar");
+    default:
+        return QStringLiteral("Knoten");
+    }
+}
+
+QString found(char32_t codePoint, const QString& where) {
+    return where + QStringLiteral(": ") + FCPXMLIO::codePointText(codePoint);
+}
+
+} // namespace
+
+QString FCPXMLIO::codePointText(char32_t codePoint) {
+    return QStringLiteral("U+") + QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0');
+}
+
+std::optional<char32_t> FCPXMLIO::forbiddenCharacter(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                return char32_t(c);
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            return char32_t(c);
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+                ++i;
+            else
+                return char32_t(c);
+        } else if (QChar::isLowSurrogate(c)) {
+            return char32_t(c);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> FCPXMLIO::forbiddenCharacterIn(const pugi::xml_document& document) {
+    // Every node in document order, without recursion.
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (const auto c = forbiddenInUtf8(node.name()))
+            return found(*c, QStringLiteral("Name von ") + nodeLabel(node));
+        if (const auto c = forbiddenInUtf8(node.value()))
+            return found(*c, nodeLabel(node.parent()) + QStringLiteral(", ") + nodeLabel(node));
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            if (const auto c = forbiddenInUtf8(attribute.name()))
+                return found(*c, QStringLiteral("Attributname in ") + nodeLabel(node));
+            if (const auto c = forbiddenInUtf8(attribute.value()))
+                return found(*c, QStringLiteral("Attribut ") + QString::fromUtf8(attribute.name()) +
+                                     QStringLiteral(" von ") + nodeLabel(node));
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+void refuseForbiddenCharacters(const pugi::xml_document& document) {
+    if (const std::optional<QString> where = FCPXMLIO::forbiddenCharacterIn(document))
+        throw Error(QStringLiteral("FCPXML nicht geschrieben: in XML 1.0 unzulässiges Zeichen (") + *where +
+                    u')');
+}
+
+} // namespace
+
 QByteArray FCPXMLIO::serialize(const pugi::xml_document& document) {
+    refuseForbiddenCharacters(document);
     ByteArrayWriter writer;
     document.save(writer, "    ", pugi::format_indent, pugi::encoding_utf8);
     return std::move(writer.bytes);
 }
 
 void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
+    refuseForbiddenCharacters(document);
     AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace collatix {
@@ -17,12 +19,29 @@ using XmlDocumentRef = std::shared_ptr<pugi::xml_document>;
 struct FCPXMLIO {
     static constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
 
-    // Throws collatix::Error naming the file and the parser's complaint.
+    // Throws collatix::Error naming the file and the parser's complaint. Only a regular
+    // file is read (see InputFile), and only one whose text and parsed tree fit in memory
+    // (documentSizeLimit); a lack of memory is an Error too, not an abort.
     static XmlDocumentRef load(const QString& path);
     static XmlDocumentRef parse(const QByteArray& data);
+    // Both refuse (collatix::Error) a document holding a character that XML 1.0
+    // forbids: pugixml would write it as a character reference that no reader accepts.
     static QByteArray serialize(const pugi::xml_document& document);
-    // Writes atomically (QSaveFile); throws collatix::Error when the file cannot be written.
+    // Writes atomically (QSaveFile); throws collatix::Error when the file cannot be
+    // written, and writes nothing for a document that serialize refuses.
     static void save(const pugi::xml_document& document, const QString& path);
+
+    // The largest document load reads: a third of the machine's memory, since the
+    // parsed tree takes about twice the text.
+    static qint64 documentSizeLimit();
+    // The first character XML 1.0 forbids: below U+0020 except tab, line feed and
+    // carriage return, U+FFFE, U+FFFF and a lone surrogate.
+    static std::optional<char32_t> forbiddenCharacter(QStringView text);
+    // Where a document holds such a character ("Attribut name von <filter-video>" and
+    // the character), or none.
+    static std::optional<QString> forbiddenCharacterIn(const pugi::xml_document& document);
+    // "U+001B".
+    static QString codePointText(char32_t codePoint);
 
     // The concatenation of all text below a node.
     static QString stringValue(const pugi::xml_node& node);

@@ -10,8 +10,7 @@ WorkflowPanel {
     required property ContentViewModel viewModel
     // The window's sheet presenter, for the help sheet.
     property var sheets: null
-    readonly property bool canStart: viewModel.canStartAction
-                                     && Object.keys(viewModel.roleEffectMappings).length > 0
+    readonly property bool canStart: viewModel.canStartColorGrading
     outline: Theme.accentBlue
 
     SheetBinding {

@@ -2,6 +2,7 @@
 #include "TestDocuments.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
+#include "export/RoleEffectMapping.h"
 #include "model/FCPXMLIO.h"
 
 #include <QDir>
@@ -130,6 +131,152 @@ private slots:
             QString::fromUtf8(result->select_node("//project").node().attribute("name").value());
         QVERIFY2(project.endsWith("_colorgrading_Reise"), qPrintable(project));
         QCOMPARE(readAll(source), sourceBytes);
+    }
+
+    // The check mark decides: an unticked role's effect stays out of the run, and the
+    // start button needs a ticked role with an effect.
+    void startButton_data() {
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QStringList>("assigned");
+        QTest::addColumn<QStringList>("unticked");
+        QTest::addColumn<bool>("enabled");
+        const QStringList none;
+        QTest::newRow("nothing") << false << false << none << none << false;
+        QTest::newRow("no folder") << true << false << QStringList{"Interview"} << none << false;
+        QTest::newRow("no assignment") << true << true << none << none << false;
+        QTest::newRow("a ticked role with an effect")
+            << true << true << QStringList{"Interview"} << none << true;
+        QTest::newRow("its role unticked")
+            << true << true << QStringList{"Interview"} << QStringList{"Interview"} << false;
+        QTest::newRow("another role unticked")
+            << true << true << QStringList{"Interview"} << QStringList{"B-Roll"} << true;
+        QTest::newRow("one of two unticked")
+            << true << true << QStringList{"Interview", "B-Roll"} << QStringList{"B-Roll"} << true;
+    }
+    void startButton() {
+        QFETCH(bool, document);
+        QFETCH(bool, folder);
+        QFETCH(QStringList, assigned);
+        QFETCH(QStringList, unticked);
+        QFETCH(bool, enabled);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(TestDocuments::write(dir.filePath("Warm.moef"), "motion"));
+        ContentViewModel viewModel;
+        QSignalSpy changed(&viewModel, &ContentViewModel::canStartColorGradingChanged);
+        if (document)
+            viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        if (folder)
+            viewModel.setOutputDirectory(root.path());
+        for (const QString& role : assigned)
+            viewModel.assignEffect(role, QUrl::fromLocalFile(dir.filePath("Warm.moef")));
+        for (const QString& role : unticked)
+            viewModel.toggleVideoRole(role);
+        QCOMPARE(viewModel.canStartColorGrading(), enabled);
+        QCOMPARE(viewModel.property("canStartColorGrading").toBool(), enabled);
+        // The signal follows the value: one change up, none without a change.
+        QCOMPARE(changed.count() % 2, enabled ? 1 : 0);
+        if (enabled) {
+            viewModel.startColorGrading();
+            QVERIFY(!viewModel.canStartColorGrading());
+            QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+            QVERIFY(viewModel.canStartColorGrading());
+        }
+    }
+
+    void untickedRoleIsNotGraded() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(TestDocuments::write(dir.filePath("Warm.moef"), "motion"));
+        QVERIFY(TestDocuments::write(dir.filePath("Cool.moef"), "motion"));
+        QVERIFY(dir.mkpath("out"));
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        viewModel.setOutputDirectory(dir.filePath("out"));
+        viewModel.assignEffect("Interview", QUrl::fromLocalFile(dir.filePath("Warm.moef")));
+        viewModel.assignEffect("B-Roll", QUrl::fromLocalFile(dir.filePath("Cool.moef")));
+        viewModel.toggleVideoRole("B-Roll");
+        viewModel.startColorGrading();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
+        const QStringList outputs = QDir(dir.filePath("out")).entryList(QDir::Files);
+        QCOMPARE(outputs.size(), 1);
+        const XmlDocumentRef result = FCPXMLIO::load(QDir(dir.filePath("out")).filePath(outputs[0]));
+        QCOMPARE(countElements(*result, "filter-video"), 2);
+        QCOMPARE(countElements(*result, "filter-video[@name='Cool']"), 0);
+        QCOMPARE(countElements(*result, "asset-clip[@videoRole='B-Roll']/filter-video"), 0);
+        QCOMPARE(countElements(*result, "effect[@name='Cool']"), 0);
+        // The assignment itself stays.
+        QCOMPARE(viewModel.roleEffectMappings().at("B-Roll").name, "Cool");
+    }
+
+    // The role list counts a clip inside multicam media, which the injector does not
+    // enter: the run says that the effect reached no clip.
+    void effectThatReachedNoClip() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        const QString media = QStringLiteral(
+            R"(<asset id="r2" name="cam" start="0s" duration="60s" hasVideo="1" format="r1">)"
+            R"(<media-rep kind="original-media" src="file:///nowhere/cam.mov"/></asset>)"
+            R"(<media id="r3" name="Multicam"><multicam format="r1"><mc-angle name="A" angleID="a1">)"
+            R"(<video ref="r2" offset="0s" duration="10s" role="Custom Video Role"/></mc-angle></multicam></media>)");
+        QVERIFY(TestDocuments::write(
+            dir.filePath("Multi.fcpxml"),
+            TestDocuments::document(
+                R"(<mc-clip ref="r3" offset="0s" duration="10s"><mc-source angleID="a1" srcEnable="all"/></mc-clip>)",
+                media)));
+        QVERIFY(TestDocuments::write(dir.filePath("Warm.moef"), "motion"));
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Multi.fcpxml"));
+        QVERIFY(AppTestEnvironment::logLines(viewModel).contains("ℹ️   → Custom Video Role: 1 Clips"));
+        viewModel.setOutputDirectory(root.path());
+        viewModel.assignEffect("Custom Video Role", QUrl::fromLocalFile(dir.filePath("Warm.moef")));
+        viewModel.startColorGrading();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        const QStringList log = AppTestEnvironment::logLines(viewModel, "Injiziere Effekte...");
+        QCOMPARE(log.mid(1, 2),
+                 (QStringList{"✅ ✓ 1 Effekt(e) hinzugefügt, 0 Clip(s) modifiziert",
+                              "⚠️   ⚠️ Effekt der Rolle Custom Video Role hat keinen Clip erreicht "
+                              "(nur Clips der Projekt-Timelines erhalten Effekte)"}));
+        const ActionStatus status = viewModel.colorGradingStatus();
+        QCOMPARE(status.kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(status.note, "Kein Clip erreicht: Custom Video Role");
+        QCOMPARE(log.last(), "✅ Color-Grading erfolgreich abgeschlossen");
+
+        // The next run that reaches every clip is a plain success again.
+        viewModel.removeEffect("Custom Video Role");
+        viewModel.assignEffect("video", QUrl::fromLocalFile(dir.filePath("Warm.moef")));
+        viewModel.startColorGrading();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
+    }
+
+    // A stored effect whose name XML 1.0 forbids (a hand-edited file): nothing is written
+    // and the run fails instead of reporting success over a broken document.
+    void forbiddenCharacterIsNotWritten() {
+        RoleEffectMapping stored;
+        stored.setEffect({"Warm\x01", "~/Effects.localized/Warm.moef", std::nullopt,
+                          EffectReference::SourceType::motionTemplate},
+                         "Interview");
+        RoleEffectMapping::save(stored);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(dir.mkpath("out"));
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        viewModel.setOutputDirectory(dir.filePath("out"));
+        viewModel.startColorGrading();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QCOMPARE(viewModel.colorGradingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QVERIFY2(AppTestEnvironment::logLines(viewModel).last().startsWith(
+                     "❌ Color-Grading fehlgeschlagen: FCPXML nicht geschrieben: in XML 1.0 unzulässiges "
+                     "Zeichen ("),
+                 qPrintable(AppTestEnvironment::logLines(viewModel).last()));
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A failure ends the run with the workflow's error line; later tasks do not run.

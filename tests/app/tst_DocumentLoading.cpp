@@ -8,10 +8,14 @@
 #include "export/RoleEffectMapping.h"
 #include "platform/Language.h"
 
+#include "FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace collatix;
 using namespace collatix::test;
@@ -174,13 +178,54 @@ private slots:
         viewModel.loadFile(path);
         QCOMPARE(viewModel.roleEffectMappings(),
                  (std::map<QString, EffectReference>{{"Interview", motionEffect("Warm")}}));
-        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
-                 "ℹ️   ↳ Auto-Effekt: Interview → Warm");
+        // /fx/Warm.moef is not on this machine: applied all the same, with a warning.
+        QCOMPARE(
+            AppTestEnvironment::logLines(viewModel).mid(AppTestEnvironment::logLines(viewModel).size() - 2),
+            (QStringList{"ℹ️   ↳ Auto-Effekt: Interview → Warm",
+                         "⚠️   ⚠️ Effektdatei fehlt auf diesem Rechner: /fx/Warm.moef"}));
         QCOMPARE(AppTestEnvironment::logLines(viewModel).filter("Auto-Effekt").size(), 1);
     }
 
-    // The stored file always becomes exactly the assignments of the loaded document.
-    void assignmentsFollowTheLoadedDocument() {
+    // A stored effect whose file is missing here gets a warning beside its line; one
+    // whose file is here, or an FxPlug effect (no file), none.
+    void autoEffectWarnsOfAMissingFile_data() {
+        QTest::addColumn<QString>("effect"); // "here", "missing", "fxPlug"
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("file here") << "here" << false;
+        QTest::newRow("file missing") << "missing" << true;
+        QTest::newRow("FxPlug effect") << "fxPlug" << false;
+    }
+    void autoEffectWarnsOfAMissingFile() {
+        QFETCH(QString, effect);
+        QFETCH(bool, warned);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(TestDocuments::write(dir.filePath("fx/Warm Look.moef"), "motion"));
+        const QString file = dir.filePath(effect == "here" ? "fx/Warm Look.moef" : "fx/Gone.moef");
+        EffectReference stored{"Warm", "~/Effects.localized/Warm.moef",
+                               QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+                               EffectReference::SourceType::motionTemplate};
+        if (effect == "fxPlug")
+            stored = {"Glow", "FxPlug:U", std::nullopt, EffectReference::SourceType::fxPlug};
+        RoleEffectMapping mapping;
+        mapping.setEffect(stored, "B-Roll");
+        RoleEffectMapping::save(mapping);
+
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        QCOMPARE(viewModel.roleEffectMappings().at("B-Roll"), stored);
+        const QStringList log = AppTestEnvironment::logLines(viewModel);
+        const qsizetype at = log.indexOf("ℹ️   ↳ Auto-Effekt: B-Roll → " + stored.name);
+        QVERIFY(at >= 0);
+        QCOMPARE(log.value(at + 1) == "⚠️   ⚠️ Effektdatei fehlt auf diesem Rechner: " + file,
+                 warned);
+        QCOMPARE(log.filter("Effektdatei fehlt").size(), warned ? 1 : 0);
+    }
+
+    // Saving replaces only the loaded document's roles in the file: the assignments of
+    // another project, whose roles differ, stay for it.
+    void assignmentsOfOtherProjectsStay() {
         QTemporaryDir root;
         const QDir dir(root.path());
         const QString roleA =
@@ -203,7 +248,8 @@ private slots:
         viewModel.loadFile(dir.filePath("zwei.fcpxml"));
         viewModel.assignEffect("B", QUrl::fromLocalFile(dir.filePath("F.moef")));
         RoleEffectMapping file = RoleEffectMapping::load();
-        QCOMPARE(file.mappings.size(), size_t(1));
+        QCOMPARE(file.mappings.size(), size_t(2));
+        QCOMPARE(file.mappings.at("A").name, "E");
         QCOMPARE(file.mappings.at("B").name, "F");
         QCOMPARE(viewModel.persistentEffectMappings(), file);
 
@@ -216,16 +262,31 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "ℹ️ Effekt entfernt von: Niemand");
         viewModel.removeEffect("B");
         QVERIFY(viewModel.roleEffectMappings().empty());
-        QVERIFY(RoleEffectMapping::load().mappings.empty());
+        // Only the document's own role left the file.
+        QCOMPARE(RoleEffectMapping::load().mappings.size(), size_t(1));
+        QCOMPARE(RoleEffectMapping::load().mappings.count("A"), size_t(1));
 
+        // The first project gets its assignment back.
         viewModel.clearSelectedFile();
         viewModel.loadFile(dir.filePath("eins.fcpxml"));
-        QVERIFY(viewModel.roleEffectMappings().empty());
+        QCOMPARE(viewModel.roleEffectMappings().at("A").name, "E");
+
+        // A second window's save keeps what this one saved, also after its own start.
+        ContentViewModel other;
+        other.loadFile(dir.filePath("zwei.fcpxml"));
+        viewModel.removeEffect("A");
+        other.assignEffect("B", QUrl::fromLocalFile(dir.filePath("F.moef")));
+        QCOMPARE(RoleEffectMapping::load().mappings.size(), size_t(1));
+        QCOMPARE(RoleEffectMapping::load().mappings.at("B").name, "F");
+
+        // "Delete all" still empties the file.
+        viewModel.deleteAllAssignments();
+        QVERIFY(RoleEffectMapping::load().mappings.empty());
     }
 
-    // A save that fails is a diagnostic on standard output and adds nothing to the log;
-    // the assignments in memory hold the new state all the same.
-    void failedSaveIsOnlyPrinted() {
+    // A save that fails is an error line with the system's reason (and a diagnostic on
+    // standard output); the assignments in memory hold the new state all the same.
+    void failedSaveIsAnErrorLine() {
         QTemporaryDir root;
         const QDir dir(root.path());
         QVERIFY(TestDocuments::write(dir.filePath("E.moef"), "motion"));
@@ -240,13 +301,99 @@ private slots:
         StdoutCapture output;
         viewModel.assignEffect("Interview", QUrl::fromLocalFile(dir.filePath("E.moef")));
         const QStringList printed = output.lines();
-        QCOMPARE(viewModel.logEntries().size(), lines + 1);
-        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Effekt zugewiesen: Interview → E");
+        QCOMPARE(viewModel.logEntries().size(), lines + 2);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel)[int(lines)], "✅ Effekt zugewiesen: Interview → E");
+        const QString error = AppTestEnvironment::logLines(viewModel).last();
+        QVERIFY2(error.startsWith("❌ Effektzuordnungen konnten nicht gespeichert werden: "
+                                  "Datei konnte nicht geschrieben werden: " +
+                                  file + " ("),
+                 qPrintable(error));
         QCOMPARE(printed.size(), 1);
         QVERIFY2(printed[0].startsWith("❌ Failed to save role effect mappings: "), qPrintable(printed[0]));
         QVERIFY(QFileInfo(file).isDir());
         QCOMPARE(viewModel.persistentEffectMappings().mappings.size(), size_t(1));
         QCOMPARE(viewModel.roleEffectMappings().at("Interview").name, "E");
+    }
+
+    // A full disk: the write of the file fails.
+    void fullDiskSaveIsAnErrorLine() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("E.moef"), "motion"));
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        StdoutCapture output;
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(limit.active());
+            viewModel.assignEffect("Interview", QUrl::fromLocalFile(dir.filePath("E.moef")));
+        }
+        const QString error = AppTestEnvironment::logLines(viewModel).last();
+        QVERIFY2(error.startsWith("❌ Effektzuordnungen konnten nicht gespeichert werden: "),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(RoleEffectMapping::storageURL()));
+    }
+
+    // Files that are not files never hang or end the program: a clear line, and it goes on.
+    void hostileInputs_data() {
+        QTest::addColumn<QString>("input"); // "document" or "effect"
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        for (const QString input : {"document", "effect"}) {
+            const QByteArray i = input.toUtf8();
+            QTest::newRow(i + ": fifo") << input << "fifo"
+                                        << "(keine reguläre Datei: FIFO)";
+            QTest::newRow(i + ": link to /dev/zero") << input << "zero"
+                                                     << "(keine reguläre Datei: Gerätedatei)";
+        }
+        QTest::newRow("effect: 2 GB") << "effect"
+                                      << "large"
+                                      << "(zu groß, mehr als 4 MB)";
+        QTest::newRow("effect: name with U+0001")
+            << "effect"
+            << "control"
+            << "Name oder Pfad enthält ein in XML unzulässiges Zeichen (U+0001)";
+    }
+    void hostileInputs() {
+        QFETCH(QString, input);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        const QString path = input == "document" ? dir.filePath("Feind.fcpxml")
+                             : kind == "control" ? dir.filePath("Warm\x01.moef")
+                                                 : dir.filePath("Soft Glow.effectsPreset");
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "large")
+                QCOMPARE(::ftruncate(file.handle(), off_t(2) << 30), 0); // sparse, never written
+        }
+
+        ContentViewModel viewModel;
+        if (input == "document") {
+            viewModel.loadFile(path);
+            QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
+                     "❌ Fehler beim Parsen der Rollen: Datei konnte nicht gelesen werden: " + path + " " +
+                         reason);
+            QVERIFY(viewModel.videoRoles().empty());
+            return;
+        }
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        viewModel.assignEffect("Interview", QUrl::fromLocalFile(path));
+        const QString expected =
+            kind == "control" ? reason : "Datei konnte nicht gelesen werden: " + path + " " + reason;
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(),
+                 "❌ Effekt konnte nicht gelesen werden: " + expected);
+        QVERIFY(viewModel.roleEffectMappings().empty());
+        QVERIFY(!QFile::exists(RoleEffectMapping::storageURL()));
     }
 
     void drop_data() {

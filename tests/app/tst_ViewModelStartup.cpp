@@ -2,12 +2,16 @@
 #include "FakeWindowServices.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
+#include "export/RoleEffectMapping.h"
 #include "platform/FolderBookmark.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace collatix;
 using namespace collatix::test;
@@ -51,6 +55,58 @@ private slots:
         // The start's own assignments of the switches are stored; the numbers are not.
         QCOMPARE(userDefaults().value("exportChapterMarkers"), QVariant(false));
         QVERIFY(!userDefaults().contains("buffer"));
+    }
+
+    // A mapping file that cannot be read never stops the start: the window opens with no
+    // assignments, a warning says why, and the file waits beside for the user.
+    void unreadableMappingFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << "fifo"
+                              << "(keine reguläre Datei: FIFO)";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "(keine reguläre Datei: Gerätedatei)";
+        QTest::newRow("2 GB") << "large"
+                              << "(zu groß, mehr als 4 MB)";
+        QTest::newRow("damaged") << "damaged"
+                                 << "role_effects.json ist kein gültiges JSON";
+    }
+    void unreadableMappingFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = RoleEffectMapping::storageURL();
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "large")
+                QCOMPARE(::ftruncate(file.handle(), off_t(2) << 30), 0); // sparse, never written
+            else
+                file.write("{\"mappings\":{\"A\":{\"name\":");
+        }
+
+        ContentViewModel viewModel;
+        QVERIFY(viewModel.persistentEffectMappings().mappings.empty());
+        const QStringList log = AppTestEnvironment::logLines(viewModel);
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(
+            log[0].startsWith("⚠️ ⚠️ Gespeicherte Effektzuordnungen nicht lesbar, es gelten keine: "),
+            qPrintable(log[0]));
+        QVERIFY2(log[0].contains(reason), qPrintable(log[0]));
+        QCOMPARE(log[1], "ℹ️ FCP Collatix started");
+        const QStringList aside =
+            QFileInfo(path).dir().entryList({"role_effects.unreadable-*.json"}, QDir::Files | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(log[0].endsWith(" – beiseitegelegt als " + QFileInfo(path).dir().filePath(aside[0])));
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+
+        // The next start finds no file and says nothing.
+        ContentViewModel second;
+        QCOMPARE(AppTestEnvironment::logLines(second), QStringList{"ℹ️ FCP Collatix started"});
     }
 
     // A stored number replaces the default only when it is greater than 0, and an

@@ -44,6 +44,9 @@ QString info(const QString& text) {
 QString success(const QString& text) {
     return rawValue(LogEntryType::success) + u' ' + text;
 }
+QString warning(const QString& text) {
+    return rawValue(LogEntryType::warning) + u' ' + text;
+}
 
 // Keeps the injector's diagnostics out of the test output.
 struct QuietStdout {
@@ -102,10 +105,14 @@ private slots:
             << QStringList{info("DEBUG: Effekt-Export übersprungen (keine Effekte zugewiesen)")} << 0;
         QTest::newRow("nothing assigned, no debug lines")
             << twoProjects() << false << false << QStringList{} << 0;
-        QTest::newRow("assigned") << twoProjects() << true << false
-                                  << QStringList{info("Injiziere Effekte..."),
-                                                 success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert")}
-                                  << 0;
+        // B-Roll has no clip in a timeline: its effect reached nothing, and the run says so.
+        QTest::newRow("assigned")
+            << twoProjects() << true << false
+            << QStringList{info("Injiziere Effekte..."),
+                           success("✓ 2 Effekt(e) hinzugefügt, 2 Clip(s) modifiziert"),
+                           warning("  ⚠️ Effekt der Rolle B-Roll hat keinen Clip erreicht "
+                                   "(nur Clips der Projekt-Timelines erhalten Effekte)")}
+            << 0;
         QTest::newRow("no resources: the injector's error, nothing changed")
             << twoProjects("<library/>") << true << true << QStringList{info("Injiziere Effekte...")} << 2;
     }
@@ -125,6 +132,8 @@ private slots:
             c.includedRoles = {"B-Roll"};
         }
         const QString before = CanonicalXml::of(*c.xmlDocument);
+        QStringList notes;
+        c.noter = [&notes](const QString& note) { notes << note; };
         QuietStdout quiet;
         try {
             RoleEffectExportTask().run(c);
@@ -134,6 +143,8 @@ private slots:
             QCOMPARE(error.description(), QStringLiteral("Kein <resources>-Element gefunden"));
         }
         QCOMPARE(typed(m_log), lines);
+        QCOMPARE(notes,
+                 assigned && errorCode == 0 ? QStringList{"Kein Clip erreicht: B-Roll"} : QStringList{});
         QCOMPARE(CanonicalXml::of(*c.xmlDocument) == before, !assigned || errorCode != 0);
         QCOMPARE(RoleEffectExportTask().taskName(), QStringLiteral("Rollen-Effekte"));
     }

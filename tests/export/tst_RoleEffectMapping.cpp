@@ -174,6 +174,42 @@ private slots:
                 QStringList{"role_effects.json"});
     }
 
+    // A save keeps the stored assignments of roles the document does not have.
+    void merged_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("documentRoles");
+        QTest::addColumn<QStringList>("assigned");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("other project's roles stay")
+            << QStringList{"A"} << QStringList{"B"} << QStringList{"B"} << QStringList{"A", "B"};
+        QTest::newRow("a removed role of the document goes")
+            << QStringList{"A", "B"} << QStringList{"B", "C"} << QStringList{"C"} << QStringList{"A", "C"};
+        QTest::newRow("nothing stored")
+            << QStringList{} << QStringList{"B"} << QStringList{"B"} << QStringList{"B"};
+        QTest::newRow("no document roles")
+            << QStringList{"A"} << QStringList{} << QStringList{} << QStringList{"A"};
+    }
+    void merged() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, documentRoles);
+        QFETCH(QStringList, assigned);
+        QFETCH(QStringList, expected);
+        RoleEffectMapping file;
+        for (const QString& role : stored)
+            file.setEffect(motion("Old"), role);
+        std::map<QString, EffectReference> assignments;
+        for (const QString& role : assigned)
+            assignments.emplace(role, fxPlug());
+        const RoleEffectMapping result = RoleEffectMapping::merged(
+            file, std::set<QString>(documentRoles.begin(), documentRoles.end()), assignments);
+        QStringList roles;
+        for (const auto& [role, effect] : result.mappings) {
+            roles << role;
+            QCOMPARE(effect, assigned.contains(role) ? fxPlug() : motion("Old"));
+        }
+        QCOMPARE(roles, expected);
+    }
+
     void missingFolderIsMade() {
         const QString base = m_support->filePath(QStringLiteral("not/yet/there"));
         RoleEffectMapping::setApplicationSupportOverride(base);

@@ -72,6 +72,8 @@ Item {
                   description: false, grading: false, youtube: false, archive: true },
                 { tag: "an assignment", document: true, folder: true, effect: true, markers: false,
                   description: false, grading: true, youtube: false, archive: true },
+                { tag: "an assignment of an unticked role", document: true, folder: true, effect: true,
+                  untick: true, markers: false, description: false, grading: false, youtube: false, archive: true },
                 { tag: "chapter markers only", document: true, folder: true, effect: false, markers: true,
                   description: false, grading: false, youtube: true, archive: true },
                 { tag: "description only", document: true, folder: true, effect: false, markers: false,
@@ -90,6 +92,8 @@ Item {
                 viewModel.outputDirectory = files.out
             if (data.effect && data.document)
                 viewModel.assignEffect("Interview", files.effect)
+            if (data.untick)
+                viewModel.toggleVideoRole("Interview")
             viewModel.exportChapterMarkers = data.markers
             viewModel.exportVideoDescription = data.description
             if (data.noRoles)
