@@ -10,6 +10,7 @@
 // the stages it needs done first.
 
 #include "BenchSupport.h"
+#include "BenchTasks.h"
 
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLIO.h"
@@ -185,7 +186,7 @@ void rewrite(const Prepared& p) {
             sum = sum + (end - start);
         return sum;
     };
-    Task::updateTimeAttributes(p.plans, cutFiles, {}, p.context, planned);
+    bench::finish(Task::updateTimeAttributes(p.plans, cutFiles, {}, p.context, planned));
 }
 
 void run(const Material& m, Stage stage, Prepared& p) {

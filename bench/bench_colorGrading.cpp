@@ -7,6 +7,7 @@
 // Run: build/bench/bench_colorGrading
 
 #include "BenchSupport.h"
+#include "BenchTasks.h"
 
 #include "export/FCPXMLWriteTask.h"
 #include "export/RoleCensus.h"
@@ -143,8 +144,8 @@ struct Material {
                              EffectReference::SourceType::motionTemplate};
         context.roleEffectMappings = {{QStringLiteral("Interview"), look}, {QStringLiteral("video"), warm}};
         const Clock clock = [] { return QDateTime(QDate(2025, 3, 14), QTime(9, 30)); };
-        RoleEffectExportTask(QStringLiteral("Rollen-Effekte"), true).run(context);
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, clock).run(context);
+        bench::finish(RoleEffectExportTask(QStringLiteral("Rollen-Effekte"), true).run(context));
+        bench::finish(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, clock).run(context));
     }
 };
 

@@ -7,6 +7,7 @@
 // Run: build/bench/bench_cut  (makes the source with ffmpeg's lavfi sources first)
 
 #include "BenchSupport.h"
+#include "BenchTasks.h"
 
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
@@ -113,8 +114,8 @@ double archive(Material& m, const QString& output) {
     context.projectName = ArchiveExportContext::projectNameOf(*context.xmlDocument);
     context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     const double s = bench::seconds([&] {
-        ClipTrimmingExportTask().run(context);
-        ArchiveBundleWriteTask().run(context);
+        bench::finish(ClipTrimmingExportTask().run(context));
+        bench::finish(ArchiveBundleWriteTask().run(context));
     });
     const auto assets = context.bundledAssets->assets();
     const auto entry = assets.find(QStringLiteral("r2"));

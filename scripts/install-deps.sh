@@ -33,6 +33,7 @@ packages=(
     xauth
     xdotool
     libpugixml-dev
+    qcoro-qt6-dev
     libbenchmark-dev
     ffmpeg
     dbus-daemon

@@ -38,7 +38,11 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     NotificationManager::shared().requestAuthorization();
 }
 
-ContentViewModel::~ContentViewModel() = default;
+// A run still under way ends here, while what it reports to is alive: its suspended
+// coroutine must not resume into a freed view model.
+ContentViewModel::~ContentViewModel() {
+    stopRun();
+}
 
 // ---- Settings ----
 

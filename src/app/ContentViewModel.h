@@ -8,12 +8,14 @@
 #include "export/RoleEffectMapping.h"
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 #include "model/LogEntry.h"
 #include "model/ProcessingProgress.h"
 #include "model/VideoRole.h"
+#include "platform/RunControl.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QEvent>
 #include <QList>
@@ -35,10 +37,11 @@ class WindowServices;
 
 // The state of one window and every operation its views call: the document and its
 // roles, the effect assignments, the settings, the processing log and the three
-// workflows. Confined to the main thread; a run is one queued job whose tasks run in
-// order inside it. While a run is under way, what would change its inputs is refused,
-// and a deleteLater waits until the run has ended (runFinished); a plain delete
-// during a run is not allowed.
+// workflows. Confined to the main thread; a run is one coroutine owned by the view
+// model, whose tasks run in order inside it and which suspends while a child process
+// runs. While a run is under way, what would change its inputs is refused, and a
+// deleteLater waits until the run has ended (runFinished); a plain delete stops the
+// run first.
 class ContentViewModel : public QObject {
     Q_OBJECT
 
@@ -92,6 +95,9 @@ public:
 
     // From the start of a run until its status, log and notification are done.
     bool isRunActive() const { return m_runActive; }
+    // Stops the run under way: its child is stopped, and the run has ended as failed,
+    // with its line in the log, when this returns. Nothing without a run.
+    Q_INVOKABLE void stopRun();
 
     // ---- State ----
     int selectedWorkflow() const { return m_selectedWorkflow; }
@@ -188,13 +194,10 @@ public:
     };
     WriteTestResult checkOutputDirectoryWritable() const;
 
-    // What runPipeline hands its job: an error, or success with the archive report
-    // of an archive run.
-    using PipelineCompletion = std::function<void(std::optional<Error>, std::optional<ArchiveReport>)>;
     // Runs the workflow's tasks over a fresh parse of the source; an archive run
-    // gives up the main thread once before its report. Calls done exactly once,
-    // unless the view model goes away in between.
-    void runPipeline(const QString& sourceURL, ExportActionType action, PipelineCompletion done);
+    // gives up the main thread once before its report and returns it. Throws the
+    // run's failure.
+    QCoro::Task<std::optional<ArchiveReport>> runPipeline(QString sourceURL, ExportActionType action);
     void applyProgress(qint64 current, qint64 total, const QString& taskName);
     // The run's logger and progress reporter; both hold the view model weakly.
     Logger contextLogger();
@@ -274,25 +277,23 @@ private:
     void setLastArchiveReport(const std::optional<ArchiveReport>& report);
     void setPermissionAlertMessage(const QString& message);
 
-    // The common start of a run: state, the two start lines, then the queued job.
+    // The common start of a run: state, the two start lines, then the job.
     void beginRun(const QString& runningText, const QString& startedText);
-    void runColorGrading(const QString& sourceURL);
-    void runYouTubeDescription(const QString& sourceURL);
-    void runArchiving(const QString& sourceURL);
+    void startJob(QCoro::Task<> (ContentViewModel::*job)(QString sourceURL));
+    QCoro::Task<> colorGradingJob(QString sourceURL);
+    QCoro::Task<> youTubeDescriptionJob(QString sourceURL);
+    QCoro::Task<> archivingJob(QString sourceURL);
     void colorGradingFailed(const Error& error);
     void youTubeDescriptionFailed(const Error& error);
     void archivingFailed(const Error& error);
     void archivingSucceeded(const std::optional<ArchiveReport>& report);
-    // Queues work behind what is already waiting on the main thread.
-    void yieldThen(std::function<void()> work);
-    // A run's end handling: queued, except after an interruption, when the application
-    // is quitting and no queued work would run any more.
-    void finishRun(const std::optional<Error>& error, std::function<void()> work);
     void endRun();
 
     WindowServices* m_services = nullptr;
     bool m_runActive = false;
     bool m_deleteAfterRun = false;
+    RunControl m_runControl;
+    QCoro::Task<> m_run;
 
     int m_selectedWorkflow = 0;
     std::optional<QString> m_selectedFileURL;

@@ -1,5 +1,6 @@
 #include "app/ContentViewModel.h"
 
+#include "app/OnExit.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "export/ChapterMarkerExportTask.h"
@@ -11,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FolderBookmark.h"
 #include "platform/Language.h"
+#include "platform/RunControl.h"
 #include "platform/RunInterrupted.h"
 
 #include <QDir>
@@ -46,12 +48,12 @@ QString titleDebugLine(const QString& label, const QString& text) {
 }
 
 template <typename Task, typename Context>
-void runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const Context& context) {
+QCoro::Task<> runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const Context& context) {
     for (const auto& task : tasks) {
         if (!task->isEnabled())
             continue;
         context.log(LogEntryType::info, QStringLiteral("DEBUG: Starte Task: ") + task->taskName());
-        task->run(context);
+        co_await task->run(context);
     }
 }
 
@@ -59,16 +61,6 @@ void runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const Context&
 
 bool ContentViewModel::canStartAction() const {
     return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing;
-}
-
-void ContentViewModel::yieldThen(std::function<void()> work) {
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
-}
-
-void ContentViewModel::finishRun(const std::optional<Error>& error, std::function<void()> work) {
-    if (error && RunInterrupted::isInterruption(*error))
-        return work();
-    yieldThen(std::move(work));
 }
 
 void ContentViewModel::endRun() {
@@ -79,8 +71,8 @@ void ContentViewModel::endRun() {
 }
 
 bool ContentViewModel::event(QEvent* event) {
-    // A window closed during a run (its deleteLater handled by a child's wait loop)
-    // must not free the view model under the running pipeline.
+    // A window closed during a run must not free the view model under the suspended
+    // run, which resumes later in it.
     if (event->type() == QEvent::DeferredDelete && m_runActive) {
         m_deleteAfterRun = true;
         return true;
@@ -88,10 +80,16 @@ bool ContentViewModel::event(QEvent* event) {
     return QObject::event(event);
 }
 
+void ContentViewModel::stopRun() {
+    if (m_runActive)
+        m_runControl.stop(RunInterrupted::Cause::stop);
+}
+
 // ---- Start ----
 
 void ContentViewModel::beginRun(const QString& runningText, const QString& startedText) {
     m_runActive = true;
+    m_runControl.reset();
     m_runNote.reset();
     setIsProcessing(true);
     setProcessingStatus(runningText);
@@ -102,24 +100,22 @@ void ContentViewModel::beginRun(const QString& runningText, const QString& start
 // A second activation while a run is under way (a key press, a queued click) returns
 // at once: one pipeline at a time.
 void ContentViewModel::startColorGrading() {
-    if (!m_selectedFileURL || m_isProcessing)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive)
         return;
     beginRun(QStringLiteral("Color-Grading wird ausgeführt..."), QStringLiteral("Color-Grading gestartet"));
-    const QString source = *m_selectedFileURL;
-    yieldThen([this, source] { runColorGrading(source); });
+    startJob(&ContentViewModel::colorGradingJob);
 }
 
 void ContentViewModel::startYouTubeDescription() {
-    if (!m_selectedFileURL || m_isProcessing)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive)
         return;
     beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."),
              QStringLiteral("YouTube-Beschreibung gestartet"));
-    const QString source = *m_selectedFileURL;
-    yieldThen([this, source] { runYouTubeDescription(source); });
+    startJob(&ContentViewModel::youTubeDescriptionJob);
 }
 
 void ContentViewModel::startArchiving() {
-    if (!m_selectedFileURL || m_isProcessing)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive)
         return;
     const WriteTestResult test = checkOutputDirectoryWritable();
     if (!test.succeeded) {
@@ -134,8 +130,7 @@ void ContentViewModel::startArchiving() {
     addLog(LogEntryType::info,
            QStringLiteral("Eingeschlossene Rollen: ") +
                (roles.isEmpty() ? QStringLiteral("keine") : roles.join(QStringLiteral(", "))));
-    const QString source = *m_selectedFileURL;
-    yieldThen([this, source] { runArchiving(source); });
+    startJob(&ContentViewModel::archivingJob);
 }
 
 ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable() const {
@@ -163,43 +158,65 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
 
 // ---- Jobs ----
 
-void ContentViewModel::runColorGrading(const QString& sourceURL) {
-    runPipeline(sourceURL, ExportActionType::colorGrading, [this](std::optional<Error> error, auto) {
-        finishRun(error, [this, error] {
-            if (error)
-                return colorGradingFailed(*error);
-            const QDateTime now = QDateTime::currentDateTime();
-            setColorGradingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
-                                            : ActionStatus::succeeded(now));
-            setIsProcessing(false);
-            addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
-            endRun();
-        });
-    });
+void ContentViewModel::startJob(QCoro::Task<> (ContentViewModel::*job)(QString)) {
+    // The run's code, up to its first wait, belongs to the run.
+    const RunControl::Scope scope(&m_runControl);
+    m_run = (this->*job)(*m_selectedFileURL);
 }
 
-void ContentViewModel::runYouTubeDescription(const QString& sourceURL) {
-    runPipeline(sourceURL, ExportActionType::youtube, [this](std::optional<Error> error, auto) {
-        finishRun(error, [this, error] {
-            if (error)
-                return youTubeDescriptionFailed(*error);
-            setYoutubeDescriptionStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
-            setIsProcessing(false);
-            addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"));
-            endRun();
-        });
-    });
+// Each job first gives the window a turn, so the run's state shows before the work.
+QCoro::Task<> ContentViewModel::colorGradingJob(QString sourceURL) {
+    co_await RunControl::nextTurn();
+    std::optional<Error> error;
+    try {
+        co_await runPipeline(sourceURL, ExportActionType::colorGrading);
+    } catch (...) {
+        error = currentError();
+    }
+    co_await RunControl::nextTurn();
+    if (error)
+        co_return colorGradingFailed(*error);
+    const QDateTime now = QDateTime::currentDateTime();
+    setColorGradingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
+                                    : ActionStatus::succeeded(now));
+    setIsProcessing(false);
+    addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
+    endRun();
 }
 
-void ContentViewModel::runArchiving(const QString& sourceURL) {
-    runPipeline(sourceURL, ExportActionType::archiving,
-                [this](std::optional<Error> error, std::optional<ArchiveReport> report) {
-                    finishRun(error, [this, error, report] {
-                        if (error)
-                            return archivingFailed(*error);
-                        archivingSucceeded(report);
-                    });
-                });
+QCoro::Task<> ContentViewModel::youTubeDescriptionJob(QString sourceURL) {
+    co_await RunControl::nextTurn();
+    std::optional<Error> error;
+    try {
+        co_await runPipeline(sourceURL, ExportActionType::youtube);
+    } catch (...) {
+        error = currentError();
+    }
+    co_await RunControl::nextTurn();
+    if (error)
+        co_return youTubeDescriptionFailed(*error);
+    setYoutubeDescriptionStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+    setIsProcessing(false);
+    addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"));
+    endRun();
+}
+
+QCoro::Task<> ContentViewModel::archivingJob(QString sourceURL) {
+    co_await RunControl::nextTurn();
+    std::optional<Error> error;
+    std::optional<ArchiveReport> report;
+    try {
+        report = co_await runPipeline(sourceURL, ExportActionType::archiving);
+    } catch (...) {
+        error = currentError();
+    }
+    co_await RunControl::nextTurn();
+    if (error)
+        co_return archivingFailed(*error);
+    archivingSucceeded(report);
+    co_await RunControl::nextTurn();
+    postArchiveNotification();
+    endRun();
 }
 
 void ContentViewModel::colorGradingFailed(const Error& error) {
@@ -231,10 +248,6 @@ void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& re
     setProcessingProgress(std::nullopt);
     if (report)
         setLastArchiveReport(report);
-    yieldThen([this] {
-        postArchiveNotification();
-        endRun();
-    });
 }
 
 // ---- Pipeline ----
@@ -268,20 +281,20 @@ void ContentViewModel::applyProgress(qint64 current, qint64 total, const QString
                         QString::number(total));
 }
 
-void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType action,
-                                   PipelineCompletion done) {
+QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString sourceURL,
+                                                                        ExportActionType action) {
     if (!m_outputDirectory)
-        return done(Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1),
-                    std::nullopt);
+        throw Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1);
     const QString outputFolder = *m_outputDirectory;
     const bool accessing = FolderBookmark::startAccessing(outputFolder);
-    const auto closeAccess = [accessing, outputFolder] {
+    // On every way out, a failure included.
+    const OnExit closeAccess([accessing, outputFolder] {
         if (accessing)
             FolderBookmark::stopAccessing(outputFolder);
-    };
+    });
 
     ArchiveExportContext archiveContext;
-    try {
+    {
         const Logger logger = contextLogger();
         if (action == ExportActionType::archiving) {
             logger(LogEntryType::info, QStringLiteral("┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff"));
@@ -328,7 +341,7 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
             std::vector<std::unique_ptr<ExportTask>> tasks;
             tasks.push_back(std::make_unique<RoleEffectExportTask>(QStringLiteral("Rollen-Effekte"), true));
             tasks.push_back(std::make_unique<FCPXMLWriteTask>(QStringLiteral("FCPXML schreiben"), true));
-            runTaskLoop(tasks, context);
+            co_await runTaskLoop(tasks, context);
         } else if (action == ExportActionType::youtube) {
             std::vector<std::unique_ptr<ExportTask>> tasks;
             tasks.push_back(std::make_unique<ChapterMarkerExportTask>(
@@ -336,7 +349,7 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
                 m_exportChapterMarkers && m_exportVideoDescription));
             tasks.push_back(std::make_unique<VideoDescriptionExportTask>(
                 QStringLiteral("Videobeschreibung"), m_exportVideoDescription && !m_exportChapterMarkers));
-            runTaskLoop(tasks, context);
+            co_await runTaskLoop(tasks, context);
         } else {
             archiveContext.sourceURL = context.sourceURL;
             archiveContext.outputDirectory = context.outputDirectory;
@@ -357,37 +370,23 @@ void ContentViewModel::runPipeline(const QString& sourceURL, ExportActionType ac
             std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
             tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
             tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
-            runTaskLoop(tasks, archiveContext);
+            co_await runTaskLoop(tasks, archiveContext);
         }
-    } catch (...) {
-        closeAccess();
-        return done(currentError(), std::nullopt);
     }
 
-    if (action != ExportActionType::archiving) {
-        closeAccess();
-        return done(std::nullopt, std::nullopt);
-    }
+    if (action != ExportActionType::archiving)
+        co_return std::nullopt;
 
     // Progress posted by the tasks takes effect before the report is made.
-    yieldThen([this, archiveContext, closeAccess, done] {
-        std::optional<ArchiveReport> report;
-        try {
-            report = computeArchiveReport(archiveContext.archiveBundleURL(), archiveContext);
-            const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
-            if (offline == 0)
-                addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
-            else
-                addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") +
-                                               QString::number(offline) +
-                                               QStringLiteral(" Quellen nicht verfügbar/offline"));
-        } catch (...) {
-            closeAccess();
-            return done(currentError(), std::nullopt);
-        }
-        closeAccess();
-        done(std::nullopt, report);
-    });
+    co_await RunControl::nextTurn();
+    const ArchiveReport report = computeArchiveReport(archiveContext.archiveBundleURL(), archiveContext);
+    const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
+    if (offline == 0)
+        addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
+    else
+        addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
+                                       QStringLiteral(" Quellen nicht verfügbar/offline"));
+    co_return report;
 }
 
 } // namespace collatix

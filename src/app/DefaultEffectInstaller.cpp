@@ -126,15 +126,15 @@ DefaultEffectInstaller::InstallError DefaultEffectInstaller::cancelled() {
     return InstallError(InstallError::Kind::userCancelled);
 }
 
-void DefaultEffectInstaller::install(InstallerChooser& chooser) {
+QCoro::Task<> DefaultEffectInstaller::install(InstallerChooser& chooser) {
     const QString archive = locateArchive();
     const std::optional<QString> chosen = selectEffectsFolder(chooser);
     if (!chosen)
         throw cancelled();
-    installInto(archive, *chosen);
+    co_await installInto(archive, *chosen);
 }
 
-void DefaultEffectInstaller::installInto(const QString& archive, const QString& chosenFolder) {
+QCoro::Task<> DefaultEffectInstaller::installInto(const QString& archive, const QString& chosenFolder) {
     print(QStringLiteral("User wählte: ") + chosenFolder);
     const bool accessing = FolderBookmark::startAccessing(chosenFolder);
     const OnExit closeScope([&] {
@@ -145,7 +145,7 @@ void DefaultEffectInstaller::installInto(const QString& archive, const QString& 
     const QString temporary = TemplateInstaller::createTemporaryFolder();
     // Removed on every way out once it exists, a failed unpacking included.
     const OnExit removeTemporary([&] { TemplateInstaller::removeTemporaryFolder(temporary); });
-    unzip(archive, temporary);
+    co_await unzip(archive, temporary);
     print(QStringLiteral("ZIP entpackt nach: ") + temporary);
 
     const QString source = QDir(temporary).filePath(effectFolderName);
@@ -178,10 +178,10 @@ void DefaultEffectInstaller::installInto(const QString& archive, const QString& 
     }
 }
 
-void DefaultEffectInstaller::unzip(const QString& archive, const QString& destination) {
+QCoro::Task<> DefaultEffectInstaller::unzip(const QString& archive, const QString& destination) {
     // No "-:": an entry may never climb out of the destination.
-    const ProcessRunner::Result result = ProcessRunner::run(
-        QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), destination});
+    const QStringList arguments{QStringLiteral("-q"), archive, QStringLiteral("-d"), destination};
+    const ProcessRunner::Result result = co_await ProcessRunner::run(QStringLiteral("/usr/bin/unzip"), arguments);
     if (!result.succeeded())
         throw InstallError(ownError(2, QStringLiteral("ZIP entpacken fehlgeschlagen")));
 }

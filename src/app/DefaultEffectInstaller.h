@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/InstallerChooser.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,12 +38,12 @@ public:
     static const QStringList acceptedFolderNames;
 
     // Throws InstallError, or passes on the temporary folder's and the launch's errors.
-    static void install(InstallerChooser& chooser);
+    static QCoro::Task<> install(InstallerChooser& chooser);
     static std::optional<QString> selectEffectsFolder(InstallerChooser& chooser);
     // The bundled archive, printing what was found; throws InstallError(notFoundInBundle).
     static QString locateArchive();
     // Everything after the choice, from the security scope on.
-    static void installInto(const QString& archive, const QString& chosenFolder);
+    static QCoro::Task<> installInto(const QString& archive, const QString& chosenFolder);
     // Prints the cancellation and returns the error to throw or show.
     static InstallError cancelled();
 
@@ -53,7 +54,7 @@ public:
     static InstallerChooser::WrongFolderAlert wrongFolderAlert(const QString& chosenName);
     static bool acceptChosenFolder(const QString& chosenFolder);
 
-    static void unzip(const QString& archive, const QString& destination);
+    static QCoro::Task<> unzip(const QString& archive, const QString& destination);
     // Looks only at the fixed place under the home folder, wherever the effect went.
     static bool isInstalled();
 };

@@ -1,7 +1,7 @@
 #include "app/FFmpegLicense.h"
 
 #include "archive/FFmpegRunner.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 #include "platform/ProcessRunner.h"
 
@@ -82,8 +82,9 @@ FFmpegLicense::Kind FFmpegLicense::current() {
     try {
         ProcessRunner::Options options;
         options.captureStandardOutput = true;
+        // Read once before any window and any run exists: the short wait needs no event loop.
         const ProcessRunner::Result result =
-            ProcessRunner::run(program, {QStringLiteral("-version")}, options);
+            ProcessRunner::runBlocking(program, {QStringLiteral("-version")}, options, 10000);
         if (result.succeeded())
             kind = kindOf(QString::fromUtf8(result.standardOutput));
     } catch (const Error&) {

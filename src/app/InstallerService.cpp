@@ -36,17 +36,36 @@ QString failureTitle() {
     return QStringLiteral("Installation fehlgeschlagen");
 }
 
-// Runs the step; returns the error's text, or none when it succeeded.
-std::optional<QString> attempt(const std::function<void()>& step) {
+// The failure's text.
+QString describeCurrent() {
     try {
-        step();
-        return std::nullopt;
+        throw;
     } catch (const TemplateInstaller::InstallationError& error) {
         return error.localizedDescription();
     } catch (const Error& error) {
         return error.description();
     } catch (const std::exception& error) {
         return QString::fromLocal8Bit(error.what());
+    }
+}
+
+// Runs the step; returns the error's text, or none when it succeeded.
+std::optional<QString> attempt(const std::function<void()>& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (...) {
+        return describeCurrent();
+    }
+}
+
+// Awaits the started step; the error's text, or none when it succeeded.
+QCoro::Task<std::optional<QString>> attempt(QCoro::Task<> step) {
+    try {
+        co_await step;
+        co_return std::nullopt;
+    } catch (...) {
+        co_return describeCurrent();
     }
 }
 
@@ -70,6 +89,11 @@ QString effectSuccessText() {
 InstallerService::InstallerService(QObject* parent) : QObject(parent) {
     m_templatesInstalled = TemplateInstaller::templatesInstalledFlag();
     m_defaultEffectInstalled = DefaultEffectInstaller::isInstalled();
+}
+
+// An installation under way ends here, before what it reports to is gone.
+InstallerService::~InstallerService() {
+    m_installs.stop(RunInterrupted::Cause::stop);
 }
 
 QString InstallerService::localPath(const QString& folder) {
@@ -112,10 +136,18 @@ QVariantMap InstallerService::checkTitlesFolder(const QString& folder) const {
                     TemplateInstaller::wrongFolderAlert(TemplateInstaller::lastPathComponent(path)));
 }
 
-QVariantMap InstallerService::installTitlesInto(const QString& folder) {
-    const QString path = localPath(folder);
-    const auto failure = attempt([&] { TemplateInstaller::installTemplatesInto(path); });
-    return finished(titlesSuccessText(), failure);
+int InstallerService::installTitlesInto(const QString& folder) {
+    const int request = ++m_lastRequest;
+    const RunControl::Scope scope(&m_installs);
+    installTitles(request, localPath(folder));
+    return request;
+}
+
+QCoro::Task<> InstallerService::installTitles(int request, QString folder) {
+    // The caller holds the request's number before its result comes.
+    co_await RunControl::nextTurn();
+    const auto failure = co_await attempt(TemplateInstaller::installTemplatesInto(folder));
+    emit installFinished(request, finished(titlesSuccessText(), failure));
 }
 
 QVariantMap InstallerService::cancelTitles() {
@@ -139,17 +171,26 @@ QVariantMap InstallerService::checkEffectsFolder(const QString& folder) const {
                     DefaultEffectInstaller::wrongFolderAlert(TemplateInstaller::lastPathComponent(path)));
 }
 
-QVariantMap InstallerService::installEffectInto(const QString& folder) {
-    const QString path = localPath(folder);
-    const auto failure = attempt([&] {
-        // Looked up again: the archive found before the chooser may be gone meanwhile.
-        const auto archive = ApplicationPaths::resource(QStringLiteral("ReelwrightEffekt.zip"));
-        if (!archive)
+int InstallerService::installEffectInto(const QString& folder) {
+    const int request = ++m_lastRequest;
+    const RunControl::Scope scope(&m_installs);
+    installEffect(request, localPath(folder));
+    return request;
+}
+
+QCoro::Task<> InstallerService::installEffect(int request, QString folder) {
+    co_await RunControl::nextTurn();
+    // Looked up again: the archive found before the chooser may be gone meanwhile.
+    const auto archive = ApplicationPaths::resource(QStringLiteral("ReelwrightEffekt.zip"));
+    std::optional<QString> failure;
+    if (!archive)
+        failure = attempt([] {
             throw DefaultEffectInstaller::InstallError(
                 DefaultEffectInstaller::InstallError::Kind::notFoundInBundle);
-        DefaultEffectInstaller::installInto(*archive, path);
-    });
-    return finished(effectSuccessText(), failure);
+        });
+    else
+        failure = co_await attempt(DefaultEffectInstaller::installInto(*archive, folder));
+    emit installFinished(request, finished(effectSuccessText(), failure));
 }
 
 QVariantMap InstallerService::cancelEffect() {

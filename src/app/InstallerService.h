@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/RunControl.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -14,7 +17,7 @@ namespace collatix {
 //     show c.message in the themed alert, then a FolderDialog with c.title / c.startFolder
 //   accepted folder f:  k = checkTitlesFolder(f)   {accepted, message, informativeText,
 //                                                   retryButton, cancelButton}
-//     k.accepted: r = installTitlesInto(f)
+//     k.accepted: n = installTitlesInto(f), then installFinished(n, r)
 //     otherwise the wrong-folder alert from k; retry opens a new chooser,
 //     cancel gives r = cancelTitles()
 //   dialog rejected:    r = cancelTitles()
@@ -23,7 +26,9 @@ namespace collatix {
 // The effect runs the same way with effectChooser / checkEffectsFolder /
 // installEffectInto / cancelEffect; effectChooser looks the archive up first and,
 // when it is missing, already returns the failed result (ok false) and no chooser is
-// shown. Folders may be given as paths or as file URLs.
+// shown. Folders may be given as paths or as file URLs. An installation unpacks its
+// archive with unzip, awaited as a coroutine: its result comes with installFinished,
+// never before installTitlesInto or installEffectInto has returned its number.
 //
 // After every attempt, succeeded, failed or cancelled, both install states are read
 // again and installStateChanged is emitted.
@@ -34,18 +39,19 @@ class InstallerService : public QObject {
 
 public:
     explicit InstallerService(QObject* parent = nullptr);
+    ~InstallerService() override;
 
     bool templatesInstalled() const { return m_templatesInstalled; }
     bool defaultEffectInstalled() const { return m_defaultEffectInstalled; }
 
     Q_INVOKABLE QVariantMap titlesChooser() const;
     Q_INVOKABLE QVariantMap checkTitlesFolder(const QString& folder) const;
-    Q_INVOKABLE QVariantMap installTitlesInto(const QString& folder);
+    Q_INVOKABLE int installTitlesInto(const QString& folder);
     Q_INVOKABLE QVariantMap cancelTitles();
 
     Q_INVOKABLE QVariantMap effectChooser();
     Q_INVOKABLE QVariantMap checkEffectsFolder(const QString& folder) const;
-    Q_INVOKABLE QVariantMap installEffectInto(const QString& folder);
+    Q_INVOKABLE int installEffectInto(const QString& folder);
     Q_INVOKABLE QVariantMap cancelEffect();
 
     // Reads both states again (the sheet calls it when it opens).
@@ -56,9 +62,17 @@ public:
 
 signals:
     void installStateChanged();
+    // The result {ok, title, message} of the installation with that number.
+    void installFinished(int request, const QVariantMap& result);
 
 private:
     QVariantMap finished(const QString& successText, const std::optional<QString>& failure);
+    QCoro::Task<> installTitles(int request, QString folder);
+    QCoro::Task<> installEffect(int request, QString folder);
+
+    // The installations' unzip; stopped when the service goes.
+    RunControl m_installs;
+    int m_lastRequest = 0;
 
     bool m_templatesInstalled = false;
     bool m_defaultEffectInstalled = false;

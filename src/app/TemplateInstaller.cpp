@@ -140,11 +140,11 @@ std::optional<QString> TemplateInstaller::selectTitlesFolder(InstallerChooser& c
 
 // ---- Installing ----
 
-void TemplateInstaller::installTemplates(InstallerChooser& chooser) {
+QCoro::Task<> TemplateInstaller::installTemplates(InstallerChooser& chooser) {
     const std::optional<QString> chosen = selectTitlesFolder(chooser);
     if (!chosen)
         throw InstallationError(InstallationError::Kind::userCancelled);
-    installTemplatesInto(*chosen);
+    co_await installTemplatesInto(*chosen);
 }
 
 QString TemplateInstaller::targetFolder(const QString& chosenFolder) {
@@ -154,7 +154,7 @@ QString TemplateInstaller::targetFolder(const QString& chosenFolder) {
     return filePath(titles, QStringLiteral("Reelwright"));
 }
 
-void TemplateInstaller::installTemplatesInto(const QString& chosenFolder) {
+QCoro::Task<> TemplateInstaller::installTemplatesInto(const QString& chosenFolder) {
     const bool accessing = FolderBookmark::startAccessing(chosenFolder);
     const OnExit closeScope([&] {
         if (accessing)
@@ -168,7 +168,7 @@ void TemplateInstaller::installTemplatesInto(const QString& chosenFolder) {
     const QString temporary = createTemporaryFolder();
     // Also when unpacking fails: unzip may have left part of the archive behind.
     const OnExit removeTemporary([&] { removeTemporaryFolder(temporary); });
-    unzipArchive(*archive, temporary);
+    co_await unzipArchive(*archive, temporary);
 
     Diagnostics::print(QStringLiteral("📦 Temp-Verzeichnis: ") + temporary);
     printContents(temporary);
@@ -203,11 +203,11 @@ void TemplateInstaller::installTemplatesInto(const QString& chosenFolder) {
     settings.setValue(settingsKey, true);
 }
 
-void TemplateInstaller::unzipArchive(const QString& archive, const QString& destination) {
+QCoro::Task<> TemplateInstaller::unzipArchive(const QString& archive, const QString& destination) {
     // No "-:": an entry may never climb out of the destination.
-    const ProcessRunner::Result result =
-        ProcessRunner::run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-o"), QStringLiteral("-q"),
-                                                              archive, QStringLiteral("-d"), destination});
+    const QStringList arguments{QStringLiteral("-o"), QStringLiteral("-q"), archive, QStringLiteral("-d"),
+                                destination};
+    const ProcessRunner::Result result = co_await ProcessRunner::run(QStringLiteral("/usr/bin/unzip"), arguments);
     if (!result.succeeded())
         throw InstallationError(InstallationError::Kind::unzipFailed);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/InstallerChooser.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -41,11 +42,11 @@ public:
     static const QStringList templateNames;
 
     // Throws InstallationError, or passes on the file system's and the launch's errors.
-    static void installTemplates(InstallerChooser& chooser);
+    static QCoro::Task<> installTemplates(InstallerChooser& chooser);
     // The chooser with its retries; none when the user cancelled.
     static std::optional<QString> selectTitlesFolder(InstallerChooser& chooser);
     // Everything after the choice: security scope, unpacking, copying, the stored flag.
-    static void installTemplatesInto(const QString& chosenFolder);
+    static QCoro::Task<> installTemplatesInto(const QString& chosenFolder);
 
     // The pieces of the choosing.
     static InstallerChooser::FolderRequest chooserRequest();
@@ -60,7 +61,7 @@ public:
     // of its "Titles.localized" for a Motion Templates folder.
     static QString targetFolder(const QString& chosenFolder);
 
-    static void unzipArchive(const QString& archive, const QString& destination);
+    static QCoro::Task<> unzipArchive(const QString& archive, const QString& destination);
     // A fresh folder in the system's temporary directory, named by a new UUID. Throws
     // PlatformError when it cannot be created.
     static QString createTemporaryFolder();

@@ -1,7 +1,7 @@
 #include "archive/ArchiveBundleGuard.h"
 
 #include "export/ArchiveExportContext.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileTree.h"
 #include "platform/PlatformError.h"

@@ -34,7 +34,7 @@ void makeFolder(const QString& path) {
                             QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, path}});
 }
 
-void writeBundle(const ArchiveExportContext& context) {
+QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
     info(QStringLiteral("Schreibe Archiv-Bundle..."));
     const QString bundle = context.archiveBundleURL();
@@ -51,7 +51,7 @@ void writeBundle(const ArchiveExportContext& context) {
         makeFolder(media);
         info(QStringLiteral("  → Media-Ordner angelegt: ") + QFileInfo(media).fileName());
     }
-    ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
+    co_await ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
     if (context.bundledAssets) {
@@ -110,17 +110,18 @@ QString ArchiveBundleWriteTask::freshIdentifier() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().remove(u'-');
 }
 
-void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& context, const QString& bundle) {
+QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& context,
+                                                          const QString& bundle) {
     const QFileInfo sourceFolder(QFileInfo(context.sourceURL).absolutePath());
     if (context.sourceURL.isEmpty() || sourceFolder.suffix().toLower() != QLatin1String("fcpxmld"))
-        return;
+        co_return;
     const QString contents = QDir(sourceFolder.absoluteFilePath()).filePath(QStringLiteral("Contents"));
     if (!somethingAt(contents))
-        return;
+        co_return;
     const QString target = QDir(bundle).filePath(QStringLiteral("Contents"));
     if (somethingAt(target)) {
         context.log(LogEntryType::info, QStringLiteral("  → Contents/ existiert bereits, übersprungen"));
-        return;
+        co_return;
     }
     // Copied under a temporary name and renamed when whole: a copy cut short never
     // stands as Contents, which a later run would keep as it is.
@@ -131,7 +132,7 @@ void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& con
     const CopyCommand command = CopyCommand::folder(contents, temporary);
     ProcessRunner::Result result;
     try {
-        result = ProcessRunner::run(command.program, command.arguments);
+        result = co_await ProcessRunner::run(command.program, command.arguments);
     } catch (...) {
         if (somethingAt(temporary))
             FileTree::remove(temporary);
@@ -140,7 +141,7 @@ void ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportContext& con
     if (result.succeeded() && !AtomicFile::replace(temporary, target)) {
         context.log(LogEntryType::success,
                     QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
-        return;
+        co_return;
     }
     try {
         if (somethingAt(temporary))
@@ -243,9 +244,9 @@ void ArchiveBundleWriteTask::renameProject(pugi::xml_document& document, const Q
                            QString::fromUtf8(name.value()) + QStringLiteral(" (") + suffix + u')');
 }
 
-void ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
+QCoro::Task<> ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
     try {
-        writeBundle(context);
+        co_await writeBundle(context);
     } catch (const Error& error) {
         context.log(LogEntryType::error,
                     QStringLiteral("  ✗ Bundle schreiben abgebrochen: ") + error.description());

@@ -15,10 +15,10 @@ public:
     bool isEnabled() const override { return true; }
     // Throws when a folder cannot be made, cp cannot be started or Info.fcpxml cannot be
     // written; the run's log says which.
-    void run(const ArchiveExportContext& context) override;
+    QCoro::Task<> run(const ArchiveExportContext& context) override;
 
     // Copies the Contents folder of a source bundle into the new bundle, unless it has one.
-    static void copyContentsSidecar(const ArchiveExportContext& context, const QString& bundle);
+    static QCoro::Task<> copyContentsSidecar(const ArchiveExportContext& context, const QString& bundle);
     // Forgets every recorded medium that is not in the bundle with the size it was placed
     // with (the output folder vanished, a file was cut short): a copy whose source is gone
     // keeps its original src and counts as an unavailable source; a missing copy whose

@@ -56,7 +56,7 @@ public:
 
     QString taskName() const override { return QStringLiteral("Clips schneiden"); }
     bool isEnabled() const override { return true; }
-    void run(const ArchiveExportContext& context) override;
+    QCoro::Task<> run(const ArchiveExportContext& context) override;
 
     // ---- Used-range analysis (ClipTrimmingExportTask_Analysis.cpp) ----
     // The walks visit the start element and everything below it, each element before
@@ -144,17 +144,18 @@ public:
     // name the run's allocator gives the asset, and registers the file. Throws on any
     // failure; nothing is registered then and no output is left in Media. The cut file's
     // length goes to cutDuration when the check of the file could read it.
-    static TrimResult trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
-                                MediaNameAllocator& names, std::optional<Rational>* cutDuration = nullptr);
+    static QCoro::Task<TrimResult> trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
+                                             MediaNameAllocator& names,
+                                             std::optional<Rational>* cutDuration = nullptr);
     // ProRes 4444 as AVFoundation writes it: the only material cut by stream copy.
     static bool isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result);
     // "fcp-collatix-<id>-<UUID>" in the system's temporary folder, created.
     static QString makeTempDirectory(const QString& assetID);
     // Writes concat_list.txt into temporaryFolder and joins the segments into output, each
     // placed where the lengths of the pieces before it end (video lengths, one per file).
-    static void concatSegments(const QStringList& segmentFiles, const std::vector<Rational>& lengths,
-                               const QString& output, const QString& temporaryFolder,
-                               const ArchiveExportContext& context);
+    static QCoro::Task<> concatSegments(const QStringList& segmentFiles, const std::vector<Rational>& lengths,
+                                        const QString& output, const QString& temporaryFolder,
+                                        const ArchiveExportContext& context);
 
     // The command lines, one function each.
     // audioCodec: the source's first audio codec (none without audio).
@@ -183,7 +184,8 @@ public:
     // "cp", the exit status as code) after logging cp's error output, the launch error,
     // or Error, before cp runs, for a source that is no local regular file or a target
     // that is a folder or named ".", ".." or "".
-    static void copyWithCp(const QString& source, const QString& target, const ArchiveExportContext& context);
+    static QCoro::Task<> copyWithCp(const QString& source, const QString& target,
+                                    const ArchiveExportContext& context);
     // An earlier run's file counts as the copy only when it is a regular file of the
     // source's size and bytes: a copy cut short, another source's file of the same name
     // (even of the same size) or a link is not.
@@ -197,20 +199,22 @@ public:
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
     // Copies every asset with video or audio that is not in cut into Media, under the
     // run's names; returns the number of failed copies and never throws.
-    static std::int64_t copyBypassAssets(const ArchiveExportContext& context, const std::set<QString>& cut,
-                                         MediaNameAllocator& names);
+    static QCoro::Task<std::int64_t> copyBypassAssets(const ArchiveExportContext& context,
+                                                      const std::set<QString>& cut, MediaNameAllocator& names);
 
     // ---- Time rewrite (ClipTrimmingExportTask_Rewrite.cpp) ----
 
     using CutFiles = std::map<QString, QString>;                    // asset -> cut file
     using SegmentDrifts = std::map<QString, std::vector<Rational>>; // asset -> drift per segment
-    // Measures a cut file's video length; throws collatix::Error when it cannot.
-    using DurationProbe = std::function<Rational(const QString& url)>;
+    // Measures a cut file's video length; throws collatix::Error when it cannot, and
+    // gives none when ffprobe is to measure it.
+    using DurationProbe = std::function<std::optional<Rational>(const QString& url)>;
 
-    // Brings the document's times in line with the cut files. An empty probe means ffprobe.
-    static void updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
-                                     const SegmentDrifts& drifts, const ArchiveExportContext& context,
-                                     const DurationProbe& probe = {});
+    // Brings the document's times in line with the cut files. An empty probe, or none
+    // from it, means ffprobe.
+    static QCoro::Task<> updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
+                                              const SegmentDrifts& drifts, const ArchiveExportContext& context,
+                                              const DurationProbe& probe = {});
     // Where a time of the full file lies in the cut file; none outside every segment. Exact:
     // a time between two frames stays between the same two frames, as the source shows it.
     static std::optional<Rational> mapTimeThroughSegments(const Rational& t, const Segments& segments,
@@ -228,8 +232,8 @@ public:
     // Copies the source of a failed cut whole into Media (an existing file there is only
     // validated), registers it and points the asset at it. Logs the outcome; false when
     // neither copy nor validation succeeded.
-    static bool fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
-                             MediaNameAllocator& names);
+    static QCoro::Task<bool> fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
+                                          MediaNameAllocator& names);
     // Throws, before the first cut or copy, when a name the run would write (a copy, a
     // cut, a fallback copy, Info.fcpxml) is a source medium or the document itself: the
     // same device and inode, links followed. Takes the run's names from names.

@@ -86,8 +86,8 @@ void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& con
     context.log(LogEntryType::info, QStringLiteral("Projektordner angelegt: ") + QFileInfo(media).fileName());
 }
 
-void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& target,
-                                        const ArchiveExportContext& context) {
+QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& target,
+                                                 const ArchiveExportContext& context) {
     // A target named "", "." or ".." would be the Media folder or its parent, not a file in it.
     const QString targetName = QFileInfo(target).fileName();
     if (!isUsableName(targetName))
@@ -105,7 +105,7 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
     // before it failed (a full disk) is removed with it.
     PendingMediaFile pending(target);
     const CopyCommand command = CopyCommand::file(source, pending.path());
-    const ProcessRunner::Result result = ProcessRunner::run(command.program, command.arguments);
+    const ProcessRunner::Result result = co_await ProcessRunner::run(command.program, command.arguments);
     if (result.succeeded()) {
         const QFileInfo copy(pending.path());
         const QFileInfo original(source);
@@ -114,7 +114,7 @@ void ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& ta
                         QStringLiteral(" von ") + QString::number(original.size()) +
                         QStringLiteral(" Bytes: ") + target);
         pending.place();
-        return;
+        co_return;
     }
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -170,14 +170,14 @@ void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString
     }
 }
 
-std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
-                                                      const std::set<QString>& cut,
-                                                      MediaNameAllocator& names) {
+QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
+                                                                   const std::set<QString>& cut,
+                                                                   MediaNameAllocator& names) {
     if (!context.xmlDocument)
-        return 0;
+        co_return 0;
     const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
     if (!resources)
-        return 0;
+        co_return 0;
 
     const std::vector<pugi::xml_node> candidates = bypassCandidates(context, cut);
 
@@ -259,7 +259,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
         try {
             if (!local)
                 throw unavailableSource(sourcePath);
-            copyWithCp(sourcePath, target, context);
+            co_await copyWithCp(sourcePath, target, context);
             names.markPlaced(name);
             ++copied;
             context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
@@ -284,7 +284,7 @@ std::int64_t ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext
     info(QStringLiteral("│  Bereits vorhanden: ") + QString::number(present));
     info(QStringLiteral("│  FEHLGESCHLAGEN: ") + QString::number(failed));
     info(QStringLiteral("└─ Gesamt verarbeitet: ") + QString::number(handled));
-    return failed;
+    co_return failed;
 }
 
 } // namespace collatix

@@ -62,8 +62,8 @@ void requireLocalRegularFile(const QString& path) {
 // A run that "succeeds" on a segment past the real end of the file writes a few hundred
 // bytes and no frame; such a file must not go into the bundle as media. The same probe
 // reads the file's length, which the time rewrite needs next.
-void requireVideo(const QString& output, const QString& shownName, std::optional<Rational>* cutDuration) {
-    const FFProbe::CutFileFacts facts = FFProbe::probeCutFile(output);
+QCoro::Task<> requireVideo(const QString& output, const QString& shownName, std::optional<Rational>* cutDuration) {
+    const FFProbe::CutFileFacts facts = co_await FFProbe::probeCutFile(output);
     if (!facts.firstVideoTime)
         throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + shownName);
     if (cutDuration)
@@ -164,10 +164,10 @@ QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
     return path;
 }
 
-void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
-                                            const std::vector<Rational>& lengths, const QString& output,
-                                            const QString& temporaryFolder,
-                                            const ArchiveExportContext& context) {
+QCoro::Task<> ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
+                                                     const std::vector<Rational>& lengths, const QString& output,
+                                                     const QString& temporaryFolder,
+                                                     const ArchiveExportContext& context) {
     // "inpoint 0" starts each file at its first video frame: without it the demuxer
     // shifts every file by the AAC priming that the segment's edit list hides. "duration"
     // spaces the files by their video length: by default the demuxer takes the container's
@@ -196,22 +196,21 @@ void ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
                             {{PlatformError::filePathKey, listPath}});
 
     // ffmpeg runs inside the temporary folder here, so a relative output would land there.
-    FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
-                            QStringLiteral("Concat (") + QString::number(segmentFiles.size()) +
-                                QStringLiteral(" Segmente)"),
-                            temporaryFolder);
+    co_await FFmpegRunner::runFFmpeg(concatArguments(QFileInfo(output).absoluteFilePath()), context,
+                                     QStringLiteral("Concat (") + QString::number(segmentFiles.size()) +
+                                         QStringLiteral(" Segmente)"),
+                                     temporaryFolder);
 }
 
-ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimPlan& plan,
-                                                                     const ArchiveExportContext& context,
-                                                                     MediaNameAllocator& names,
-                                                                     std::optional<Rational>* cutDuration) {
+QCoro::Task<ClipTrimmingExportTask::TrimResult>
+ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
+                                  MediaNameAllocator& names, std::optional<Rational>* cutDuration) {
     const QString source = plan.originalPath;
     if (plan.segments.empty())
         throw Error(QStringLiteral("Trim-Plan ohne Segmente: ") + plan.assetID);
     requireLocalRegularFile(source);
     // One probe for the video stream's codec and the audio codec the stream copy needs.
-    const FFProbe::SourceStreams streams = FFProbe::probeSourceStreams(source);
+    const FFProbe::SourceStreams streams = co_await FFProbe::probeSourceStreams(source);
     const bool streamCopy = isProRes4444FromAVFoundation(streams.video);
     const std::optional<QString> audioCodec = streamCopy ? streams.audioCodec : std::nullopt;
 
@@ -232,12 +231,13 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
         // Written under a temporary name and renamed once checked: a killed run, a full
         // disk or a failed cut never leaves a broken file under the final name.
         PendingMediaFile pending(output);
-        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending.path(), audioCodec), context,
-                                streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
-        requireVideo(pending.path(), outputName, cutDuration);
+        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending.path(), audioCodec),
+                                         context,
+                                         streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+        co_await requireVideo(pending.path(), outputName, cutDuration);
         pending.place();
         registerOutput();
-        return {output, {}};
+        co_return TrimResult{output, {}};
     }
 
     const QString temporaryFolder = makeTempDirectory(plan.assetID);
@@ -254,8 +254,8 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
                                                 QString::number(n) +
                                                 QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec), context,
-                                QStringLiteral("Segment ") + k + u'/' + QString::number(n));
+        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec), context,
+                                         QStringLiteral("Segment ") + k + u'/' + QString::number(n));
         segmentFiles << target;
     }
 
@@ -269,7 +269,7 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
             const QString k = QString::number(i + 1);
             const Rational nominal = segment.second - segment.first;
             try {
-                const Rational measured = FFProbe::probeDuration(segmentFiles[i]);
+                const Rational measured = co_await FFProbe::probeDuration(segmentFiles[i]);
                 const Rational drift = measured - nominal;
                 const QString line = QStringLiteral("       Segment ") + k + QStringLiteral(": nominal=") +
                                      nominal.fcpxmlString() + QStringLiteral(", gemessen=") +
@@ -291,12 +291,12 @@ ClipTrimmingExportTask::TrimResult ClipTrimmingExportTask::trimAsset(const TrimP
     for (qsizetype i = 0; i < n; ++i)
         lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first + drifts[size_t(i)]);
     PendingMediaFile pending(output);
-    concatSegments(segmentFiles, lengths, pending.path(), temporaryFolder, context);
-    requireVideo(pending.path(), outputName, cutDuration);
+    co_await concatSegments(segmentFiles, lengths, pending.path(), temporaryFolder, context);
+    co_await requireVideo(pending.path(), outputName, cutDuration);
     pending.place();
     QDir(temporaryFolder).removeRecursively();
     registerOutput();
-    return {output, drifts};
+    co_return TrimResult{output, drifts};
 }
 
 } // namespace collatix

@@ -1,7 +1,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 
 #include "archive/FFProbe.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
 #include "platform/Language.h"
@@ -298,17 +298,17 @@ void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QStr
     });
 }
 
-void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
-                                                  const SegmentDrifts& segmentDrifts,
-                                                  const ArchiveExportContext& context,
-                                                  const DurationProbe& probe) {
+QCoro::Task<> ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
+                                                           const SegmentDrifts& segmentDrifts,
+                                                           const ArchiveExportContext& context,
+                                                           const DurationProbe& probe) {
     const pugi::xml_node root =
         context.xmlDocument ? context.xmlDocument->document_element() : pugi::xml_node();
     if (!root)
-        return;
+        co_return;
     const pugi::xml_node resources = root.child("resources");
     if (!resources)
-        return;
+        co_return;
 
     // One walk finds the clips of every cut asset, in document order; renaming a time
     // never changes which clips match, so this equals one walk per asset.
@@ -338,7 +338,13 @@ void ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const 
 
         Rational newDuration;
         try {
-            newDuration = probe ? probe(cut->second) : FFProbe::probeDuration(cut->second);
+            std::optional<Rational> given;
+            if (probe)
+                given = probe(cut->second);
+            if (given)
+                newDuration = *given;
+            else
+                newDuration = co_await FFProbe::probeDuration(cut->second);
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
         } catch (const RunInterrupted&) {

@@ -116,7 +116,7 @@ void closeRun(std::int64_t failures, const ArchiveExportContext& context) {
     }
 }
 
-void runSteps(const ArchiveExportContext& context) {
+QCoro::Task<> runSteps(const ArchiveExportContext& context) {
     static const pugi::xml_document noDocument;
     const pugi::xml_document& document = context.xmlDocument ? *context.xmlDocument : noDocument;
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
@@ -137,8 +137,8 @@ void runSteps(const ArchiveExportContext& context) {
         info(QStringLiteral("Keine Assets zum Schneiden gefunden"));
         ClipTrimmingExportTask::refuseSourceTargets(context, {}, names);
         ClipTrimmingExportTask::createProjectFolder(context);
-        closeRun(ClipTrimmingExportTask::copyBypassAssets(context, {}, names), context);
-        return;
+        closeRun(co_await ClipTrimmingExportTask::copyBypassAssets(context, {}, names), context);
+        co_return;
     }
 
     const double buffer = ClipTrimmingExportTask::effectiveBuffer(context);
@@ -159,13 +159,14 @@ void runSteps(const ArchiveExportContext& context) {
     std::set<QString> toCut;
     for (const auto& [assetID, plan] : plans)
         toCut.insert(assetID);
-    const std::int64_t bypassFailures = ClipTrimmingExportTask::copyBypassAssets(context, toCut, names);
+    const std::int64_t bypassFailures =
+        co_await ClipTrimmingExportTask::copyBypassAssets(context, toCut, names);
     if (plans.empty()) {
         info(QStringLiteral("Keine Assets müssen geschnitten werden"));
         const std::int64_t unavailable = refusePartialArchive(bypassFailures, context);
         if (unavailable >= 1)
             context.bundledAssets->addOfflineAssets(unavailable);
-        return;
+        co_return;
     }
 
     ClipTrimmingExportTask::CutFiles cutFiles;
@@ -181,9 +182,11 @@ void runSteps(const ArchiveExportContext& context) {
         if (const auto frame = ClipTrimmingExportTask::assetFrameDuration(assetID, document))
             logSnapDetails(plan, *frame, context);
         info(QStringLiteral("  → Schneide Asset ") + assetID + QStringLiteral("..."));
+        bool cutFailed = false;
         try {
             std::optional<Rational> cutDuration;
-            const auto [url, drifts] = ClipTrimmingExportTask::trimAsset(plan, context, names, &cutDuration);
+            const auto [url, drifts] =
+                co_await ClipTrimmingExportTask::trimAsset(plan, context, names, &cutDuration);
             if (cutDuration)
                 cutDurations[url] = *cutDuration;
             cutFiles[assetID] = url;
@@ -195,7 +198,12 @@ void runSteps(const ArchiveExportContext& context) {
         } catch (const std::exception& failure) {
             context.log(LogEntryType::error,
                         QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
-            if (!ClipTrimmingExportTask::fallbackCopy(plan, context, names))
+            cutFailed = true;
+        }
+        // Awaited outside the handler, where a coroutine may not wait.
+        if (cutFailed) {
+            const bool copied = co_await ClipTrimmingExportTask::fallbackCopy(plan, context, names);
+            if (!copied)
                 ++fallbackFailures;
         }
         ++counter;
@@ -203,10 +211,10 @@ void runSteps(const ArchiveExportContext& context) {
 
     if (!cutFiles.empty()) {
         info(QStringLiteral("Aktualisiere FCPXML-Zeitattribute (ffprobe)..."));
-        ClipTrimmingExportTask::updateTimeAttributes(
+        co_await ClipTrimmingExportTask::updateTimeAttributes(
             plans, cutFiles, segmentDrifts, context, [&cutDurations](const QString& url) {
                 const auto kept = cutDurations.find(url);
-                return kept != cutDurations.end() ? kept->second : FFProbe::probeDuration(url);
+                return kept != cutDurations.end() ? std::optional(kept->second) : std::nullopt;
             });
     }
     closeRun(bypassFailures + fallbackFailures, context);
@@ -214,8 +222,8 @@ void runSteps(const ArchiveExportContext& context) {
 
 } // namespace
 
-bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
-                                          MediaNameAllocator& names) {
+QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
+                                                       MediaNameAllocator& names) {
     const QString source = plan.originalPath;
     // The same name the copy of untrimmed media gives this source, so an asset sharing
     // the file with a copied one finds it in place.
@@ -226,7 +234,7 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
             if (FileTree::exists(target))
                 context.log(LogEntryType::warning,
                             QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
-            copyWithCp(source, target, context);
+            co_await copyWithCp(source, target, context);
         }
         validateFallbackTarget(target);
         names.markPlaced(name);
@@ -242,14 +250,14 @@ bool ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExp
             {QFileInfo(source).fileName(),
              ArchiveBundleGuard::sourceBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
              describe(failure)});
-        return false;
+        co_return false;
     }
     context.bundledAssets->registerAsset(
         plan.assetID, {QStringLiteral("./Media/") + name, plan.originalSrc, false, QFileInfo(target).size()});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);
-    return true;
+    co_return true;
 }
 
 void ClipTrimmingExportTask::refuseSourceBundle(const ArchiveExportContext& context) {
@@ -326,7 +334,7 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
     }
 }
 
-void ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
+QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
     try {
         refuseSourceBundle(context);
         // One run per bundle, into real folders, after what an interrupted run left.
@@ -339,7 +347,7 @@ void ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
                                                 QStringLiteral(" unvollständige Datei(en) eines abgebrochenen "
                                                                "Laufs entfernt: ") +
                                                 leftovers.join(QStringLiteral(", ")));
-        runSteps(context);
+        co_await runSteps(context);
     } catch (const Error& error) {
         context.log(LogEntryType::error,
                     QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());

@@ -90,10 +90,11 @@ QString textOr(const QJsonValue& value, const QString& fallback) {
     return value.isString() ? value.toString() : fallback;
 }
 
-QByteArray runProbe(const QStringList& arguments) {
+QCoro::Task<QByteArray> runProbe(QStringList arguments) {
     ProcessRunner::Options options;
     options.captureStandardOutput = true;
-    const ProcessRunner::Result result = ProcessRunner::run(FFProbe::locateBinary(), arguments, options);
+    const ProcessRunner::Result result =
+        co_await ProcessRunner::run(FFProbe::locateBinary(), std::move(arguments), options);
     if (!result.succeeded()) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(result.standardError);
@@ -102,7 +103,7 @@ QByteArray runProbe(const QStringList& arguments) {
         throw FFProbe::ProbeError(QStringLiteral("ffprobe failed (status ") + QString::number(result.status) +
                                   QStringLiteral("): ") + text);
     }
-    return result.standardOutput;
+    co_return result.standardOutput;
 }
 
 // value x (num/den) as exact seconds, or none when it does not fit.
@@ -229,16 +230,16 @@ std::optional<Rational> FFProbe::parseFirstVideoTime(const QByteArray& json) {
     return time;
 }
 
-FFProbe::ProbeResult FFProbe::probeStreamInfo(const QString& url) {
-    return parseStreamInfo(runProbe(streamInfoArguments(url)));
+QCoro::Task<FFProbe::ProbeResult> FFProbe::probeStreamInfo(const QString& url) {
+    co_return parseStreamInfo(co_await runProbe(streamInfoArguments(url)));
 }
 
-Rational FFProbe::probeDuration(const QString& url) {
-    return parseDuration(runProbe(durationArguments(url)));
+QCoro::Task<Rational> FFProbe::probeDuration(const QString& url) {
+    co_return parseDuration(co_await runProbe(durationArguments(url)));
 }
 
-std::optional<Rational> FFProbe::probeFirstVideoTime(const QString& url) {
-    return parseFirstVideoTime(runProbe(firstVideoTimeArguments(url)));
+QCoro::Task<std::optional<Rational>> FFProbe::probeFirstVideoTime(const QString& url) {
+    co_return parseFirstVideoTime(co_await runProbe(firstVideoTimeArguments(url)));
 }
 
 QStringList FFProbe::audioCodecArguments(const QString& path) {
@@ -254,8 +255,8 @@ std::optional<QString> FFProbe::parseAudioCodec(const QByteArray& json) {
     return audioCodecOf(*stream);
 }
 
-std::optional<QString> FFProbe::probeAudioCodec(const QString& url) {
-    return parseAudioCodec(runProbe(audioCodecArguments(url)));
+QCoro::Task<std::optional<QString>> FFProbe::probeAudioCodec(const QString& url) {
+    co_return parseAudioCodec(co_await runProbe(audioCodecArguments(url)));
 }
 
 // clang-format off
@@ -311,12 +312,12 @@ FFProbe::CutFileFacts FFProbe::parseCutFile(const QByteArray& json) {
     return facts;
 }
 
-FFProbe::SourceStreams FFProbe::probeSourceStreams(const QString& url) {
-    return parseSourceStreams(runProbe(sourceStreamsArguments(url)));
+QCoro::Task<FFProbe::SourceStreams> FFProbe::probeSourceStreams(const QString& url) {
+    co_return parseSourceStreams(co_await runProbe(sourceStreamsArguments(url)));
 }
 
-FFProbe::CutFileFacts FFProbe::probeCutFile(const QString& url) {
-    return parseCutFile(runProbe(cutFileArguments(url)));
+QCoro::Task<FFProbe::CutFileFacts> FFProbe::probeCutFile(const QString& url) {
+    co_return parseCutFile(co_await runProbe(cutFileArguments(url)));
 }
 
 } // namespace collatix

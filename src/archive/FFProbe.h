@@ -1,8 +1,9 @@
 #pragma once
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/Rational.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace collatix {
 
 // The questions the trim engine asks ffprobe about a media file. Each probe runs
-// ffprobe once and reads its JSON answer; the combined probes answer two questions from
+// ffprobe once (a coroutine that awaits it) and reads its JSON answer; the combined probes answer two questions from
 // one run, since starting ffprobe costs most of a probe.
 struct FFProbe {
     struct ProbeResult {
@@ -30,14 +31,14 @@ struct FFProbe {
     };
 
     // Codec facts of the first video stream.
-    static ProbeResult probeStreamInfo(const QString& url);
+    static QCoro::Task<ProbeResult> probeStreamInfo(const QString& url);
     // Exact length of the first video stream in seconds (duration_ts x time_base).
-    static Rational probeDuration(const QString& url);
+    static QCoro::Task<Rational> probeDuration(const QString& url);
     // Time of the first packet of the first video stream (pts x time_base, dts where the
     // pts is missing); none when the file holds no video stream or no video packet.
-    static std::optional<Rational> probeFirstVideoTime(const QString& url);
+    static QCoro::Task<std::optional<Rational>> probeFirstVideoTime(const QString& url);
     // codec_name of the first audio stream; none when the file has no audio stream.
-    static std::optional<QString> probeAudioCodec(const QString& url);
+    static QCoro::Task<std::optional<QString>> probeAudioCodec(const QString& url);
 
     // What the cut asks of its source in one run of ffprobe: the codec facts of the first
     // video stream (as probeStreamInfo) and the codec of the first audio stream (as
@@ -46,7 +47,7 @@ struct FFProbe {
         ProbeResult video;
         std::optional<QString> audioCodec;
     };
-    static SourceStreams probeSourceStreams(const QString& url);
+    static QCoro::Task<SourceStreams> probeSourceStreams(const QString& url);
     // What the run asks of a cut file in one run of ffprobe: the first video packet's
     // time (as probeFirstVideoTime, throwing as it does) and the video stream's length
     // (as probeDuration; none where that would have thrown).
@@ -54,7 +55,7 @@ struct FFProbe {
         std::optional<Rational> firstVideoTime;
         std::optional<Rational> duration;
     };
-    static CutFileFacts probeCutFile(const QString& url);
+    static QCoro::Task<CutFileFacts> probeCutFile(const QString& url);
 
     // "ffprobe" beside the executable, else among the resources.
     static QString locateBinary();

@@ -1,7 +1,7 @@
 #include "archive/FFmpegRunner.h"
 
 #include "export/ArchiveExportContext.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/ProcessRunner.h"
 
@@ -39,8 +39,8 @@ QString FFmpegRunner::stderrTail(const QByteArray& errorOutput) {
     return lines.mid(std::max<qsizetype>(0, lines.size() - 10)).join(u'\n');
 }
 
-void FFmpegRunner::runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context,
-                             const QString& label, const std::optional<QString>& workingDirectory) {
+QCoro::Task<> FFmpegRunner::runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context,
+                                      const QString& label, const std::optional<QString>& workingDirectory) {
     const QString program = ffmpegURL();
     context.log(LogEntryType::info,
                 QStringLiteral("    ") + label + QStringLiteral(": ffmpeg ") + commandLineText(arguments));
@@ -48,9 +48,9 @@ void FFmpegRunner::runFFmpeg(const QStringList& arguments, const ArchiveExportCo
     ProcessRunner::Options options;
     if (workingDirectory)
         options.workingDirectory = *workingDirectory;
-    const ProcessRunner::Result result = ProcessRunner::run(program, arguments, options);
+    const ProcessRunner::Result result = co_await ProcessRunner::run(program, arguments, options);
     if (result.succeeded())
-        return;
+        co_return;
 
     context.log(LogEntryType::error,
                 QStringLiteral("    ffmpeg stderr (tail):\n") + stderrTail(result.standardError));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,7 +20,7 @@ struct FFmpegRunner {
 
     // Throws the lookup's error, the launch error, or Error("ffmpeg failed with status N",
     // "ffmpeg", N) after logging the tail of the error output.
-    static void runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context,
+    static QCoro::Task<> runFFmpeg(const QStringList& arguments, const ArchiveExportContext& context,
                           const QString& label,
                           const std::optional<QString>& workingDirectory = std::nullopt);
 

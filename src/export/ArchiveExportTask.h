@@ -2,6 +2,7 @@
 
 #include "export/ArchiveExportContext.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace collatix {
@@ -12,7 +13,7 @@ public:
     virtual ~ArchiveExportTask() = default;
     virtual QString taskName() const = 0;
     virtual bool isEnabled() const = 0;
-    virtual void run(const ArchiveExportContext& context) = 0;
+    virtual QCoro::Task<> run(const ArchiveExportContext& context) = 0;
 };
 
 } // namespace collatix

@@ -16,7 +16,7 @@ bool isBlank(const QString& text) {
 
 } // namespace
 
-void ChapterMarkerExportTask::run(const ExportContext& context) {
+QCoro::Task<> ChapterMarkerExportTask::run(const ExportContext& context) {
     const bool debug = context.debugMode;
     const auto info = [&](const QString& message) { context.log(LogEntryType::info, message); };
 
@@ -57,7 +57,7 @@ void ChapterMarkerExportTask::run(const ExportContext& context) {
                                              [](const QString& text) { return !isBlank(text); });
     if (markers.empty() && !hasTitles && !hasDescriptions) {
         info(QStringLiteral("  (Keine Kapitelmarker, NOTRIX-Texte oder Beschreibungen gefunden)"));
-        return;
+        co_return;
     }
 
     const QString base = DescriptionTextFiles::basePath(context);

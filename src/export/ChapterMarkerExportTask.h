@@ -16,7 +16,7 @@ public:
     bool isEnabled() const override { return m_isEnabled; }
     bool includeDescriptions() const { return m_includeDescriptions; }
     // Throws the description writer's error when a file cannot be written.
-    void run(const ExportContext& context) override;
+    QCoro::Task<> run(const ExportContext& context) override;
 
 private:
     QString m_taskName;

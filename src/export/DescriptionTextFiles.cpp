@@ -1,6 +1,6 @@
 #include "export/DescriptionTextFiles.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/Text.h"
 #include "platform/AtomicFile.h"
 

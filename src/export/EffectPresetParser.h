@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/EffectReference.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QString>
 #include <optional>

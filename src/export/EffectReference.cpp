@@ -1,6 +1,6 @@
 #include "export/EffectReference.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QHashFunctions>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #include "export/FCPXMLEffectInjector.h"
 
 #include "export/RoleCensus.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "export/FCPXMLWriteTask.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -33,7 +33,7 @@ void FCPXMLWriteTask::renameProject(pugi::xml_document& document, const QString&
     FCPXMLIO::setAttribute(project, "name", suffix + u'_' + QString::fromUtf8(name.value()));
 }
 
-void FCPXMLWriteTask::run(const ExportContext& context) {
+QCoro::Task<> FCPXMLWriteTask::run(const ExportContext& context) {
     context.log(LogEntryType::info, Language::choose(QStringLiteral("Schreibe neue FCPXML..."),
                                                      QStringLiteral("Writing new FCPXML...")));
     // One reading of the clock, so the project's name and the file's name agree even
@@ -58,6 +58,7 @@ void FCPXMLWriteTask::run(const ExportContext& context) {
         throw Error(QStringLiteral("Ordner konnte nicht angelegt werden: %1").arg(folder));
     FCPXMLIO::save(*context.xmlDocument, outputURL);
     context.log(LogEntryType::success, QStringLiteral("✓ FCPXML gespeichert: ") + outputFileName);
+    co_return;
 }
 
 } // namespace collatix

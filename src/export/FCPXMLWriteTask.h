@@ -15,7 +15,7 @@ public:
     QString taskName() const override { return m_taskName; }
     bool isEnabled() const override { return m_isEnabled; }
     // Throws collatix::Error when the folder cannot be made or the file not written.
-    void run(const ExportContext& context) override;
+    QCoro::Task<> run(const ExportContext& context) override;
 
     // "yyyy-MM-dd_HH-mm_" and the action's raw value, e.g. 2025-03-14_09-30_colorgrading.
     static QString projectSuffix(const QDateTime& now, ExportActionType actionType);

@@ -6,12 +6,12 @@
 
 namespace collatix {
 
-void RoleEffectExportTask::run(const ExportContext& context) {
+QCoro::Task<> RoleEffectExportTask::run(const ExportContext& context) {
     if (context.roleEffectMappings.empty()) {
         if (context.debugMode)
             context.log(LogEntryType::info,
                         QStringLiteral("DEBUG: Effekt-Export übersprungen (keine Effekte zugewiesen)"));
-        return;
+        co_return;
     }
     context.log(LogEntryType::info, QStringLiteral("Injiziere Effekte..."));
     RoleEffectMapping mapping;

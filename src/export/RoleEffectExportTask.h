@@ -13,7 +13,7 @@ public:
     QString taskName() const override { return m_taskName; }
     bool isEnabled() const override { return m_isEnabled; }
     // Passes the injector's errors on unchanged; an empty assignment table is no error.
-    void run(const ExportContext& context) override;
+    QCoro::Task<> run(const ExportContext& context) override;
 
 private:
     QString m_taskName;

@@ -1,6 +1,6 @@
 #include "export/RoleEffectMapping.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
 

@@ -4,7 +4,7 @@
 
 namespace collatix {
 
-void VideoDescriptionExportTask::run(const ExportContext& context) {
+QCoro::Task<> VideoDescriptionExportTask::run(const ExportContext& context) {
     const bool debug = context.debugMode;
     const auto info = [&](const QString& message) { context.log(LogEntryType::info, message); };
 
@@ -26,6 +26,7 @@ void VideoDescriptionExportTask::run(const ExportContext& context) {
     if (debug)
         for (const QString& path : written)
             info(QStringLiteral("  → ") + path);
+    co_return;
 }
 
 } // namespace collatix

@@ -13,7 +13,7 @@ public:
     QString taskName() const override { return m_taskName; }
     bool isEnabled() const override { return m_isEnabled; }
     // Throws the description writer's error when a file cannot be written.
-    void run(const ExportContext& context) override;
+    QCoro::Task<> run(const ExportContext& context) override;
 
 private:
     QString m_taskName;

@@ -1,6 +1,6 @@
 #include "model/FCPXMLIO.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
 

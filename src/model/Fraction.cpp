@@ -1,6 +1,6 @@
 #include "model/Fraction.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "model/Rational.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <charconv>
 #include <cmath>

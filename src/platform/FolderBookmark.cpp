@@ -1,6 +1,6 @@
 #include "platform/FolderBookmark.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QMap>
 #include <QString>

@@ -1,10 +1,9 @@
 #include "platform/ProcessRunner.h"
 
 #include "platform/PlatformError.h"
+#include "platform/RunControl.h"
 #include "platform/RunInterrupted.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QProcess>
 
 #ifdef Q_OS_LINUX
@@ -15,9 +14,10 @@
 
 namespace collatix {
 
-ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringList& arguments,
-                                         const Options& options) {
-    QProcess process;
+namespace {
+
+void prepare(QProcess& process, const QString& program, const QStringList& arguments,
+             const ProcessRunner::Options& options) {
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -37,52 +37,57 @@ ProcessRunner::Result ProcessRunner::run(const QString& program, const QStringLi
             ::_exit(127);
     });
 #endif
+}
 
-    Result result;
-    // The reader runs on this thread inside the wait below, so the buffer needs no lock.
-    QObject::connect(&process, &QProcess::readyReadStandardError,
-                     [&] { result.standardError += process.readAllStandardError(); });
-
-    bool failedToStart = false;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            failedToStart = true;
-            loop.quit();
-        }
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-
+// Starts the child; the exec of the program has happened or failed when this returns.
+void start(QProcess& process, const QString& program) {
     process.start();
-    if (!failedToStart && process.state() != QProcess::NotRunning) {
-        if (QCoreApplication::instance())
-            loop.exec();
-        else
-            process.waitForFinished(-1);
-    }
-    if (failedToStart || process.error() == QProcess::FailedToStart) {
+    process.waitForStarted(-1);
+    if (process.error() == QProcess::FailedToStart)
         throw PlatformError(QStringLiteral("Programm konnte nicht gestartet werden: ") + program +
                                 QStringLiteral(" (") + process.errorString() + u')',
                             QStringLiteral("QProcess"), int(QProcess::FailedToStart),
                             {{PlatformError::filePathKey, program}});
-    }
+}
 
-    // The loop was left before the child ended (the application quits, and every later
-    // loop returns at once): stop the child, and never count its step as done.
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(-1);
-        }
-        throw RunInterrupted(program);
-    }
-
+void collect(QProcess& process, const ProcessRunner::Options& options, ProcessRunner::Result& result) {
     result.standardError += process.readAllStandardError();
     if (options.captureStandardOutput)
         result.standardOutput = process.readAllStandardOutput();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.status = process.exitCode();
+}
+
+} // namespace
+
+QCoro::Task<ProcessRunner::Result> ProcessRunner::run(QString program, QStringList arguments,
+                                                      Options options) {
+    RunControl::refuseStartWhenStopped(program);
+    Result result;
+    QProcess process;
+    prepare(process, program, arguments, options);
+    // Read on this thread while the run is suspended; the buffer needs no lock.
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                     [&process, &result] { result.standardError += process.readAllStandardError(); });
+    start(process, program);
+
+    if (const auto stopped = co_await RunControl::ChildFinished(process))
+        throw RunInterrupted(program, *stopped);
+    collect(process, options, result);
+    co_return result;
+}
+
+ProcessRunner::Result ProcessRunner::runBlocking(const QString& program, const QStringList& arguments,
+                                                 const Options& options, int timeoutMs) {
+    Result result;
+    QProcess process;
+    prepare(process, program, arguments, options);
+    start(process, program);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+    collect(process, options, result);
     return result;
 }
 

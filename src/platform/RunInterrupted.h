@@ -4,12 +4,15 @@
 
 namespace collatix {
 
-// A wait for a child that was cut short (the application is quitting): the child was
-// stopped and did not finish its work. Unlike other step failures it is never made up
-// for by a fallback; it ends the whole run.
+// A wait for a child that was cut short: the application is quitting, or the run was
+// stopped (its window closes). The child was stopped and did not finish its work.
+// Unlike other step failures it is never made up for by a fallback; it ends the whole
+// run.
 class RunInterrupted : public PlatformError {
 public:
-    explicit RunInterrupted(const QString& program);
+    enum class Cause { quit, stop };
+
+    explicit RunInterrupted(const QString& program, Cause cause = Cause::quit);
 
     static const QString errorDomain;
     // Also true of an Error sliced from a RunInterrupted.

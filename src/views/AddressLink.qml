@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // An address shown as itself: a link that opens it when it is a web address,
 // plain text otherwise.

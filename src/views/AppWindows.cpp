@@ -1,5 +1,8 @@
 #include "AppWindows.h"
 
+#include "WindowModel.h"
+#include "platform/RunControl.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QQmlComponent>
@@ -71,6 +74,19 @@ void AppWindows::closeAll() {
     const QSet<QQuickWindow*> windows = m_windows;
     for (QQuickWindow* window : windows)
         window->close();
+}
+
+bool AppWindows::hasActiveRun() const {
+    if (!runningWithoutWindow().isEmpty())
+        return true;
+    for (const ContentViewModel* viewModel : WindowModel::viewModels())
+        if (viewModel->isRunActive())
+            return true;
+    return false;
+}
+
+void AppWindows::stopAllRuns() {
+    RunControl::stopAll();
 }
 
 void AppWindows::windowGone(QQuickWindow* window) {

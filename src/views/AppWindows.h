@@ -28,6 +28,10 @@ public:
     Q_INVOKABLE QQuickWindow* openWindow();
     // The quit command: every window closes; the program ends once no run is left.
     Q_INVOKABLE void closeAll();
+    // Whether a run of any window is under way: the quit command asks first then.
+    Q_INVOKABLE bool hasActiveRun() const;
+    // Stops every run at once, for the quit: each has ended as failed when this returns.
+    Q_INVOKABLE void stopAllRuns();
     int windowCount() const { return int(m_windows.size()); }
 
     // A closed window's view model whose run is still under way: deleted, and the

@@ -1,6 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // The archive's role selection: one card per video role with a tick, and buttons to
 // select all roles or none.
@@ -53,13 +53,14 @@ WorkflowPanel {
         width: parent.width
         spacing: 12
         RoleGrid {
+            id: roleGrid
             objectName: "roleGrid"
             width: parent.width
             rowSpacing: 8
             roles: panel.viewModel.videoRoles
             delegate: ArchivingRoleCard {
                 required property int index
-                width: (parent ? parent.columnWidth : 0)
+                width: (parent ? roleGrid.columnWidth : 0)
                 viewModel: panel.viewModel
                 // Read from the list on every change: its entries compare by id alone, so
             // the grid keeps its cards while a count or a check mark changes.

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Layouts
 
 // The window's Archiving side: its header and caption, the role selection, the trim
 // parameters, "Archivieren" and the archive's status line and progress.
@@ -105,7 +104,8 @@ Rectangle {
                 objectName: "statusLine"
                 width: parent.width
                 status: side.viewModel.archivingStatus
-                onOpenLogAction: function () { side.viewModel.showSettings = true }
+                offersLog: true
+                onOpenLogRequested: side.viewModel.showSettings = true
                 archiveReport: side.viewModel.lastArchiveReport
             }
             Column {

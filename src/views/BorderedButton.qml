@@ -19,7 +19,8 @@ Button {
     topPadding: symbol.length > 0 ? 4 : 3
     bottomPadding: symbol.length > 0 ? 4 : 3
 
-    contentItem: Item {
+    // The label's size follows the shown child, named by id; the item is made at once.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: control.symbol.length > 0 ? symbolIcon.width : label.implicitWidth
         implicitHeight: control.symbol.length > 0 ? symbolIcon.height : label.implicitHeight
         Icon {

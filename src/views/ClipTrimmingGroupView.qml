@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // The archive's two trim parameters as sliders. The panel knows no view model: it
 // shows `buffer` and `minimumSegmentDuration` and writes every move back into them,

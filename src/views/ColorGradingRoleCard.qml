@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // One video role of the colour-grading grid: its check mark, name and clip count,

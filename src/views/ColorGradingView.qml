@@ -1,7 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
-import QtQuick.Layouts
 
 // The colour-grading panel: the document's video roles as cards that take an effect
 // each by drag and drop, the start button and the workflow's status line.
@@ -69,6 +67,7 @@ WorkflowPanel {
     }
 
     RoleGrid {
+        id: roleGrid
         objectName: "roleGrid"
         visible: panel.viewModel.videoRoles.length > 0
         width: parent.width
@@ -76,15 +75,20 @@ WorkflowPanel {
         bottomPadding: 8
         rowSpacing: 12
         roles: panel.viewModel.videoRoles
+        // The grid makes its cards in this file's context, which the linter of Qt 6.4
+        // cannot follow (the help sheet's component is made elsewhere, so the file
+        // cannot declare its components bound).
+        // qmllint disable unqualified
         delegate: ColorGradingRoleCard {
             required property int index
-            width: (parent ? parent.columnWidth : 0)
+            width: (parent ? roleGrid.columnWidth : 0)
             viewModel: panel.viewModel
             // Read from the list on every change: its entries compare by id alone, so
             // the grid keeps its cards while a count or a check mark changes.
             role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
             effect: panel.viewModel.roleEffectMappings[role.name]
         }
+        // qmllint enable unqualified
     }
 
     Divider { width: parent.width }
@@ -102,6 +106,7 @@ WorkflowPanel {
         objectName: "statusLine"
         width: parent.width
         status: panel.viewModel.colorGradingStatus
-        onOpenLogAction: function () { panel.viewModel.showSettings = true }
+        offersLog: true
+        onOpenLogRequested: panel.viewModel.showSettings = true
     }
 }

@@ -145,13 +145,16 @@ Item {
                 objectName: "sideLoader"
                 width: scrollArea.width
                 // The side's colour reaches the bottom of the area when it is short.
-                height: item ? Math.max(item.implicitHeight, scrollArea.height) : 0
+                height: item ? Math.max((item as Item).implicitHeight, scrollArea.height) : 0
                 sourceComponent: root.viewModel.selectedWorkflow === 0 ? preProductionSide
                                : root.viewModel.selectedWorkflow === 1 ? archivingSide : null
             }
         }
     }
 
+    // The sides and the settings sheet are made from this file's context (the sheet by
+    // the presenter), so they see its ids; the linter of Qt 6.4 cannot follow that.
+    // qmllint disable unqualified
     Component {
         id: preProductionSide
         PreProductionSideView {
@@ -169,6 +172,7 @@ Item {
             onLimitationsRequested: root.showLimitationsPopup = true
         }
     }
+    // qmllint enable unqualified
 
     ProcessingOverlayView {
         id: overlay
@@ -189,7 +193,7 @@ Item {
     SheetBinding {
         id: settingsSheet
         presenter: sheetPresenter
-        sheet: Component { SettingsView { viewModel: root.viewModel } }
+        sheet: Component { SettingsView { viewModel: root.viewModel } } // qmllint disable unqualified
         isPresented: root.viewModel.showSettings
         onDismissed: root.viewModel.showSettings = false
     }

@@ -23,7 +23,8 @@ SettingsSection {
         textArea.text = workingCopy
         isExpanded = true
         // The user pressed Edit to type: the text takes the keys at once.
-        Qt.callLater(function() { textArea.forceActiveFocus() })
+        // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+        Qt.callLater(function() { textArea.forceActiveFocus() }) // qmllint disable type
     }
     function cancel() {
         isExpanded = false
@@ -54,7 +55,8 @@ SettingsSection {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            onClicked: editor.startEditing()
+            // The section's header makes the button from this file's context.
+            onClicked: editor.startEditing() // qmllint disable unqualified
         }
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // The licence under which the program runs ffmpeg, where its text is, and where the
 // source of the ffmpeg in use can be had.

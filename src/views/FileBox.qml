@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // One box of the window's header: its title, then either the empty state with a

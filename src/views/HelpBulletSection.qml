@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 
@@ -21,6 +22,7 @@ ColumnLayout {
         Repeater {
             model: section.items
             delegate: RowLayout {
+                id: bullet
                 required property string modelData
                 Layout.fillWidth: true
                 spacing: 8
@@ -34,7 +36,7 @@ ColumnLayout {
                     objectName: "bulletItem"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
-                    text: modelData
+                    text: bullet.modelData
                     font: Theme.bodyFont
                     color: Theme.textSecondary
                     wrapMode: Text.Wrap

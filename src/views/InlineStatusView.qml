@@ -8,8 +8,9 @@ Item {
     id: view
     // An ActionStatus of the view model.
     property var status
-    // Called by "Log öffnen"; without it the link is not shown.
-    property var onOpenLogAction: null
+    // Whether the failure offers "Log öffnen", which emits openLogRequested.
+    property bool offersLog: false
+    signal openLogRequested()
     // An ArchiveReport, or undefined.
     property var archiveReport: undefined
 
@@ -120,10 +121,10 @@ Item {
             }
             LinkButton {
                 objectName: "openLog"
-                visible: typeof view.onOpenLogAction === "function"
+                visible: view.offersLog
                 text: "Log öffnen"
                 anchors.verticalCenter: parent.verticalCenter
-                onClicked: view.onOpenLogAction()
+                onClicked: view.openLogRequested()
             }
         }
     }

@@ -18,6 +18,8 @@ QtObject {
     property string stage: ""
     readonly property bool busy: stage !== ""
     property var chooser: ({})
+    // The number of the installation under way; its result comes with installFinished.
+    property int request: -1
 
     function start(which) {
         if (busy)
@@ -64,14 +66,15 @@ QtObject {
         const path = String(folder)
         const check = item === "titles" ? InstallerService.checkTitlesFolder(path)
                                         : InstallerService.checkEffectsFolder(path)
-        if (!check.accepted) {
+        // A map of the check's outcome, whose keys qmllint cannot know.
+        if (!check.accepted) { // qmllint disable type
             stage = "wrongFolder"
             alert.show(check.message, check.informativeText, [check.retryButton, check.cancelButton])
             return
         }
         stage = "installing"
-        showResult(item === "titles" ? InstallerService.installTitlesInto(path)
-                                     : InstallerService.installEffectInto(path))
+        request = item === "titles" ? InstallerService.installTitlesInto(path)
+                                    : InstallerService.installEffectInto(path)
     }
     function cancelled() {
         showResult(item === "titles" ? InstallerService.cancelTitles() : InstallerService.cancelEffect())
@@ -98,6 +101,13 @@ QtObject {
         }
     }
 
+    property Connections installEvents: Connections {
+        target: InstallerService
+        function onInstallFinished(number, result) {
+            if (flow.stage === "installing" && number === flow.request)
+                flow.showResult(result)
+        }
+    }
     property Connections alertEvents: Connections {
         target: flow.alert
         function onAnswered(index) { flow.answered(index) }

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // Whether an item is installed, and the button that installs it (again).

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // Whether the title templates and the default effect are installed, and their
 // installers.

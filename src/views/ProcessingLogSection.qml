@@ -1,7 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
-import QtQuick.Layouts
 
 // The newest lines of the processing log, and the button that copies all of it.
 SettingsSection {
@@ -14,7 +12,8 @@ SettingsSection {
     headerButton: StandardButtonStyle {
         objectName: "copyLogButton"
         text: Lang.t("In Zwischenablage", "Copy to Clipboard")
-        onClicked: section.viewModel.copyLogToPasteboard()
+        // The section's header makes the button from this file's context.
+        onClicked: section.viewModel.copyLogToPasteboard() // qmllint disable unqualified
     }
 
     Text {

@@ -4,7 +4,8 @@ import Collatix
 
 // The layer over the whole window while a run is under way: dimmed, with a card of
 // the status text and the running phase's progress. It takes every press, wheel,
-// key and drop, so nothing beneath reacts.
+// key and drop, so nothing beneath reacts; only the new-window and quit commands
+// pass through.
 Rectangle {
     id: overlay
     property string status: ""
@@ -28,7 +29,13 @@ Rectangle {
         onDropped: (drop) => drop.accepted = true
     }
     Keys.onPressed: (event) => event.accepted = true
-    Keys.onShortcutOverride: (event) => event.accepted = true
+    Keys.onShortcutOverride: (event) => event.accepted = !isWindowCommand(event)
+    // Ctrl+Q also where the platform names no standard quit key (as the window's shortcut).
+    function isWindowCommand(event) {
+        // StandardKey is an enumeration of a value type, which the linter of Qt 6.4 does not resolve.
+        return event.matches(StandardKey.New) || event.matches(StandardKey.Quit) // qmllint disable unqualified
+            || (event.key === Qt.Key_Q && event.modifiers === Qt.ControlModifier)
+    }
 
     Rectangle {
         id: card

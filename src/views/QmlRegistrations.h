@@ -55,8 +55,8 @@ struct LogTailModelForeign {
     QML_UNCREATABLE("The view model keeps the log's tail.")
 };
 
-// One for the program: an installation may still be under way (its unzip waits in a
-// local event loop) when the sheet that started it closes.
+// One for the program: an installation may still be under way (its unzip is awaited)
+// when the sheet that started it closes.
 struct InstallerServiceForeign {
     Q_GADGET
     QML_FOREIGN(collatix::InstallerService)

@@ -1,6 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Collatix
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The effect assignments the view model holds, and the button that deletes them all.
@@ -64,6 +64,7 @@ SettingsSection {
                     model: section.rows
                     // A long name wraps inside the box instead of running past its edge.
                     delegate: Item {
+                        id: assignment
                         required property var modelData
                         readonly property string role: modelData.role
                         readonly property string effect: modelData.effect
@@ -86,7 +87,7 @@ SettingsSection {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: naturalWidth
                                 Layout.maximumWidth: naturalWidth
-                                text: modelData.role
+                                text: assignment.modelData.role
                                 textFormat: Text.PlainText
                                 font: Theme.smallFont
                                 color: Theme.textPrimary
@@ -94,7 +95,7 @@ SettingsSection {
                                 TextMetrics {
                                     id: roleMetrics
                                     font: Theme.smallFont
-                                    text: modelData.role
+                                    text: assignment.modelData.role
                                 }
                             }
                             Icon {
@@ -109,7 +110,7 @@ SettingsSection {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: naturalWidth
                                 Layout.maximumWidth: naturalWidth
-                                text: modelData.effect
+                                text: assignment.modelData.effect
                                 textFormat: Text.PlainText
                                 font: Theme.smallFont
                                 color: Theme.textSecondary
@@ -117,7 +118,7 @@ SettingsSection {
                                 TextMetrics {
                                     id: effectMetrics
                                     font: Theme.smallFont
-                                    text: modelData.effect
+                                    text: assignment.modelData.effect
                                 }
                             }
                         }

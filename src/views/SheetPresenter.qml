@@ -9,7 +9,7 @@ Popup {
     // The sheet to show while open; it may call `presenter.close()` or emit
     // `closeRequested()`.
     property Component sheet: null
-    readonly property Item sheetItem: loader.item
+    readonly property Item sheetItem: loader.item as Item
 
     parent: Overlay.overlay
     modal: true
@@ -20,8 +20,8 @@ Popup {
     margins: 20
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
-    width: loader.item ? Math.min(loader.item.implicitWidth, parent.width - 40) : 0
-    height: loader.item ? Math.min(loader.item.implicitHeight, parent.height - 40) : 0
+    width: sheetItem ? Math.min(sheetItem.implicitWidth, parent.width - 40) : 0
+    height: sheetItem ? Math.min(sheetItem.implicitHeight, parent.height - 40) : 0
 
     function present(component) {
         sheet = component
@@ -29,12 +29,13 @@ Popup {
     }
 
     background: Item {}
-    contentItem: Loader {
+    // The popup's size follows the loaded sheet, named by id; the loader is made at once.
+    contentItem: Loader { // qmllint disable deferred-property-id
         id: loader
         active: presenter.visible && presenter.sheet !== null
         sourceComponent: presenter.sheet
         focus: true
-        onLoaded: item.forceActiveFocus()
+        onLoaded: presenter.sheetItem.forceActiveFocus()
     }
     Connections {
         target: loader.item

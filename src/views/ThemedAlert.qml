@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -76,27 +77,12 @@ Popup {
             Item { Layout.fillWidth: true }
             Repeater {
                 model: alert.buttons
-                delegate: Button {
+                delegate: AlertButton {
                     required property int index
                     required property string modelData
                     objectName: "alertButton" + index
                     text: modelData
-                    font: Theme.captionFont
-                    leftPadding: 14
-                    rightPadding: 14
-                    topPadding: 6
-                    bottomPadding: 6
-                    contentItem: Text {
-                        text: parent.text
-                        font: parent.font
-                        color: Theme.white
-                        horizontalAlignment: Text.AlignHCenter
-                    }
-                    background: Rectangle {
-                        radius: 6
-                        color: index === alert.defaultIndex ? Theme.prominentButtonFill : Theme.standardButtonFill
-                        opacity: parent.pressed ? 0.8 : 1
-                    }
+                    isDefault: index === alert.defaultIndex
                     onClicked: alert.press(index)
                 }
             }

@@ -24,9 +24,9 @@ HelpSheet {
     }
     HelpExampleBox {
         heading: Lang.t("BEISPIEL-AUSGABE", "EXAMPLE OUTPUT")
-        text: Lang.t(["🎬 Willkommen zu meinem Video über..", "", "Kapitel:", "00:00 Intro", "02:30 Hauptteil",
-                      "05:45 Making-Of", "08:20 Outro", "", "🌍 Mehr Infos auf meiner Website..."].join("\n"),
-                     ["🎬 Welcome to my video about..", "", "Chapters:", "00:00 Intro", "02:30 Main part",
-                      "05:45 Making-Of", "08:20 Outro", "", "🌍 More info on my website..."].join("\n"))
+        text: Lang.t("🎬 Willkommen zu meinem Video über..\n\nKapitel:\n00:00 Intro\n02:30 Hauptteil\n"
+                     + "05:45 Making-Of\n08:20 Outro\n\n🌍 Mehr Infos auf meiner Website...",
+                     "🎬 Welcome to my video about..\n\nChapters:\n00:00 Intro\n02:30 Main part\n"
+                     + "05:45 Making-Of\n08:20 Outro\n\n🌍 More info on my website...")
     }
 }

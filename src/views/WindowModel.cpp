@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace collatix {
 
@@ -33,7 +34,25 @@ void QmlWindowServices::answer(const QUrl& url) {
         pending(url.toLocalFile());
 }
 
+namespace {
+
+QSet<WindowModel*>& windowModels() {
+    static QSet<WindowModel*> set;
+    return set;
+}
+
+} // namespace
+
+QList<ContentViewModel*> WindowModel::viewModels() {
+    QList<ContentViewModel*> list;
+    for (const WindowModel* model : windowModels())
+        if (model->m_viewModel)
+            list << model->m_viewModel;
+    return list;
+}
+
 WindowModel::WindowModel(QObject* parent) : QObject(parent) {
+    windowModels().insert(this);
     auto* services = new QmlWindowServices;
     m_viewModel = new ContentViewModel(services);
     services->setParent(m_viewModel);
@@ -43,6 +62,7 @@ WindowModel::WindowModel(QObject* parent) : QObject(parent) {
 }
 
 WindowModel::~WindowModel() {
+    windowModels().remove(this);
     if (!m_viewModel)
         return;
     if (m_services)

@@ -43,6 +43,8 @@ public:
     ~WindowModel() override;
 
     ContentViewModel* viewModel() const { return m_viewModel; }
+    // The view models of every window.
+    static QList<ContentViewModel*> viewModels();
     // The chooser's answer: the chosen URL, or an empty one when it was cancelled.
     Q_INVOKABLE void answerChooser(const QUrl& url);
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 
 // The YouTube description panel: which parts of the description to write, the
 // start button and the workflow's status line.
@@ -75,6 +74,7 @@ WorkflowPanel {
         objectName: "statusLine"
         width: parent.width
         status: panel.viewModel.youtubeDescriptionStatus
-        onOpenLogAction: function () { panel.viewModel.showSettings = true }
+        offersLog: true
+        onOpenLogRequested: panel.viewModel.showSettings = true
     }
 }

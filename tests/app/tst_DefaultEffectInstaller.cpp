@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "AppTestEnvironment.h"
 #include "FakeInstallerChooser.h"
 #include "InstallerSandbox.h"
@@ -28,7 +29,7 @@ QString effectFile(const QString& chosen) {
 // "" on success, else the thrown error's text.
 QString installInto(const QString& archive, const QString& folder) {
     try {
-        DefaultEffectInstaller::installInto(archive, folder);
+        waitForTask(DefaultEffectInstaller::installInto(archive, folder));
         return {};
     } catch (const Error& error) {
         return error.description();
@@ -93,7 +94,7 @@ private slots:
         StdoutCapture out;
         QString error;
         try {
-            DefaultEffectInstaller::install(chooser);
+            waitForTask(DefaultEffectInstaller::install(chooser));
         } catch (const DefaultEffectInstaller::InstallError& thrown) {
             QCOMPARE(thrown.kind(), Kind::userCancelled);
             error = thrown.description();
@@ -119,7 +120,7 @@ private slots:
         chooser.folders = {sandbox.homeFolder(homeEffects)};
         StdoutCapture out;
         try {
-            DefaultEffectInstaller::install(chooser);
+            waitForTask(DefaultEffectInstaller::install(chooser));
             QFAIL("no error");
         } catch (const DefaultEffectInstaller::InstallError& error) {
             QCOMPARE(error.kind(), Kind::notFoundInBundle);
@@ -141,7 +142,7 @@ private slots:
         chooser.retries = {true};
         QVERIFY(!DefaultEffectInstaller::isInstalled());
         StdoutCapture out;
-        DefaultEffectInstaller::install(chooser);
+        waitForTask(DefaultEffectInstaller::install(chooser));
         const QStringList lines = withTemporaryPath(out.lines(), sandbox.temporary());
         const QString archive = QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip");
         const QString target = effects + "/Reelwright/ReelwrightEffekt";
@@ -229,8 +230,8 @@ private slots:
 
         StdoutCapture out;
         try {
-            DefaultEffectInstaller::installInto(QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip"),
-                                                effects);
+            waitForTask(DefaultEffectInstaller::installInto(QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip"),
+                                                effects));
             QFAIL("no error");
         } catch (const DefaultEffectInstaller::InstallError& thrown) {
             QCOMPARE(thrown.kind(), Kind::copyFailed);

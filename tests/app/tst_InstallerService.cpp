@@ -9,12 +9,24 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 
 using namespace collatix;
 using namespace collatix::test;
 
 namespace {
 const QString homeEffects = QStringLiteral("Movies/Motion Templates.localized/Effects.localized");
+
+// Starts an installation and waits for the result with its number.
+QVariantMap finishedInstall(InstallerService& service, const std::function<int()>& start) {
+    QSignalSpy finished(&service, &InstallerService::installFinished);
+    const int request = start();
+    if (finished.isEmpty() && !finished.wait(60000))
+        return {{"timeout", true}};
+    if (finished.size() != 1 || finished.first().at(0).toInt() != request)
+        return {{"wrong request", true}};
+    return finished.first().at(1).toMap();
+}
 }
 
 // The steps the settings sheet's flow calls, and the install rows' states.
@@ -70,7 +82,7 @@ private slots:
         QCOMPARE(service.checkTitlesFolder(url)["accepted"], true);
         QCOMPARE(service.titlesChooser()["startFolder"].toUrl(), QUrl::fromLocalFile(titles));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(service.installTitlesInto(url),
+        QCOMPARE(finishedInstall(service, [&] { return service.installTitlesInto(url); }),
                  QVariantMap({{"ok", true}, {"title", successTitle}, {"message", successText}}));
         QVERIFY(service.templatesInstalled());
         QCOMPARE(changed.count(), 1);
@@ -91,7 +103,7 @@ private slots:
         QCOMPARE(chooser["confirmLabel"], "Auswählen");
         QCOMPARE(chooser["startFolder"].toUrl(), QUrl::fromLocalFile(effects));
         QCOMPARE(service.checkEffectsFolder(effects)["accepted"], true);
-        const QVariantMap done = service.installEffectInto(effects);
+        const QVariantMap done = finishedInstall(service, [&] { return service.installEffectInto(effects); });
         QCOMPARE(done["ok"], true);
         QCOMPARE(done["title"], "Installation erfolgreich");
         QCOMPARE(done["message"], "Standard-Effekt wurde erfolgreich installiert. Du findest ihn in Motion "
@@ -103,7 +115,7 @@ private slots:
         QVERIFY(QDir(effects + "/Reelwright").removeRecursively());
         QVERIFY(QFile::remove(QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip")));
         QVERIFY(sandbox.writeResource("ReelwrightEffekt.zip", "broken"));
-        QCOMPARE(service.installEffectInto(effects),
+        QCOMPARE(finishedInstall(service, [&] { return service.installEffectInto(effects); }),
                  QVariantMap({{"ok", false},
                               {"title", "Installation fehlgeschlagen"},
                               {"message", "Fehler beim Kopieren: ZIP entpacken fehlgeschlagen"}}));

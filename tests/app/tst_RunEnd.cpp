@@ -1,5 +1,6 @@
 #include "AppTestEnvironment.h"
 #include "FileSizeLimit.h"
+#include "NotificationServiceDouble.h"
 #include "TestDocuments.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 using namespace collatix;
 using namespace collatix::test;
@@ -115,6 +117,67 @@ private slots:
         QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
         QVERIFY(!viewModel.isProcessing());
         QCOMPARE(finished.size(), 1);
+        QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
+    }
+
+    // The application quits between the archive's tasks and its report: the report step
+    // still runs, and the run ends with its closing line, its status and its notification.
+    void quittingBeforeTheReportStillReports() {
+        const ArchiveSetUp setUp;
+        ContentViewModel viewModel;
+        setUp.prepare(viewModel);
+        QSignalSpy finished(&viewModel, &ContentViewModel::runFinished);
+        const std::size_t notified = AppTestEnvironment::notificationService().notifications.size();
+        onLogLine(&viewModel, "  ✓ Bundle geschrieben: archiv_Reise.fcpxmld", [] { QCoreApplication::quit(); });
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        guard.start(60000);
+
+        viewModel.startArchiving();
+        qApp->exec();
+
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!viewModel.isProcessing());
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Pipeline abgeschlossen");
+        QVERIFY(viewModel.lastArchiveReport().has_value());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return AppTestEnvironment::notificationService().notifications.size() > notified; }, 10000));
+    }
+
+    // A stopped run (its window closes) fails at its next child with its line, and no
+    // bundle document is written; a view model deleted during its run stops it first.
+    void stoppingFailsTheRun_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void stoppingFailsTheRun() {
+        QFETCH(bool, deleted);
+        const ArchiveSetUp setUp;
+        auto viewModel = std::make_unique<ContentViewModel>();
+        setUp.prepare(*viewModel);
+        ContentViewModel* raw = viewModel.get();
+        QStringList log;
+        int finished = 0;
+        connect(raw, &ContentViewModel::runFinished, this, [&] {
+            ++finished;
+            log = AppTestEnvironment::logLines(*raw, "Trim & Archivierung gestartet");
+        });
+        onLogLine(raw, "Lese FCPXML...", [raw] { raw->stopRun(); });
+
+        viewModel->startArchiving();
+        if (deleted) {
+            viewModel.reset(); // the run waits for its first turn
+            QCOMPARE(finished, 1);
+            QTest::qWait(20); // the turn it waited for comes, and finds nothing
+        } else {
+            QVERIFY(AppTestEnvironment::waitUntilIdle(*viewModel));
+            QCOMPARE(finished, 1);
+            QCOMPARE(viewModel->archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        }
+        QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
+                             "/bin/cp wurde gestoppt, bevor es fertig war");
         QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
     }
 

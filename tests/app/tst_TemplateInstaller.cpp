@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "AppTestEnvironment.h"
 #include "FakeInstallerChooser.h"
 #include "InstallerSandbox.h"
@@ -34,7 +35,7 @@ struct Outcome {
 
 Outcome installInto(const QString& folder) {
     try {
-        TemplateInstaller::installTemplatesInto(folder);
+        waitForTask(TemplateInstaller::installTemplatesInto(folder));
         return {};
     } catch (const TemplateInstaller::InstallationError& error) {
         return {error.localizedDescription(), true};
@@ -141,7 +142,7 @@ private slots:
         StdoutCapture out;
         QString error;
         try {
-            TemplateInstaller::installTemplates(chooser);
+            waitForTask(TemplateInstaller::installTemplates(chooser));
         } catch (const TemplateInstaller::InstallationError& thrown) {
             QCOMPARE(thrown.kind(), Kind::userCancelled);
             error = thrown.localizedDescription();
@@ -171,7 +172,7 @@ private slots:
         FakeInstallerChooser chooser;
         chooser.folders = {sandbox.homeFolder("Movies"), titles};
         chooser.retries = {true};
-        TemplateInstaller::installTemplates(chooser);
+        waitForTask(TemplateInstaller::installTemplates(chooser));
         QCOMPARE(chooser.requests.size(), size_t(2));
         QCOMPARE(chooser.alerts.size(), size_t(1));
         QVERIFY(chooser.alerts[0].informativeText.endsWith("Du hast gewählt: Movies"));
@@ -180,7 +181,7 @@ private slots:
         Language::setOverride("en-GB");
         FakeInstallerChooser cancelling; // answers no folder
         try {
-            TemplateInstaller::installTemplates(cancelling);
+            waitForTask(TemplateInstaller::installTemplates(cancelling));
             QFAIL("no error");
         } catch (const TemplateInstaller::InstallationError& error) {
             QCOMPARE(error.kind(), Kind::userCancelled);

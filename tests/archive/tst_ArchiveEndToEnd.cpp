@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "FCPXMLContentRules.h"
 #include "FrameProbe.h"
@@ -22,6 +23,7 @@
 #include <map>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::FCPXMLContentRules;
 using collatix::test::FrameProbe;
@@ -219,8 +221,8 @@ struct ArchiveRun {
     }
 
     void run() {
-        ClipTrimmingExportTask().run(context);
-        ArchiveBundleWriteTask().run(context);
+        waitForTask(ClipTrimmingExportTask().run(context));
+        waitForTask(ArchiveBundleWriteTask().run(context));
     }
     QString bundle() const { return context.archiveBundleURL(); }
     QString mediaFile(const QString& name) const { return QDir(bundle()).filePath("Media/" + name); }

@@ -1,13 +1,14 @@
 #include "FileSizeLimit.h"
 #include "RecordingLog.h"
 #include "SyncRecorder.h"
+#include "TaskWait.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/MediaPath.h"
 #include "platform/Language.h"
 
@@ -38,6 +39,7 @@ using collatix::test::RecordingLog;
 using collatix::test::SyncRecorder;
 using collatix::test::TestMedia;
 using collatix::test::ToolFolder;
+using collatix::test::waitForTask;
 using Task = ClipTrimmingExportTask;
 
 namespace {
@@ -108,8 +110,8 @@ struct Project {
     // Both archive tasks; the error's description when the run fails.
     std::optional<QString> run() {
         try {
-            Task().run(context);
-            ArchiveBundleWriteTask().run(context);
+            waitForTask(Task().run(context));
+            waitForTask(ArchiveBundleWriteTask().run(context));
         } catch (const Error& error) {
             return error.description();
         }
@@ -199,7 +201,7 @@ private slots:
         context.xmlDocument = FCPXMLIO::load(context.sourceURL);
         context.logger = log.logger();
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
-        Task().run(context);
+        waitForTask(Task().run(context));
     }
 };
 
@@ -324,7 +326,7 @@ private slots:
         second.bundledAssets = std::make_shared<BundledAssetRegistry>();
         second.xmlDocument = FCPXMLIO::load(first.context.sourceURL);
         try {
-            Task().run(second);
+            waitForTask(Task().run(second));
             QFAIL("the second run did not fail");
         } catch (const Error& error) {
             QVERIFY2(error.description().startsWith("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: " +
@@ -335,8 +337,8 @@ private slots:
 
         firstRun.reset(); // the first run ends
         second.bundledAssets = std::make_shared<BundledAssetRegistry>();
-        Task().run(second);
-        ArchiveBundleWriteTask().run(second);
+        waitForTask(Task().run(second));
+        waitForTask(ArchiveBundleWriteTask().run(second));
         QVERIFY(QFileInfo(QDir(first.bundle()).filePath("Info.fcpxml")).isFile());
     }
 
@@ -428,7 +430,7 @@ private slots:
         QVERIFY(writeFile(project.media("Ton.wav"), "RIFF an other"));
         MediaNameAllocator names;
 
-        QCOMPARE(Task::copyBypassAssets(project.context, {}, names), std::int64_t(0));
+        QCOMPARE(waitForTask(Task::copyBypassAssets(project.context, {}, names)), std::int64_t(0));
 
         QVERIFY(!project.log.contains("  ⊙ SKIP (existiert): Ton.wav"));
         QVERIFY(project.log.contains("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: Ton.wav"));

@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "FileSizeLimit.h"
 #include "RecordingLog.h"
@@ -7,7 +8,7 @@
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/MediaPath.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <cstring>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::FileSizeLimit;
 using collatix::test::RecordingLog;
@@ -93,7 +95,7 @@ private slots:
         {
             const FileSizeLimit full{4096};
             QVERIFY(full.active());
-            failed = ClipTrimmingExportTask::copyBypassAssets(context, {}, names);
+            failed = waitForTask(ClipTrimmingExportTask::copyBypassAssets(context, {}, names));
         }
         QCOMPARE(failed, std::int64_t(1));
         QVERIFY(log.contains("  ✗ FEHLER: C0001.MP4"));
@@ -110,7 +112,7 @@ private slots:
                  src);
 
         // Without the limit the copy is registered with the size it was placed with.
-        QCOMPARE(ClipTrimmingExportTask::copyBypassAssets(context, {}, names), std::int64_t(0));
+        QCOMPARE(waitForTask(ClipTrimmingExportTask::copyBypassAssets(context, {}, names)), std::int64_t(0));
         QCOMPARE(context.bundledAssets->assets().at("r1").size, std::int64_t(64 * 1024));
     }
 
@@ -126,7 +128,7 @@ private slots:
             const FileSizeLimit full{0};
             QVERIFY(full.active());
             try {
-                ArchiveBundleWriteTask().run(run.context);
+                waitForTask(ArchiveBundleWriteTask().run(run.context));
                 QFAIL("the write reported success");
             } catch (const Error& error) {
                 description = error.description();
@@ -160,7 +162,7 @@ private slots:
             QVERIFY(QFile::link(elsewhere, run.media("b.mov")));
         }
         run.context.bundledAssets->registerAsset("copied", {"./Media/b.mov", "file:///m/b.mov", false, 4});
-        ArchiveBundleWriteTask().run(run.context);
+        waitForTask(ArchiveBundleWriteTask().run(run.context));
 
         QVERIFY(run.log.contains(
             "  ⚠️ Asset copied: ./Media/b.mov fehlt im Bundle → Quelle bleibt file:///m/b.mov"));
@@ -177,7 +179,7 @@ private slots:
         Run run;
         run.context.bundledAssets->registerAsset("cut",
                                                  {"./Media/a_trimmed.mov", "file:///m/a.mov", true, 10});
-        QVERIFY_THROWS_EXCEPTION(Error, ArchiveBundleWriteTask().run(run.context));
+        QVERIFY_THROWS_EXCEPTION(Error, waitForTask(ArchiveBundleWriteTask().run(run.context)));
         QCOMPARE(run.log.lines.back().message,
                  QStringLiteral("  ✗ Bundle schreiben abgebrochen: Geschnittene Datei fehlt im Bundle: "
                                 "./Media/a_trimmed.mov"));

@@ -1,9 +1,10 @@
+#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "archive/ArchiveBundleWriteTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/MediaPath.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::RecordingLog;
 
@@ -159,7 +161,7 @@ private slots:
         write(run.bundle() + "/Media/b 1.mov", "copy");
         run.context.bundledAssets->registerAsset("copied", {"./Media/b 1.mov", "file:///m/b.mov", false, 4});
         const QByteArray source = run.sourceBytes();
-        ArchiveBundleWriteTask().run(run.context);
+        waitForTask(ArchiveBundleWriteTask().run(run.context));
 
         QCOMPARE(entries(run.bundle()), (QStringList{"Info.fcpxml", "Media"}));
         QCOMPARE(run.log.messages(),
@@ -182,7 +184,7 @@ private slots:
         const QString contents = QFileInfo(run.sourcePath).absolutePath() + "/Contents";
         write(contents + "/ObjectTracking/track.data", "tracking");
         write(contents + "/top.plist", "plist");
-        ArchiveBundleWriteTask().run(run.context);
+        waitForTask(ArchiveBundleWriteTask().run(run.context));
         QVERIFY(run.log.contains("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
         QCOMPARE(entries(run.bundle()), (QStringList{"Contents", "Info.fcpxml", "Media"}));
         QCOMPARE(entries(run.bundle() + "/Contents"), (QStringList{"ObjectTracking", "top.plist"}));
@@ -195,7 +197,7 @@ private slots:
         RecordingLog second;
         run.context.logger = second.logger();
         run.context.xmlDocument = FCPXMLIO::load(run.sourcePath);
-        ArchiveBundleWriteTask().run(run.context);
+        waitForTask(ArchiveBundleWriteTask().run(run.context));
         QCOMPARE(second.messages(),
                  (QStringList{"Schreibe Archiv-Bundle...", "  → Contents/ existiert bereits, übersprungen",
                               "  ✓ Bundle geschrieben: archiv_Interview.fcpxmld",
@@ -213,7 +215,7 @@ private slots:
             deep += "/" + QString(200, u'd');
         QVERIFY(QDir().mkpath(deep));
         run.context.outputDirectory = deep;
-        ArchiveBundleWriteTask().run(run.context);
+        waitForTask(ArchiveBundleWriteTask().run(run.context));
         const QStringList warnings = run.log.messages(LogEntryType::warning);
         QCOMPARE(warnings.size(), 1);
         // cp's own words, untrimmed.
@@ -227,7 +229,7 @@ private slots:
         QString xml = fixtureDocument();
         xml.replace("<project name=\"Interview\">", "<project>");
         Run run(QStringLiteral("Interview.fcpxml"), xml);
-        ArchiveBundleWriteTask().run(run.context);
+        waitForTask(ArchiveBundleWriteTask().run(run.context));
         QCOMPARE(run.log.messages(), (QStringList{"Schreibe Archiv-Bundle...",
                                                   "  → Bundle-Verzeichnis angelegt: archiv_Interview.fcpxmld",
                                                   "  → Media-Ordner angelegt: Media",
@@ -256,7 +258,7 @@ private slots:
             run.context.outputDirectory = run.folder.filePath("blocker/out");
         }
         const QByteArray source = run.sourceBytes();
-        QVERIFY_THROWS_EXCEPTION(Error, ArchiveBundleWriteTask().run(run.context));
+        QVERIFY_THROWS_EXCEPTION(Error, waitForTask(ArchiveBundleWriteTask().run(run.context)));
         QCOMPARE(run.log.lines.back().type, LogEntryType::error);
         QVERIFY2(run.log.lines.back().message.startsWith("  ✗ Bundle schreiben abgebrochen: "),
                  qPrintable(run.log.lines.back().message));

@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::RecordingLog;
 using collatix::test::TestMedia;
 using collatix::test::ToolFolder;
@@ -249,7 +251,7 @@ private slots:
         QVERIFY(make(Media(media), source, 3));
         const auto plan = run.plan(assetID, source, segments);
 
-        const auto [output, drifts] = Task::trimAsset(plan, run.context, run.names);
+        const auto [output, drifts] = waitForTask(Task::trimAsset(plan, run.context, run.names));
 
         const QString outputName = MediaNameAllocator::plainCutName(source);
         QCOMPARE(output, QDir(run.media()).filePath(outputName));
@@ -330,9 +332,9 @@ private slots:
 
         // The output holds the planned video, give or take a frame per segment: where the
         // joins place the frames exactly is the time rewrite's concern, not this one's.
-        const auto probe = FFProbe::probeStreamInfo(output);
+        const auto probe = waitForTask(FFProbe::probeStreamInfo(output));
         QCOMPARE(probe.codecName, QString(streamCopy ? "prores" : "hevc"));
-        const double length = FFProbe::probeDuration(output).doubleValue();
+        const double length = waitForTask(FFProbe::probeDuration(output)).doubleValue();
         QVERIFY2(std::abs(length - planned.doubleValue()) <= double(n) / 30 + 1e-9,
                  qPrintable(QString::number(length) + " for " + QString::number(planned.doubleValue())));
     }
@@ -348,7 +350,7 @@ private slots:
         QVERIFY(QDir::setCurrent(run.dir.path()));
         run.context.outputDirectory = "Aus gabe";
         const auto [output, drifts] =
-            Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names);
+            waitForTask(Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names));
         QVERIFY(QDir::setCurrent(previous));
         QVERIFY(
             QFileInfo(
@@ -366,9 +368,9 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         old.close();
         const auto [output, drifts] =
-            Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names);
+            waitForTask(Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names));
         QCOMPARE(output, old.fileName());
-        QCOMPARE(FFProbe::probeStreamInfo(output).codecName, QString("prores"));
+        QCOMPARE(waitForTask(FFProbe::probeStreamInfo(output)).codecName, QString("prores"));
     }
 
     // C0001.MP4 from two cards: each cut keeps its own file.
@@ -379,15 +381,15 @@ private slots:
         const QString a = run.sources.filePath("A/C0001.MOV");
         const QString b = run.sources.filePath("B/C0001.MOV");
         QVERIFY(TestMedia::makeProRes4444(a, 1) && TestMedia::makeProRes4444(b, 2));
-        const auto first = Task::trimAsset(run.plan("r1", a, halves({{0, 1}})), run.context, run.names).first;
+        const auto first = waitForTask(Task::trimAsset(run.plan("r1", a, halves({{0, 1}})), run.context, run.names)).first;
         const auto second =
-            Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names).first;
+            waitForTask(Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names)).first;
         QCOMPARE(QFileInfo(first).fileName(), QString("C0001_trimmed.MOV"));
         QCOMPARE(QFileInfo(second).fileName(), QString("C0001_trimmed_2.MOV"));
         QCOMPARE(run.context.bundledAssets->assets().at("r2").relativePath,
                  QString("./Media/C0001_trimmed_2.MOV"));
-        QCOMPARE(FFProbe::probeDuration(first), Rational(1, 2));
-        QCOMPARE(FFProbe::probeDuration(second), Rational(3, 2));
+        QCOMPARE(waitForTask(FFProbe::probeDuration(first)), Rational(1, 2));
+        QCOMPARE(waitForTask(FFProbe::probeDuration(second)), Rational(3, 2));
     }
 
     void failsWithoutRegisteringOrLeavingOutput_data() {
@@ -435,7 +437,7 @@ private slots:
         const QString source = run.sources.filePath(media == int(Media::h264) ? "v.mp4" : "v.mov");
         QVERIFY(make(Media(media), source, 3));
         try {
-            Task::trimAsset(run.plan("r1", source, segments), run.context, run.names);
+            waitForTask(Task::trimAsset(run.plan("r1", source, segments), run.context, run.names));
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.description(), error);
@@ -461,7 +463,7 @@ private slots:
         const QString source = run.sources.filePath("v.mp4");
         QVERIFY(TestMedia::makeH264(source, 3));
         const auto [output, drifts] =
-            Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {2, 3}, {4, 5}})), run.context, run.names);
+            waitForTask(Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {2, 3}, {4, 5}})), run.context, run.names));
         QCOMPARE(drifts.size(), size_t(3));
         QCOMPARE(drifts[1], Rational());
         QCOMPARE(run.log.messages(LogEntryType::error),
@@ -477,7 +479,7 @@ private slots:
         const QString fifo = run.sources.filePath("pipe.mov");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         try {
-            Task::trimAsset(run.plan("r1", fifo, halves({{0, 1}})), run.context, run.names);
+            waitForTask(Task::trimAsset(run.plan("r1", fifo, halves({{0, 1}})), run.context, run.names));
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.description(), "Quelle ist keine lokale, reguläre Datei: " + fifo);

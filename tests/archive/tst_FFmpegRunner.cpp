@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::RecordingLog;
 using collatix::test::ToolFolder;
 
@@ -70,7 +72,7 @@ private slots:
             ArchiveExportContext context;
             context.logger = log.logger();
             try {
-                FFmpegRunner::runFFmpeg({"-version"}, context, "Trim");
+                waitForTask(FFmpegRunner::runFFmpeg({"-version"}, context, "Trim"));
                 QFAIL("no error");
             } catch (const Error& error) {
                 QCOMPARE(error.description(), QString("ffmpeg binary nicht im App-Bundle gefunden"));
@@ -148,7 +150,7 @@ private slots:
         const QStringList arguments{"-i", "/Mein Ordner/Über a.mov", "x\"y"};
         const QString commandLine = "    Segment 2/3: ffmpeg -i \"/Mein Ordner/Über a.mov\" x\"y";
         try {
-            FFmpegRunner::runFFmpeg(arguments, context, "Segment 2/3");
+            waitForTask(FFmpegRunner::runFFmpeg(arguments, context, "Segment 2/3"));
             QCOMPARE(status, 0);
             QCOMPARE(log.messages(), QStringList{commandLine});
         } catch (const Error& error) {
@@ -169,7 +171,7 @@ private slots:
         RecordingLog log;
         context.logger = log.logger();
         QVERIFY_THROWS_EXCEPTION(Error,
-                                 FFmpegRunner::runFFmpeg({}, context, "Concat (2 Segmente)", work.path()));
+                                 waitForTask(FFmpegRunner::runFFmpeg({}, context, "Concat (2 Segmente)", work.path())));
         QCOMPARE(log.messages().value(1), "    ffmpeg stderr (tail):\n" + QDir(work.path()).canonicalPath());
     }
 
@@ -181,7 +183,7 @@ private slots:
         ArchiveExportContext context;
         context.logger = log.logger();
         try {
-            FFmpegRunner::runFFmpeg({"-hide_banner", "-i", missing, "-f", "null", "-"}, context, "Trim");
+            waitForTask(FFmpegRunner::runFFmpeg({"-hide_banner", "-i", missing, "-f", "null", "-"}, context, "Trim"));
             QFAIL("no error");
         } catch (const Error& error) {
             QVERIFY(error.code() != 0);
@@ -198,7 +200,7 @@ private slots:
         RecordingLog log;
         ArchiveExportContext context;
         context.logger = log.logger();
-        QVERIFY_THROWS_EXCEPTION(PlatformError, FFmpegRunner::runFFmpeg({"-y"}, context, "Trim"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, waitForTask(FFmpegRunner::runFFmpeg({"-y"}, context, "Trim")));
         QCOMPARE(log.messages(), QStringList{"    Trim: ffmpeg -y"});
     }
 };

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "TaskWait.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "archive/ClipTrimmingExportTask.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::RecordingLog;
 using Task = ClipTrimmingExportTask;
 
@@ -112,7 +114,7 @@ private slots:
         run.load(asset("r1", src));
         Task::createProjectFolder(run.context);
         MediaNameAllocator names;
-        QCOMPARE(Task::copyBypassAssets(run.context, {}, names), std::int64_t(1));
+        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, names)), std::int64_t(1));
         QCOMPARE(QDir(run.media()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(run.context.bundledAssets->assets().empty());
         QCOMPARE(run.srcOf("r1"), src);
@@ -167,7 +169,7 @@ private slots:
         const QString source = run.source("Über Clip 1.mov", "frames");
         Task::createProjectFolder(run.context);
         const QString target = QDir(run.media()).filePath("Über Clip 1.mov");
-        Task::copyWithCp(source, target, run.context);
+        waitForTask(Task::copyWithCp(source, target, run.context));
         QCOMPARE(readFile(target), QByteArray("frames"));
         QCOMPARE(run.log.messages(), QStringList{"Projektordner angelegt: Media"});
     }
@@ -181,7 +183,7 @@ private slots:
         try {
             const collatix::test::FileSizeLimit full{4096};
             QVERIFY(full.active());
-            Task::copyWithCp(source, target, run.context);
+            waitForTask(Task::copyWithCp(source, target, run.context));
             QFAIL("no error");
         } catch (const PlatformError& error) {
             QCOMPARE(error.domain(), QString("cp"));
@@ -242,7 +244,7 @@ private slots:
         if (targetSuffix == "/Sub")
             QVERIFY(QDir().mkpath(target));
         try {
-            Task::copyWithCp(source, target, run.context);
+            waitForTask(Task::copyWithCp(source, target, run.context));
             QFAIL("no error");
         } catch (const Error& e) {
             QVERIFY2(e.description().startsWith(error), qPrintable(e.description()));
@@ -286,7 +288,7 @@ private slots:
         Task::createProjectFolder(run.context);
         run.log.lines.clear();
 
-        QCOMPARE(Task::copyBypassAssets(run.context, {"r4"}, run.names), 0);
+        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {"r4"}, run.names)), 0);
 
         const QString media = run.media();
         const auto copyLines = [&](const QString& name, const QString& source, const QString& target) {
@@ -328,7 +330,7 @@ private slots:
         run.context.logger = again.logger();
         run.load(resources);
         MediaNameAllocator names;
-        QCOMPARE(Task::copyBypassAssets(run.context, {"r4"}, names), 0);
+        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {"r4"}, names)), 0);
         QCOMPARE(again.messages().mid(again.messages().size() - 5), Run::result(0, 4, 0, 5));
         QCOMPARE(run.context.bundledAssets->assets(), expected);
     }
@@ -351,7 +353,7 @@ private slots:
         QVERIFY(QFile::link(elsewhere, media + "/Linked.mov"));
         run.log.lines.clear();
 
-        QCOMPARE(Task::copyBypassAssets(run.context, {}, run.names), 0);
+        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 0);
 
         QVERIFY(run.log.contains("  ⊙ SKIP (existiert): Whole.mov"));
         QVERIFY(run.log.contains("  → COPY: Short.mov"));
@@ -369,7 +371,7 @@ private slots:
         run.load(asset("r1", MediaPath::src(a)));
         Language::setOverride(QString("en-US"));
 
-        QCOMPARE(Task::copyBypassAssets(run.context, {}, run.names), 1);
+        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 1);
 
         const QStringList lines = run.log.messages();
         QCOMPARE(lines.value(3), QString("│  Ziel existiert: NEIN"));
@@ -412,7 +414,7 @@ private slots:
         run.load(asset("r1", src.contains(':') ? src : MediaPath::src(run.sources.filePath(src))));
         Task::createProjectFolder(run.context);
 
-        QCOMPARE(Task::copyBypassAssets(run.context, {}, run.names), 1);
+        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 1);
 
         const QString path = shownPath.startsWith('/') ? MediaPath::path(src) : run.sources.filePath(src);
         const QStringList errors = run.log.messages(LogEntryType::error);
@@ -429,7 +431,7 @@ private slots:
         Task::createProjectFolder(run.context);
         run.log.lines.clear();
         qputenv("APP_SANDBOX_CONTAINER_ID", "test");
-        const auto count = Task::copyBypassAssets(run.context, {}, run.names);
+        const auto count = waitForTask(Task::copyBypassAssets(run.context, {}, run.names));
         qunsetenv("APP_SANDBOX_CONTAINER_ID");
         QCOMPARE(count, 0);
         QStringList head = run.head();
@@ -442,7 +444,7 @@ private slots:
 
         Run bare;
         bare.context.xmlDocument = FCPXMLIO::parse("<fcpxml/>");
-        QCOMPARE(Task::copyBypassAssets(bare.context, {}, bare.names), 0);
+        QCOMPARE(waitForTask(Task::copyBypassAssets(bare.context, {}, bare.names)), 0);
         QVERIFY(bare.log.lines.empty());
     }
 };

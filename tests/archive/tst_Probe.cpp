@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::TestMedia;
 using collatix::test::ToolFolder;
 
@@ -149,17 +151,17 @@ private slots:
         QVERIFY(TestMedia::makeH264(h264, 1));
         QVERIFY(TestMedia::makeAudioOnly(audio, 1));
 
-        QCOMPARE(describe(FFProbe::probeStreamInfo(prores)), QString("prores|ap4h|0|Apple ProRes 4444"));
-        QCOMPARE(describe(FFProbe::probeDuration(prores)), QString("2/1"));
-        QCOMPARE(describe(FFProbe::probeFirstVideoTime(prores)), QString("0/1"));
-        QCOMPARE(FFProbe::probeStreamInfo(h264).codecName, QString("h264"));
-        QCOMPARE(FFProbe::probeDuration(h264), Rational(1));
-        QCOMPARE(outcome([&] { return describe(FFProbe::probeStreamInfo(audio)); }),
+        QCOMPARE(describe(waitForTask(FFProbe::probeStreamInfo(prores))), QString("prores|ap4h|0|Apple ProRes 4444"));
+        QCOMPARE(describe(waitForTask(FFProbe::probeDuration(prores))), QString("2/1"));
+        QCOMPARE(describe(waitForTask(FFProbe::probeFirstVideoTime(prores))), QString("0/1"));
+        QCOMPARE(waitForTask(FFProbe::probeStreamInfo(h264)).codecName, QString("h264"));
+        QCOMPARE(waitForTask(FFProbe::probeDuration(h264)), Rational(1));
+        QCOMPARE(outcome([&] { return describe(waitForTask(FFProbe::probeStreamInfo(audio))); }),
                  QString("error: No video stream found in ffprobe output"));
-        QCOMPARE(describe(FFProbe::probeFirstVideoTime(audio)), QString("none"));
+        QCOMPARE(describe(waitForTask(FFProbe::probeFirstVideoTime(audio))), QString("none"));
         // The stream copy writes the audio anew in the source's own PCM.
-        QCOMPARE(FFProbe::probeAudioCodec(prores), std::optional<QString>("pcm_s16le"));
-        QCOMPARE(FFProbe::probeAudioCodec(h264), std::optional<QString>("aac"));
+        QCOMPARE(waitForTask(FFProbe::probeAudioCodec(prores)), std::optional<QString>("pcm_s16le"));
+        QCOMPARE(waitForTask(FFProbe::probeAudioCodec(h264)), std::optional<QString>("aac"));
         QCOMPARE(FFProbe::parseAudioCodec(j("{'streams':[]}")), std::nullopt);
     }
 
@@ -174,17 +176,17 @@ private slots:
         QVERIFY(TestMedia::makeAudioOnly(files[2], 1));
         for (const QString& file : files) {
             const QString single = outcome([&] {
-                return describe(FFProbe::probeStreamInfo(file)) + " audio " +
-                       FFProbe::probeAudioCodec(file).value_or("none");
+                return describe(waitForTask(FFProbe::probeStreamInfo(file))) + " audio " +
+                       waitForTask(FFProbe::probeAudioCodec(file)).value_or("none");
             });
             const QString combined = outcome([&] {
-                const FFProbe::SourceStreams streams = FFProbe::probeSourceStreams(file);
+                const FFProbe::SourceStreams streams = waitForTask(FFProbe::probeSourceStreams(file));
                 return describe(streams.video) + " audio " + streams.audioCodec.value_or("none");
             });
             QCOMPARE(combined, single);
-            const QString duration = outcome([&] { return describe(FFProbe::probeDuration(file)); });
-            const FFProbe::CutFileFacts facts = FFProbe::probeCutFile(file);
-            QCOMPARE(describe(facts.firstVideoTime), describe(FFProbe::probeFirstVideoTime(file)));
+            const QString duration = outcome([&] { return describe(waitForTask(FFProbe::probeDuration(file))); });
+            const FFProbe::CutFileFacts facts = waitForTask(FFProbe::probeCutFile(file));
+            QCOMPARE(describe(facts.firstVideoTime), describe(waitForTask(FFProbe::probeFirstVideoTime(file))));
             QCOMPARE(describe(facts.duration), duration.startsWith("error") ? QString("none") : duration);
         }
     }
@@ -192,10 +194,10 @@ private slots:
     void aFailingFfprobeGivesItsStatusAndText() {
         ToolFolder tools(ToolFolder::Kind::scripted);
         QVERIFY(tools.addScript("ffprobe", "echo \"$9: kaputt\" >&2; echo '{}'; exit 1"));
-        QCOMPARE(outcome([&] { return describe(FFProbe::probeStreamInfo("/x y.mov")); }),
+        QCOMPARE(outcome([&] { return describe(waitForTask(FFProbe::probeStreamInfo("/x y.mov"))); }),
                  QString("error: ffprobe failed (status 1): /x y.mov: kaputt\n"));
         QVERIFY(tools.addScript("ffprobe", "printf '\\377\\n' >&2; exit 3"));
-        QCOMPARE(outcome([&] { return describe(FFProbe::probeDuration("/x.mov")); }),
+        QCOMPARE(outcome([&] { return describe(waitForTask(FFProbe::probeDuration("/x.mov"))); }),
                  QString("error: ffprobe failed (status 3): ?"));
     }
 };

@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "TestRegistry.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
@@ -11,6 +12,29 @@
 #include <csignal>
 
 using namespace collatix;
+using collatix::test::waitForTask;
+
+namespace {
+
+// Two children one after the other, as a run's steps: each outcome and each child's
+// process number (0 when it never wrote one).
+QCoro::Task<> runTwoChildren(QString folder, QStringList& outcomes, QList<qint64>& children) {
+    const QString script = "echo $$ > \"$0\"; exec sleep 30";
+    for (const char* name : {"first.pid", "second.pid"}) {
+        const QString pidFile = QDir(folder).filePath(name);
+        try {
+            const QStringList arguments{"-c", script, pidFile};
+            co_await ProcessRunner::run("/bin/sh", arguments);
+            outcomes << "done";
+        } catch (const RunInterrupted& error) {
+            outcomes << error.description();
+        }
+        QFile file(pidFile);
+        children << (file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0);
+    }
+}
+
+} // namespace
 
 class ProcessRunnerTest : public QObject {
     Q_OBJECT
@@ -20,22 +44,11 @@ private slots:
     // running, and no step counts as done.
     void quittingStopsTheChildAndFailsTheStep() {
         QTemporaryDir folder;
-        const QString script = "echo $$ > \"$0\"; exec sleep 30";
         QStringList outcomes;
         QList<qint64> children;
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(300, qApp, &QCoreApplication::quit);
-            for (const char* name : {"first.pid", "second.pid"}) {
-                const QString pidFile = folder.filePath(name);
-                try {
-                    ProcessRunner::run("/bin/sh", {"-c", script, pidFile});
-                    outcomes << "done";
-                } catch (const RunInterrupted& error) {
-                    outcomes << error.description();
-                }
-                QFile file(pidFile);
-                children << (file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0);
-            }
+            runTwoChildren(folder.path(), outcomes, children);
         });
         qApp->exec(); // returns at the quit; a later exec starts afresh
         const QString stopped =
@@ -48,7 +61,7 @@ private slots:
             QCOMPARE(errno, ESRCH);
         }
         // Waits after a fresh start work again.
-        QVERIFY(ProcessRunner::run("/bin/sh", {"-c", "exit 0"}).succeeded());
+        QVERIFY(waitForTask(ProcessRunner::run("/bin/sh", {"-c", "exit 0"})).succeeded());
     }
 
     void runsTheChildAsTold_data() {
@@ -76,7 +89,7 @@ private slots:
         QFETCH(QByteArray, standardError);
         ProcessRunner::Options options;
         options.captureStandardOutput = capture;
-        const auto result = ProcessRunner::run("/bin/sh", {"-c", script}, options);
+        const auto result = waitForTask(ProcessRunner::run("/bin/sh", {"-c", script}, options));
         QCOMPARE(result.status, status);
         QCOMPARE(result.crashed, crashed);
         QCOMPARE(result.succeeded(), status == 0 && !crashed);
@@ -90,7 +103,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         ProcessRunner::Options options;
         options.workingDirectory = folder;
-        const auto result = ProcessRunner::run("/bin/sh", {"-c", "pwd -P >&2"}, options);
+        const auto result = waitForTask(ProcessRunner::run("/bin/sh", {"-c", "pwd -P >&2"}, options));
         QCOMPARE(QString::fromUtf8(result.standardError).trimmed(), QDir(folder).canonicalPath());
     }
 
@@ -99,14 +112,14 @@ private slots:
     void drainsErrorOutputAndKeepsTheEventLoopTurning() {
         bool queuedRan = false;
         QTimer::singleShot(0, [&] { queuedRan = true; });
-        const auto result = ProcessRunner::run("/bin/sh", {"-c", "head -c 3000000 /dev/zero >&2; sleep 0.1"});
+        const auto result = waitForTask(ProcessRunner::run("/bin/sh", {"-c", "head -c 3000000 /dev/zero >&2; sleep 0.1"}));
         QCOMPARE(result.standardError.size(), 3000000);
         QVERIFY(queuedRan);
     }
 
     void launchFailureIsAPlatformError() {
         try {
-            ProcessRunner::run("/nonexistent/tool", {});
+            waitForTask(ProcessRunner::run("/nonexistent/tool", {}));
             QFAIL("no error");
         } catch (const PlatformError& error) {
             QCOMPARE(error.domain(), QString("QProcess"));

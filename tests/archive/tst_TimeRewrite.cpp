@@ -1,13 +1,15 @@
+#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "archive/ClipTrimmingExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QTest>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::RecordingLog;
 using Task = ClipTrimmingExportTask;
@@ -353,7 +355,7 @@ private slots:
                 throw Error(QStringLiteral("boom"));
             return time(probed);
         };
-        Task::updateTimeAttributes(plans, {{"a1", "cut-a1.mov"}}, driftMap, fixture.context, probe);
+        waitForTask(Task::updateTimeAttributes(plans, {{"a1", "cut-a1.mov"}}, driftMap, fixture.context, probe));
 
         QCOMPARE(probedFiles, QStringList{"cut-a1.mov"});
         const QString label = QStringLiteral("Aktualisiere Zeitattribute");
@@ -393,10 +395,10 @@ private slots:
         const QByteArray before = FCPXMLIO::serialize(*fixture.context.xmlDocument);
         int probes = 0;
         Task::PlanTable plans{{"a1", Task::TrimPlan{"a1", "", "", time("30s"), true, segments("0-10"), {}}}};
-        Task::updateTimeAttributes(plans, {{"a1", "cut.mov"}}, {}, fixture.context, [&](const QString&) {
+        waitForTask(Task::updateTimeAttributes(plans, {{"a1", "cut.mov"}}, {}, fixture.context, [&](const QString&) {
             ++probes;
             return time("10s");
-        });
+        }));
         QCOMPARE(probes, 0);
         QVERIFY(fixture.log.lines.empty());
         QVERIFY(fixture.log.progress.empty());
@@ -407,7 +409,7 @@ private slots:
         Language::setOverride(QStringLiteral("en-US"));
         Fixture fixture(documentAround(QString()));
         Task::PlanTable plans{{"z", Task::TrimPlan{"z", "", "", time("50s"), false, segments("10-30"), {}}}};
-        Task::updateTimeAttributes(plans, {}, {}, fixture.context, [](const QString&) { return Rational(); });
+        waitForTask(Task::updateTimeAttributes(plans, {}, {}, fixture.context, [](const QString&) { return Rational(); }));
         QCOMPARE(fixture.log.progress,
                  (std::vector<RecordingLog::Progress>{{0, 1, QStringLiteral("Updating time attributes")}}));
         QVERIFY(fixture.log.lines.empty());

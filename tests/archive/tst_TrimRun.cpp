@@ -1,9 +1,10 @@
+#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/ClipTrimmingExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/MediaPath.h"
 #include "platform/Language.h"
 
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::RecordingLog;
 using collatix::test::ToolFolder;
@@ -127,7 +129,7 @@ private slots:
     void withoutRolesEverythingIsCopied() {
         TrimRun run;
         run.context.includedRoles.clear();
-        ClipTrimmingExportTask().run(run.context);
+        waitForTask(ClipTrimmingExportTask().run(run.context));
         QCOMPARE(run.runLines(),
                  (QStringList{"Analysiere Assets...",
                               "Rollen-Filter: Keine Rollen ausgewählt — es wird nichts getrimmt",
@@ -186,7 +188,7 @@ private slots:
             QDir().mkpath(run.media());
             QVERIFY(QFile::link(run.folder.filePath("media/bad1.mov"), target));
         }
-        ClipTrimmingExportTask().run(run.context);
+        waitForTask(ClipTrimmingExportTask().run(run.context));
 
         const QStringList expected =
             QStringList{"Analysiere Assets...",
@@ -246,7 +248,7 @@ private slots:
         TrimRun run;
         run.context.includedRoles = {"ton"};
         run.context.buffer = 5;
-        ClipTrimmingExportTask().run(run.context);
+        waitForTask(ClipTrimmingExportTask().run(run.context));
         QCOMPARE(run.runLines(),
                  (QStringList{"Analyzing assets...", "Rollen-Filter: Eingeschlossen = [ton]",
                               "Gefunden: 1 Asset(s) mit genutzten Bereichen",
@@ -283,7 +285,7 @@ private slots:
         const QStringList sourceFolder =
             QDir(QFileInfo(run.context.sourceURL).absolutePath()).entryList(QDir::AllEntries);
         try {
-            ClipTrimmingExportTask().run(run.context);
+            waitForTask(ClipTrimmingExportTask().run(run.context));
             QFAIL("the run did not fail");
         } catch (const Error& error) {
             QVERIFY2(error.description().startsWith(reason), qPrintable(error.description()));

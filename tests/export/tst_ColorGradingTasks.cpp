@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "CanonicalXml.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
@@ -5,7 +6,7 @@
 #include "export/EffectPresetParser.h"
 #include "export/FCPXMLWriteTask.h"
 #include "export/RoleEffectExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using test::CanonicalXml;
 using test::RecordingLog;
 
@@ -136,7 +138,7 @@ private slots:
         c.noter = [&notes](const QString& note) { notes << note; };
         QuietStdout quiet;
         try {
-            RoleEffectExportTask().run(c);
+            waitForTask(RoleEffectExportTask().run(c));
             QCOMPARE(errorCode, 0);
         } catch (const Error& error) {
             QCOMPARE(error.code(), errorCode);
@@ -152,7 +154,7 @@ private slots:
     void writesAFile() {
         ExportContext c = context(twoProjects(), "Interview_Final_2025.fcpxml");
         FCPXMLWriteTask task(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; });
-        task.run(c);
+        waitForTask(task.run(c));
 
         const QString output = m_dir->filePath("out/250314_0930_cologr_Interview_Final.fcpxml");
         QCOMPARE(output, c.outputURL(fixedNow));
@@ -210,7 +212,7 @@ private slots:
         Language::setOverride(QString());
         ExportContext c = context(twoProjects(), "CLIP.FCPXMLD", false);
         const QString bundle = m_dir->filePath("out/250314_0930_cologr_CLIP.FCPXMLD");
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c);
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
         QCOMPARE(QDir(bundle).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"Info.fcpxml"});
         QCOMPARE(typed(m_log),
@@ -219,7 +221,7 @@ private slots:
 
         ExportContext again = context(twoProjects(), "CLIP.FCPXMLD", false);
         again.xmlDocument->select_node("//project").node().attribute("name").set_value("Other");
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(again);
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(again));
         const QString second = CanonicalXml::of(*FCPXMLIO::load(bundle + "/Info.fcpxml"));
         QVERIFY(first.contains("colorgrading_Interview"));
         QVERIFY(second.contains("colorgrading_Other"));
@@ -232,7 +234,7 @@ private slots:
         ExportContext c = context(twoProjects(), "A.fcpxmld");
         c.outputDirectory = blocker.fileName();
         QVERIFY_THROWS_EXCEPTION(
-            Error, FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
+            Error, waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c)));
         const QStringList lines = typed(m_log);
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines.last().contains("DEBUG: projectSuffix = "));
@@ -262,9 +264,9 @@ private slots:
         c.roleEffectMappings = {{"VFX", motion}, {"video", fxPlug}};
         {
             QuietStdout quiet;
-            RoleEffectExportTask().run(c);
+            waitForTask(RoleEffectExportTask().run(c));
         }
-        FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c);
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
 
         QVERIFY(m_log.contains("✓ 2 Effekt(e) hinzugefügt, 4 Clip(s) modifiziert"));
         const XmlDocumentRef written =

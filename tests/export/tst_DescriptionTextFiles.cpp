@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "export/DescriptionTextFiles.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>

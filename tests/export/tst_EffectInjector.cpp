@@ -2,7 +2,7 @@
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "export/FCPXMLEffectInjector.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QTemporaryFile>
 #include <QTest>

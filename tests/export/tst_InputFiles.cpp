@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "export/EffectPresetParser.h"
 #include "export/RoleEffectMapping.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 #include "platform/InputFile.h"
 

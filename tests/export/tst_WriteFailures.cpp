@@ -1,10 +1,11 @@
+#include "TaskWait.h"
 #include "FileSizeLimit.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "export/DescriptionTextFiles.h"
 #include "export/FCPXMLWriteTask.h"
 #include "export/RoleEffectMapping.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::FileSizeLimit;
 using collatix::test::RecordingLog;
 
@@ -66,7 +68,7 @@ private slots:
         std::function<void()> write;
         if (writer == "document") {
             target = context.outputURL(now);
-            write = [&] { FCPXMLWriteTask("FCPXML schreiben", true, [now] { return now; }).run(context); };
+            write = [&] { waitForTask(FCPXMLWriteTask("FCPXML schreiben", true, [now] { return now; }).run(context)); };
         } else if (writer == "description") {
             target = QDir(out).filePath("youtube_Reise.YT1.txt");
             write = [&] {

@@ -1,9 +1,10 @@
+#include "TaskWait.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "export/ChapterMarkerExportTask.h"
 #include "export/DescriptionTextFiles.h"
 #include "export/VideoDescriptionExportTask.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <memory>
 
 using namespace collatix;
+using collatix::test::waitForTask;
 using collatix::test::RecordingLog;
 
 namespace {
@@ -294,7 +296,7 @@ private slots:
         RecordingLog recording;
         ExportContext context = makeContext(recording, source, markers, texts);
         context.debugMode = debug;
-        makeTask(mode)->run(context);
+        waitForTask(makeTask(mode)->run(context));
 
         QCOMPARE(typed(recording), log.replaceInStrings("<dir>", m_dir->path()));
         QStringList names;
@@ -341,7 +343,7 @@ private slots:
         const QString failing = QDir(folder).filePath(obstacle == "blocked2" ? kYT2 : kYT1);
         bool failed = false;
         try {
-            makeTask(mode)->run(context);
+            waitForTask(makeTask(mode)->run(context));
         } catch (const Error& error) {
             failed = true;
             QVERIFY2(

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "archive/IntervalMerger.h"
 #include "export/BundledAssetRegistry.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 #include "model/LogEntry.h"
 #include "model/Text.h"

@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
 #include "TestRegistry.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 
 #include <QDir>

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Every tst_*.cpp of an area registers its test class here; the area's one
-// executable runs them all, so a new test file needs no build change.
+// executable runs them all, or the one that -class names (tests/CMakeLists.txt lists
+// each class as its own test).
 namespace collatix::test {
 
 using TestFactory = std::function<QObject*()>;

@@ -27,6 +27,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <memory>
 #include <vector>
@@ -266,6 +267,20 @@ void ViewTestSupport::useFakeFFmpeg(const QString& configuration) {
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ApplicationPaths::setResourcesFolderOverride(folder);
     FFmpegLicense::current();
+}
+
+void ViewTestSupport::useStallingFFmpeg() {
+    const QString folder = temporaryFolder();
+    const QString script = QDir(folder).filePath(QStringLiteral("ffmpeg"));
+    InstallerSandbox::write(script, QByteArrayLiteral("#!/bin/sh\nexec sleep 600\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(TestMedia::ffprobe(), QDir(folder).filePath(QStringLiteral("ffprobe")));
+    ApplicationPaths::setResourcesFolderOverride(folder);
+}
+
+void ViewTestSupport::sendKey(QObject* window, int key, int modifiers) {
+    if (auto* target = qobject_cast<QWindow*>(window))
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 }
 
 QObject* ViewTestSupport::logTail(int count, int type) {

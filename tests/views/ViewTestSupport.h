@@ -71,6 +71,11 @@ public:
     // Resources whose ffmpeg reports that configuration; its licence is read at once,
     // as the program does at start-up. An empty configuration returns to the build's.
     Q_INVOKABLE void useFakeFFmpeg(const QString& configuration);
+    // Resources whose ffmpeg waits until it is stopped, beside the build's ffprobe, so an
+    // archive run stays at its first cut. useFakeFFmpeg("") returns to the build's.
+    Q_INVOKABLE void useStallingFFmpeg();
+    // A key press and release with modifiers, sent to that window as the keyboard would.
+    Q_INVOKABLE void sendKey(QObject* window, int key, int modifiers);
     // A log tail of its own holding `count` lines "Zeile 1", "Zeile 2", ... of that type.
     Q_INVOKABLE QObject* logTail(int count, int type = 0);
     QStringList openedLinks() const { return m_openedLinks; }

@@ -11,7 +11,7 @@ Item {
 
     property int openLogCalls: 0
 
-    InlineStatusView { id: statusView; width: 400 }
+    InlineStatusView { id: statusView; width: 400; onOpenLogRequested: root.openLogCalls += 1 }
     Component {
         id: overlayComponent
         ProcessingOverlayView { anchors.fill: parent }
@@ -28,7 +28,7 @@ Item {
         function init() {
             statusView.status = TestSupport.actionStatus(3)
             statusView.archiveReport = undefined
-            statusView.onOpenLogAction = null
+            statusView.offersLog = false
             root.openLogCalls = 0
         }
 
@@ -78,7 +78,7 @@ Item {
             statusView.status = TestSupport.actionStatus(2, new Date(), "Fehler aufgetreten")
             statusView.archiveReport = TestSupport.archiveReport(1000, 500)
             if (data.action)
-                statusView.onOpenLogAction = function() { root.openLogCalls += 1 }
+                statusView.offersLog = true
             verify(part(statusView, "failure").visible)
             compare(part(statusView, "errorMessage").text, "Fehler aufgetreten")
             verify(Qt.colorEqual(part(statusView, "errorMessage").color, Theme.accentRed))

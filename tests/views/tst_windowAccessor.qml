@@ -28,15 +28,13 @@ Item {
             root.resolvedWindows = []
             const accessor = createTemporaryObject(accessorComponent, root)
             compare(root.resolvedWindows.length, 0)
-            wait(50)
-            compare(root.resolvedWindows.length, 1)
+            tryCompare(root.resolvedWindows, "length", 1)
             verify(root.resolvedWindows[0] === accessor.Window.window)
             accessor.width = 10
             wait(50)
             compare(root.resolvedWindows.length, 1)
             createTemporaryObject(accessorComponent, root)
-            wait(50)
-            compare(root.resolvedWindows.length, 2)
+            tryCompare(root.resolvedWindows, "length", 2)
         }
 
         function test_noWindowNoCall() {

@@ -41,23 +41,136 @@ Item {
         }
     
 
-        function test_closedWindowKeepsItsRunningViewModelUntilTheRunEnds() {
-            const window = AppWindows.openWindow()
-            tryCompare(window, "visible", true)
-            let viewModel = findChild(window.contentItem, "contentView").viewModel
-            const output = TestSupport.temporaryFolder()
-            viewModel.outputDirectory = output
-            viewModel.loadFile(TestSupport.fixturesDir + "/BasicMarkers.fcpxml")
-            viewModel.exportChapterMarkers = true
+        function cleanup() {
+            TestSupport.useFakeFFmpeg("")
+            LanguageRule.setOverride(null)
+        }
+
+        function viewOf(window) {
+            return findChild(window.contentItem, "contentView")
+        }
+        function lastLine(viewModel) {
+            const entries = viewModel.logEntries
+            return entries[entries.length - 1].message
+        }
+        // An archive run that stays at its cut until it is stopped, its overlay holding
+        // the keys.
+        function startStalledRun(window) {
+            const viewModel = viewOf(window).viewModel
+            const dir = TestSupport.temporaryFolder()
+            // Long enough that its used end is cut, not copied whole.
+            const document = TestSupport.writeArchiveProject(dir, 30)
+            verify(document.length > 0)
+            viewModel.loadFile(document)
+            verify(TestSupport.writeText(dir + "/out/.keep", ""))
+            viewModel.outputDirectory = dir + "/out"
+            TestSupport.useStallingFFmpeg()
             root.runFinished = false
             runWatch.target = viewModel
-            viewModel.startYouTubeDescription()
+            viewModel.startArchiving()
             verify(viewModel.isProcessing)
+            tryVerify(function() { return lastLine(viewModel).indexOf(": ffmpeg ") >= 0 }, 20000)
+            window.requestActivate()
+            tryCompare(window, "active", true)
+            const overlay = findChild(viewOf(window), "processingOverlay")
+            tryCompare(overlay, "visible", true)
+            overlay.forceActiveFocus()
+            verify(overlay.activeFocus)
+            return { viewModel: viewModel, bundle: dir + "/out/archiv_Reise.fcpxmld" }
+        }
+        function answer(window, index, buttons) {
+            const alert = viewOf(window).alert
+            tryCompare(alert, "opened", true)
+            compare(alert.buttons, buttons)
+            const button = findChild(alert.contentItem, "alertButton" + index)
+            waitForItemPolished(alert.contentItem)
+            tryVerify(function() { return button.width > 0 })
+            mouseClick(button)
+        }
+
+        // Closing a window with a run asks first. Letting it run keeps the window and the
+        // run; stopping ends the run as failed, with its line, and then closes the window.
+        function test_closingDuringARunAsks_data() {
+            const german = ["Weiterlaufen lassen", "Abbrechen und beenden"]
+            const english = ["Keep Running", "Stop and Close"]
+            return [{ tag: "keep running", index: 0, language: "de-DE", buttons: german },
+                    { tag: "stop and close", index: 1, language: "de-DE", buttons: german },
+                    { tag: "keep running in English", index: 0, language: "en-US", buttons: english },
+                    { tag: "stop and close in English", index: 1, language: "en-US", buttons: english }]
+        }
+        function test_closingDuringARunAsks(data) {
+            const before = AppWindows.windowCount
+            const window = AppWindows.openWindow()
+            tryCompare(window, "visible", true)
+            const run = startStalledRun(window)
+            LanguageRule.setOverride(data.language)
             window.close()
-            tryCompare(root, "runFinished", true)
-            // Gone once its run has ended, not before.
+            answer(window, data.index, data.buttons)
+            if (data.index === 0) {
+                wait(50)
+                verify(window.visible)
+                verify(run.viewModel.isProcessing)
+                verify(!root.runFinished)
+                run.viewModel.stopRun()
+                window.close()
+            } else {
+                verify(root.runFinished)
+                verify(!run.viewModel.isProcessing)
+                compare(lastLine(run.viewModel).indexOf(
+                            "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "), 0)
+                // Nothing half-written under a final name.
+                compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
+                compare(TestSupport.entries(run.bundle + "/Media"), [])
+            }
+            tryCompare(AppWindows, "windowCount", before)
             tryVerify(function() { return runWatch.target === null }, 5000)
-            compare(AppWindows.windowCount, 0)
+        }
+
+        // The quit command passes the overlay and asks first during a run: letting it run
+        // keeps everything; stopping ends the run as failed and closes every window.
+        function test_quitDuringARunAsks_data() {
+            const german = ["Weiterlaufen lassen", "Abbrechen und beenden"]
+            const english = ["Keep Running", "Stop and Quit"]
+            return [{ tag: "keep running", index: 0, language: "de-DE", buttons: german },
+                    { tag: "stop and quit", index: 1, language: "de-DE", buttons: german },
+                    { tag: "stop and quit in English", index: 1, language: "en-US", buttons: english }]
+        }
+        function test_quitDuringARunAsks(data) {
+            const before = AppWindows.windowCount
+            const window = AppWindows.openWindow()
+            tryCompare(window, "visible", true)
+            const run = startStalledRun(window)
+            LanguageRule.setOverride(data.language)
+            TestSupport.sendKey(window, Qt.Key_Q, Qt.ControlModifier)
+            answer(window, data.index, data.buttons)
+            if (data.index === 0) {
+                wait(50)
+                verify(window.visible)
+                verify(run.viewModel.isProcessing)
+                run.viewModel.stopRun()
+                window.close()
+            } else {
+                verify(root.runFinished)
+                compare(lastLine(run.viewModel).indexOf(
+                            "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil die Anwendung beendet wird: "), 0)
+                compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
+            }
+            tryCompare(AppWindows, "windowCount", before)
+        }
+
+        // The new-window command passes the overlay: a run's window does not hold it up.
+        function test_newWindowDuringARun() {
+            const before = AppWindows.windowCount
+            const window = AppWindows.openWindow()
+            tryCompare(window, "visible", true)
+            const run = startStalledRun(window)
+            TestSupport.sendKey(window, Qt.Key_N, Qt.ControlModifier)
+            tryCompare(AppWindows, "windowCount", before + 2)
+            verify(run.viewModel.isProcessing)
+            AppWindows.stopAllRuns()
+            verify(!run.viewModel.isProcessing)
+            AppWindows.closeAll()
+            tryCompare(AppWindows, "windowCount", before)
         }
     }
 }

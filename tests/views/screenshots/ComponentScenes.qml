@@ -103,7 +103,7 @@ QtObject {
                 InlineStatusView {
                     width: parent.width
                     status: TestSupport.actionStatus(2, new Date(), "Ausgabeordner nicht gefunden")
-                    onOpenLogAction: function () {}
+                    offersLog: true
                 }
                 InlineStatusView {
                     width: parent.width

@@ -1,4 +1,4 @@
-#include "model/Error.h"
+#include "platform/Error.h"
 
 namespace collatix {
 

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/FolderBookmark.h"
 
 #include <QDir>

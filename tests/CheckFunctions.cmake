@@ -1,0 +1,26 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DPROGRAM=<test executable> -DCLASS=<test class> -DFUNCTIONS=<f1;f2;...> -P CheckFunctions.cmake
+# Fails when the class has a test function that FUNCTIONS does not list (it would never
+# run as an entry of its own), or FUNCTIONS lists one the class does not have.
+execute_process(COMMAND ${PROGRAM} -class ${CLASS} -functions
+    OUTPUT_VARIABLE output RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} -class ${CLASS} -functions failed: ${result}")
+endif()
+string(REGEX MATCHALL "[A-Za-z_0-9]+\\(\\)" found "${output}")
+list(TRANSFORM found REPLACE "\\(\\)$" "")
+set(problems "")
+foreach(function IN LISTS found)
+    if(NOT function IN_LIST FUNCTIONS)
+        list(APPEND problems "${CLASS}::${function} is not listed in split_${CLASS}")
+    endif()
+endforeach()
+foreach(function IN LISTS FUNCTIONS)
+    if(NOT function IN_LIST found)
+        list(APPEND problems "${CLASS} has no test function ${function}")
+    endif()
+endforeach()
+if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "Test functions left out:\n  ${text}")
+endif()
