@@ -1,6 +1,5 @@
 #include "app/ContentViewModel.h"
 
-#include "app/OnExit.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "export/ChapterMarkerExportTask.h"
@@ -141,11 +140,12 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
     const QString testFile = QDir(folder).filePath(
         QStringLiteral(".permission_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
         QStringLiteral(".tmp"));
-    const bool accessing = FolderBookmark::startAccessing(folder);
-    const bool written = !AtomicFile::write(testFile, QByteArrayLiteral("permission_test"));
-    const bool removed = written && QFile::remove(testFile);
-    if (accessing)
-        FolderBookmark::stopAccessing(folder);
+    bool removed = false;
+    {
+        const FolderAccess access(folder);
+        const bool written = !AtomicFile::write(testFile, QByteArrayLiteral("permission_test"));
+        removed = written && QFile::remove(testFile);
+    }
     if (!removed)
         return {
             false,
@@ -286,96 +286,76 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     if (!m_outputDirectory)
         throw Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1);
     const QString outputFolder = *m_outputDirectory;
-    const bool accessing = FolderBookmark::startAccessing(outputFolder);
-    // On every way out, a failure included.
-    const OnExit closeAccess([accessing, outputFolder] {
-        if (accessing)
-            FolderBookmark::stopAccessing(outputFolder);
-    });
+    const FolderAccess access(outputFolder);
 
-    ArchiveExportContext archiveContext;
-    {
-        const Logger logger = contextLogger();
-        if (action == ExportActionType::archiving) {
-            logger(LogEntryType::info, QStringLiteral("┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff"));
-            logger(LogEntryType::info, QStringLiteral("│  Output-Ordner: ") + outputFolder);
-            logger(LogEntryType::info,
-                   QStringLiteral("│  startAccessingSecurityScopedResource() → ") +
-                       (accessing ? QStringLiteral("TRUE (Scope aktiv)")
-                                  : QStringLiteral("FALSE (kein Scope / bereits aktiv)")));
-            logger(LogEntryType::info, QStringLiteral("└─"));
-        }
+    const Logger logger = contextLogger();
+    if (action == ExportActionType::archiving) {
+        logger(LogEntryType::info, QStringLiteral("┌─ DIAGNOSE: Security-Scoped-Resource-Zugriff"));
+        logger(LogEntryType::info, QStringLiteral("│  Output-Ordner: ") + outputFolder);
         logger(LogEntryType::info,
-               Language::choose(QStringLiteral("Lese FCPXML..."), QStringLiteral("Parsing FCPXML...")));
-        const XmlDocumentRef document = FCPXMLIO::load(sourceURL);
-        const auto [notrix1, notrix2] = TitleTextReader::extractNotrixTitleTexts(*document);
-        if (!notrix1.isEmpty())
-            logger(LogEntryType::info, titleDebugLine(QStringLiteral("NOTRIX1"), notrix1));
-        if (!notrix2.isEmpty())
-            logger(LogEntryType::info, titleDebugLine(QStringLiteral("NOTRIX2"), notrix2));
+               QStringLiteral("│  startAccessingSecurityScopedResource() → ") +
+                   (access.isAccessing() ? QStringLiteral("TRUE (Scope aktiv)")
+                                         : QStringLiteral("FALSE (kein Scope / bereits aktiv)")));
+        logger(LogEntryType::info, QStringLiteral("└─"));
+    }
+    logger(LogEntryType::info,
+           Language::choose(QStringLiteral("Lese FCPXML..."), QStringLiteral("Parsing FCPXML...")));
+    const XmlDocumentRef document = FCPXMLIO::load(sourceURL);
+    const auto [notrix1, notrix2] = TitleTextReader::extractNotrixTitleTexts(*document);
+    if (!notrix1.isEmpty())
+        logger(LogEntryType::info, titleDebugLine(QStringLiteral("NOTRIX1"), notrix1));
+    if (!notrix2.isEmpty())
+        logger(LogEntryType::info, titleDebugLine(QStringLiteral("NOTRIX2"), notrix2));
 
-        ExportContext context;
-        context.sourceURL = sourceURL;
-        context.outputDirectory = outputFolder;
-        context.originalFileName =
-            m_originalFileName.isEmpty() ? QFileInfo(sourceURL).fileName() : m_originalFileName;
-        context.xmlDocument = document;
-        context.actionType = action;
-        context.buffer = m_buffer;
-        context.minSegment = m_minSegment;
-        context.youtubeDescription1 = m_youtubeDescription1;
-        context.youtubeDescription2 = m_youtubeDescription2;
-        context.notrix1Text = notrix1;
-        context.notrix2Text = notrix2;
-        context.roleEffectMappings = tickedRoleEffectMappings();
-        context.includedRoles = m_includedRoles;
-        context.debugMode = true;
-        context.logger = logger;
-        context.progressUpdater = progressUpdater();
+    // The fields every workflow's tasks receive, filled once.
+    ExportContextFields fields;
+    fields.sourceURL = sourceURL;
+    fields.outputDirectory = outputFolder;
+    fields.originalFileName = m_originalFileName.isEmpty() ? QFileInfo(sourceURL).fileName() : m_originalFileName;
+    fields.xmlDocument = document;
+    fields.actionType = action;
+    fields.buffer = m_buffer;
+    fields.minSegment = m_minSegment;
+    fields.youtubeDescription1 = m_youtubeDescription1;
+    fields.youtubeDescription2 = m_youtubeDescription2;
+    fields.notrix1Text = notrix1;
+    fields.notrix2Text = notrix2;
+    fields.roleEffectMappings = tickedRoleEffectMappings();
+    fields.includedRoles = m_includedRoles;
+    fields.debugMode = true;
+    fields.logger = logger;
+    fields.progressUpdater = progressUpdater();
+
+    if (action != ExportActionType::archiving) {
+        ExportContext context(std::move(fields));
         context.noter = [self = QPointer<ContentViewModel>(this)](const QString& note) {
             if (self)
                 self->m_runNote = note;
         };
-
+        std::vector<std::unique_ptr<ExportTask>> tasks;
         if (action == ExportActionType::colorGrading) {
-            std::vector<std::unique_ptr<ExportTask>> tasks;
             tasks.push_back(std::make_unique<RoleEffectExportTask>(QStringLiteral("Rollen-Effekte"), true));
             tasks.push_back(std::make_unique<FCPXMLWriteTask>(QStringLiteral("FCPXML schreiben"), true));
-            co_await runTaskLoop(tasks, context);
-        } else if (action == ExportActionType::youtube) {
-            std::vector<std::unique_ptr<ExportTask>> tasks;
+        } else {
             tasks.push_back(std::make_unique<ChapterMarkerExportTask>(
                 QStringLiteral("Kapitelmarker"), m_exportChapterMarkers,
                 m_exportChapterMarkers && m_exportVideoDescription));
             tasks.push_back(std::make_unique<VideoDescriptionExportTask>(
                 QStringLiteral("Videobeschreibung"), m_exportVideoDescription && !m_exportChapterMarkers));
-            co_await runTaskLoop(tasks, context);
-        } else {
-            archiveContext.sourceURL = context.sourceURL;
-            archiveContext.outputDirectory = context.outputDirectory;
-            archiveContext.originalFileName = context.originalFileName;
-            archiveContext.xmlDocument = document;
-            archiveContext.actionType = ExportActionType::archiving;
-            archiveContext.buffer = m_buffer;
-            archiveContext.minSegment = m_minSegment;
-            archiveContext.includedRoles = m_includedRoles;
-            archiveContext.debugMode = true;
-            archiveContext.logger = logger;
-            archiveContext.progressUpdater = context.progressUpdater;
-            archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
-            archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
-            archiveContext.fixedArchiveBundleURL = archiveContext.archiveBundleURL();
-            archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
-
-            std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
-            tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
-            tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
-            co_await runTaskLoop(tasks, archiveContext);
         }
+        co_await runTaskLoop(tasks, context);
+        co_return std::nullopt;
     }
 
-    if (action != ExportActionType::archiving)
-        co_return std::nullopt;
+    ArchiveExportContext archiveContext(std::move(fields));
+    archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
+    archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
+    archiveContext.fixedArchiveBundleURL = archiveContext.archiveBundleURL();
+    archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
+    std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
+    tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
+    tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
+    co_await runTaskLoop(tasks, archiveContext);
 
     // Progress posted by the tasks takes effect before the report is made.
     co_await RunControl::nextTurn();

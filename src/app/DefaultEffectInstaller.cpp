@@ -136,11 +136,7 @@ QCoro::Task<> DefaultEffectInstaller::install(InstallerChooser& chooser) {
 
 QCoro::Task<> DefaultEffectInstaller::installInto(const QString& archive, const QString& chosenFolder) {
     print(QStringLiteral("User wählte: ") + chosenFolder);
-    const bool accessing = FolderBookmark::startAccessing(chosenFolder);
-    const OnExit closeScope([&] {
-        if (accessing)
-            FolderBookmark::stopAccessing(chosenFolder);
-    });
+    const FolderAccess access(chosenFolder);
 
     const QString temporary = TemplateInstaller::createTemporaryFolder();
     // Removed on every way out once it exists, a failed unpacking included.

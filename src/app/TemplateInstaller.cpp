@@ -155,11 +155,7 @@ QString TemplateInstaller::targetFolder(const QString& chosenFolder) {
 }
 
 QCoro::Task<> TemplateInstaller::installTemplatesInto(const QString& chosenFolder) {
-    const bool accessing = FolderBookmark::startAccessing(chosenFolder);
-    const OnExit closeScope([&] {
-        if (accessing)
-            FolderBookmark::stopAccessing(chosenFolder);
-    });
+    const FolderAccess access(chosenFolder);
 
     const std::optional<QString> archive = ApplicationPaths::resource(QStringLiteral("Templates.zip"));
     if (!archive)

@@ -8,32 +8,16 @@
 
 namespace collatix {
 
-// What the two archive tasks of one run receive.
-struct ArchiveExportContext {
-    QString sourceURL;
-    QString outputDirectory;
-    QString originalFileName;
-    XmlDocumentRef xmlDocument;
-    ExportActionType actionType = ExportActionType::archiving;
-    double buffer = 10;
-    double minSegment = 20;
-    QString youtubeDescription1;
-    QString youtubeDescription2;
-    QString notrix1Text;
-    QString notrix2Text;
-    std::map<QString, EffectReference> roleEffectMappings;
-    std::set<QString> includedRoles;
-    bool debugMode = true;
-    Logger logger;
-    ProgressUpdater progressUpdater;
+// What the two archive tasks of one run receive: the fields of every run, and the
+// archive's own.
+struct ArchiveExportContext : ExportContextFields {
+    ArchiveExportContext() { actionType = ExportActionType::archiving; }
+    explicit ArchiveExportContext(ExportContextFields fields) : ExportContextFields(std::move(fields)) {}
+
     QString exportTimestamp; // "yyyyMMdd_HHmm" when the context was built
     QString projectName;
     std::shared_ptr<BundledAssetRegistry> bundledAssets;
 
-    void log(LogEntryType type, const QString& message) const {
-        if (logger)
-            logger(type, message);
-    }
     void progress(std::int64_t current, std::int64_t total, const QString& label) const {
         if (progressUpdater)
             progressUpdater(current, total, label);

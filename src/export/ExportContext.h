@@ -21,9 +21,10 @@ using ProgressUpdater = std::function<void(std::int64_t, std::int64_t, const QSt
 // The local time that names outputs; injected so tests can fix it.
 using Clock = std::function<QDateTime()>;
 
-// What every colour-grading and YouTube task of one run receives. Paths stand for
-// the file URLs: local, absolute paths.
-struct ExportContext {
+// What every task of one run receives, whatever its workflow: the fields that
+// ExportContext and ArchiveExportContext share. Paths stand for the file URLs: local,
+// absolute paths.
+struct ExportContextFields {
     QString sourceURL;       // the document read for this run (a bundle's Info.fcpxml)
     QString outputDirectory; // the chosen output folder
     QString originalFileName;
@@ -40,13 +41,20 @@ struct ExportContext {
     bool debugMode = true;
     Logger logger;
     ProgressUpdater progressUpdater; // may be empty
-    // A note for the status line of a run that succeeds; may be empty.
-    std::function<void(const QString&)> noter;
 
     void log(LogEntryType type, const QString& message) const {
         if (logger)
             logger(type, message);
     }
+};
+
+// What every colour-grading and YouTube task of one run receives.
+struct ExportContext : ExportContextFields {
+    ExportContext() = default;
+    explicit ExportContext(ExportContextFields fields) : ExportContextFields(std::move(fields)) {}
+
+    // A note for the status line of a run that succeeds; may be empty.
+    std::function<void(const QString&)> noter;
 
     void note(const QString& text) const {
         if (noter)

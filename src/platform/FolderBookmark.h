@@ -25,4 +25,24 @@ struct FolderBookmark {
     static void stopAccessing(const QString& folder);
 };
 
+// Access to a folder for the length of a scope: opened when made, closed on every way
+// out (return, exception, a coroutine's end) when it was opened.
+class FolderAccess {
+public:
+    explicit FolderAccess(QString folder)
+        : m_folder(std::move(folder)), m_accessing(FolderBookmark::startAccessing(m_folder)) {}
+    ~FolderAccess() {
+        if (m_accessing)
+            FolderBookmark::stopAccessing(m_folder);
+    }
+    FolderAccess(const FolderAccess&) = delete;
+    FolderAccess& operator=(const FolderAccess&) = delete;
+
+    bool isAccessing() const { return m_accessing; }
+
+private:
+    QString m_folder;
+    bool m_accessing;
+};
+
 } // namespace collatix
