@@ -40,6 +40,7 @@ packages=(
     unzip
     zip
     fonts-dejavu-core
+    qt6-translations-l10n
 )
 
 missing=()

@@ -1,12 +1,13 @@
 #include "app/FFmpegLicense.h"
 #include "app/LinkOpener.h"
 #include "views/AppWindows.h"
+#include "views/ChooserDialogs.h"
 #include "views/IconProvider.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -16,12 +17,18 @@
 Q_IMPORT_QML_PLUGIN(CollatixPlugin)
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("FCP Collatix"));
-    QGuiApplication::setOrganizationName(QStringLiteral("FCP Collatix"));
-    QGuiApplication::setFont(QFont(QStringLiteral("Inter"), -1));
+    // The window is drawn by the software scene graph, which repaints only what
+    // changed: the processing overlay's spinner then costs a small part of one core,
+    // where a software OpenGL repaints the whole window at every frame.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // A QApplication for the choosers (QFileDialog).
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("FCP Collatix"));
+    QApplication::setOrganizationName(QStringLiteral("FCP Collatix"));
+    QApplication::setFont(QFont(QStringLiteral("Inter"), -1));
+    collatix::ChooserDialogs::prepareApplication();
     // Closing a window is not the end while a run of it is under way.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     // The settings sheet's ffmpeg notice names this licence; asking ffmpeg later,

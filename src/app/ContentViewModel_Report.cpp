@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <set>
 
 namespace collatix {
 
@@ -31,7 +32,36 @@ ArchiveReport ContentViewModel::computeArchiveReport(const QString& archiveBundl
         }
         report.originalSize += source.size();
     }
-    report.archiveSize = archiveMediaFolderSize(archiveBundleURL);
+    // The archive's size is what the written Info.fcpxml refers to. Files an earlier run
+    // left in Media that the new document no longer names are not the archive's: they
+    // stay where they are, are named once, and are not counted.
+    const QDir bundle(archiveBundleURL);
+    std::set<QString> referenced;
+    for (const auto& [assetID, registration] : assets) {
+        const QString file = QDir::cleanPath(bundle.filePath(registration.relativePath));
+        if (!referenced.insert(file).second)
+            continue;
+        const QFileInfo placed(file);
+        if (!placed.isSymLink() && placed.isFile())
+            report.archiveSize += placed.size();
+    }
+    QStringList unreferenced;
+    const QString media = bundle.filePath(QStringLiteral("Media"));
+    QDirIterator items(media, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        items.next();
+        const QFileInfo item = items.fileInfo();
+        if (!item.isDir() && referenced.count(QDir::cleanPath(item.filePath())) == 0)
+            unreferenced << QDir(media).relativeFilePath(item.filePath());
+    }
+    if (!unreferenced.isEmpty()) {
+        unreferenced.sort();
+        addLog(LogEntryType::warning,
+               QStringLiteral("⚠️ In Media liegen Dateien früherer Läufe, auf die das neue Info.fcpxml nicht "
+                              "verweist (bleiben liegen, nicht mitgezählt): ") +
+                   unreferenced.join(QStringLiteral(", ")));
+    }
     addLog(LogEntryType::success, ArchiveReportText::reportLine(report));
     return report;
 }

@@ -159,9 +159,7 @@ QCoro::Task<> DefaultEffectInstaller::installInto(const QString& archive, const 
     const QString target = QDir(reelwright).filePath(effectFolderName);
     print(QStringLiteral("Ziel: ") + target);
     try {
-        if (!QDir().mkpath(reelwright))
-            throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + reelwright,
-                                QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, reelwright}});
+        FileTree::makeFolders(reelwright);
         if (FileTree::exists(target)) {
             FileTree::remove(target);
             print(QStringLiteral("Alte Version gelöscht"));

@@ -165,6 +165,10 @@ QVariantMap InstallerService::effectChooser() {
     return chooserMap(DefaultEffectInstaller::chooserRequest());
 }
 
+QVariantMap InstallerService::effectChooserRequest() const {
+    return chooserMap(DefaultEffectInstaller::chooserRequest());
+}
+
 QVariantMap InstallerService::checkEffectsFolder(const QString& folder) const {
     const QString path = localPath(folder);
     return checkMap(DefaultEffectInstaller::acceptChosenFolder(path),

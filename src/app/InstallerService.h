@@ -10,23 +10,24 @@
 
 namespace collatix {
 
-// What the settings sheet's install rows call. QML's FolderDialog answers later, so
-// each installer is driven in steps rather than through InstallerChooser:
+// What the settings sheet's install rows call. The window's folder chooser answers
+// later, so each installer is driven in steps rather than through InstallerChooser:
 //
 //   c = titlesChooser()          {ok, title, message, startFolder (url, empty: none), confirmLabel}
-//     show c.message in the themed alert, then a FolderDialog with c.title / c.startFolder
+//     a folder chooser with c (it shows c.message itself)
 //   accepted folder f:  k = checkTitlesFolder(f)   {accepted, message, informativeText,
 //                                                   retryButton, cancelButton}
 //     k.accepted: n = installTitlesInto(f), then installFinished(n, r)
-//     otherwise the wrong-folder alert from k; retry opens a new chooser,
-//     cancel gives r = cancelTitles()
-//   dialog rejected:    r = cancelTitles()
+//     otherwise the wrong-folder alert from k; retry opens a new chooser from
+//     titlesChooser(), cancel gives r = cancelTitles()
+//   chooser cancelled:  r = cancelTitles()
 //   then the result alert from r = {ok, title, message}.
 //
 // The effect runs the same way with effectChooser / checkEffectsFolder /
 // installEffectInto / cancelEffect; effectChooser looks the archive up first and,
 // when it is missing, already returns the failed result (ok false) and no chooser is
-// shown. Folders may be given as paths or as file URLs. An installation unpacks its
+// shown; a retry's chooser comes from effectChooserRequest, without a second look-up.
+// Folders may be given as paths or as file URLs. An installation unpacks its
 // archive with unzip, awaited as a coroutine: its result comes with installFinished,
 // never before installTitlesInto or installEffectInto has returned its number.
 //
@@ -50,6 +51,7 @@ public:
     Q_INVOKABLE QVariantMap cancelTitles();
 
     Q_INVOKABLE QVariantMap effectChooser();
+    Q_INVOKABLE QVariantMap effectChooserRequest() const;
     Q_INVOKABLE QVariantMap checkEffectsFolder(const QString& folder) const;
     Q_INVOKABLE int installEffectInto(const QString& folder);
     Q_INVOKABLE QVariantMap cancelEffect();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 
 namespace collatix {
@@ -10,10 +11,14 @@ class NotificationManager {
 public:
     static NotificationManager& shared();
 
-    // Asks the service once per launch; an answer counts as permission.
+    // Asks the service once per launch; an answer counts as permission. Without a
+    // session bus the bus's error is the answer.
     void requestAuthorization();
-    // Posts one notification at once; every call gets its own notification.
+    void requestAuthorization(const QDBusConnection& bus);
+    // Posts one notification at once; every call gets its own notification. A failure
+    // has the critical sound, not the critical urgency (which keeps it on screen).
     void send(const QString& title, const QString& body, bool success);
+    void send(const QDBusConnection& bus, const QString& title, const QString& body, bool success);
 
 private:
     NotificationManager() = default;

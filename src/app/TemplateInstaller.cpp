@@ -184,9 +184,8 @@ QCoro::Task<> TemplateInstaller::installTemplatesInto(const QString& chosenFolde
     }
 
     const QString target = targetFolder(chosenFolder);
-    if (!FileTree::exists(target) && !QDir().mkpath(target))
-        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + target,
-                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, target}});
+    // Names the item in the way (a file called "Reelwright") with the system's reason.
+    FileTree::makeFolders(target);
 
     for (const QString& name : templateNames) {
         const QString installed = filePath(target, name);
@@ -211,9 +210,7 @@ QCoro::Task<> TemplateInstaller::unzipArchive(const QString& archive, const QStr
 QString TemplateInstaller::createTemporaryFolder() {
     const QString path =
         QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!QDir().mkpath(path))
-        throw PlatformError(QStringLiteral("Temporärer Ordner konnte nicht angelegt werden: ") + path,
-                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, path}});
+    FileTree::makeFolders(path);
     return path;
 }
 

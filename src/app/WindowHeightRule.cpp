@@ -4,13 +4,26 @@
 
 namespace collatix {
 
-std::optional<QRectF> WindowHeightRule::adjustedFrame(const QRectF& frame, std::optional<double> availableHeight) {
+std::optional<QRectF> WindowHeightRule::adjustedFrame(const QRectF& frame, const std::optional<QRectF>& available,
+                                                      double minimumHeight) {
     // Written as "not less than" so that a height that cannot be compared is left alone.
-    if (!(frame.height() < threshold))
+    if (!(frame.height() == frame.height()))
         return std::nullopt;
-    const double target = availableHeight ? std::min(*availableHeight, idealHeight) : idealHeight;
+    double target = frame.height() < threshold ? idealHeight : frame.height();
+    if (available)
+        target = std::min(target, available->height());
+    target = std::max(target, minimumHeight);
+    if (target == frame.height())
+        return std::nullopt;
+
     QRectF adjusted = frame;
-    adjusted.setY(frame.y() + (frame.height() - target) / 2);
+    double top = frame.y() + (frame.height() - target) / 2;
+    if (available) {
+        // Inside the available area, its top edge first where the window is higher.
+        top = std::min(top, available->bottom() - target);
+        top = std::max(top, available->top());
+    }
+    adjusted.setY(top);
     adjusted.setHeight(target);
     return adjusted;
 }

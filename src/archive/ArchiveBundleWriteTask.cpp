@@ -1,8 +1,11 @@
 #include "archive/ArchiveBundleWriteTask.h"
 
+#include "archive/ArchiveBundleGuard.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLIO.h"
+#include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
+#include "platform/FileTree.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
 
@@ -37,6 +40,8 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     const QString bundle = context.archiveBundleURL();
     const QString media = QDir(bundle).filePath(QStringLiteral("Media"));
     ClipTrimmingExportTask::refuseSourceBundle(context);
+    ArchiveBundleGuard::lock(context);
+    ArchiveBundleGuard::requireRealFolders(bundle);
 
     if (!somethingAt(bundle)) {
         makeFolder(bundle);
@@ -57,6 +62,19 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
                                           context.exportTimestamp + u'_' +
                                               ArchiveBundleWriteTask::actionWord(context.actionType));
+
+    // The media the document is about to point at are on the disk before it is.
+    if (context.bundledAssets) {
+        for (const auto& [id, record] : context.bundledAssets->assets()) {
+            const QString file = QDir::cleanPath(QDir(bundle).filePath(record.relativePath));
+            if (const std::optional<QString> failure = AtomicFile::syncFile(file))
+                throw Error(QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1 (%2)")
+                                .arg(file, *failure));
+        }
+        if (const std::optional<QString> failure = AtomicFile::syncFolder(media))
+            throw Error(QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)")
+                            .arg(media, *failure));
+    }
 
     // Written through a temporary file: a failed write leaves an earlier Info.fcpxml whole.
     const QString document = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
@@ -105,12 +123,31 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
         context.log(LogEntryType::info, QStringLiteral("  → Contents/ existiert bereits, übersprungen"));
         co_return;
     }
-    const CopyCommand command = CopyCommand::folder(contents, target);
-    const ProcessRunner::Result result = co_await ProcessRunner::run(command.program, command.arguments);
-    if (result.succeeded()) {
+    // Copied under a temporary name and renamed when whole: a copy cut short never
+    // stands as Contents, which a later run would keep as it is.
+    QString temporary;
+    do
+        temporary = QDir(bundle).filePath(AtomicFile::temporaryName(QStringLiteral("Contents")));
+    while (somethingAt(temporary));
+    const CopyCommand command = CopyCommand::folder(contents, temporary);
+    ProcessRunner::Result result;
+    try {
+        result = co_await ProcessRunner::run(command.program, command.arguments);
+    } catch (...) {
+        if (somethingAt(temporary))
+            FileTree::remove(temporary);
+        throw;
+    }
+    if (result.succeeded() && !AtomicFile::replace(temporary, target)) {
         context.log(LogEntryType::success,
                     QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
         co_return;
+    }
+    try {
+        if (somethingAt(temporary))
+            FileTree::remove(temporary);
+    } catch (const Error&) {
+        // The next run removes it with the other leftovers.
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(result.standardError);
@@ -126,12 +163,19 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
         for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
             assets.emplace(QString::fromUtf8(asset.attribute("id").value()), asset);
 
+    const QString documentFolder =
+        context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     for (const auto& [id, record] : registry.assets()) {
         const QFileInfo file(QDir::cleanPath(QDir(bundle).filePath(record.relativePath)));
         if (!file.isSymLink() && file.isFile() && (record.size < 0 || file.size() == record.size))
             continue;
         if (record.isTrimmed)
             throw Error(QStringLiteral("Geschnittene Datei fehlt im Bundle: ") + record.relativePath);
+        // A medium whose source is there belongs in the archive: without it the archive is partial.
+        const auto source = ArchiveBundleGuard::sourceBytes(record.originalSrc, documentFolder);
+        if (source && ArchiveBundleGuard::identity(*source))
+            throw Error(QStringLiteral("Kopie fehlt im Bundle, obwohl die Quelle existiert: ") +
+                        record.relativePath);
         context.log(LogEntryType::warning,
                     QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": ") + record.relativePath +
                         QStringLiteral(" fehlt im Bundle → Quelle bleibt ") + record.originalSrc);

@@ -20,9 +20,10 @@ public:
     // Copies the Contents folder of a source bundle into the new bundle, unless it has one.
     static QCoro::Task<> copyContentsSidecar(const ArchiveExportContext& context, const QString& bundle);
     // Forgets every recorded medium that is not in the bundle with the size it was placed
-    // with (the output folder vanished, a file was cut short): a copy keeps its original
-    // src and counts as an unavailable source; a missing cut throws, since the document's
-    // times already refer to the cut.
+    // with (the output folder vanished, a file was cut short): a copy whose source is gone
+    // keeps its original src and counts as an unavailable source; a missing copy whose
+    // source is there throws (the archive would be partial), and so does a missing cut,
+    // since the document's times already refer to the cut.
     static void dropMissingMedia(pugi::xml_document& document, BundledAssetRegistry& registry,
                                  const QString& bundle, const ArchiveExportContext& context);
     // Points every recorded asset at its file in Media; cut assets get a new identity.

@@ -187,8 +187,14 @@ public:
     static QCoro::Task<> copyWithCp(const QString& source, const QString& target,
                                     const ArchiveExportContext& context);
     // An earlier run's file counts as the copy only when it is a regular file of the
-    // source's size: a copy cut short, or another source's file of the same name, is not.
+    // source's size and bytes: a copy cut short, another source's file of the same name
+    // (even of the same size) or a link is not.
     static bool holdsCopyOf(const QString& target, const QString& source);
+    // The assets with video or audio under resources that are not in cut, in document order.
+    static std::vector<pugi::xml_node> bypassCandidates(const ArchiveExportContext& context,
+                                                        const std::set<QString>& cut);
+    // An error's readable description.
+    static QString describeFailure(const std::exception& failure);
     // Points the asset's original media at the copy and drops its other media-reps.
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
     // Copies every asset with video or audio that is not in cut into Media, under the
@@ -228,6 +234,11 @@ public:
     // neither copy nor validation succeeded.
     static QCoro::Task<bool> fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
                                           MediaNameAllocator& names);
+    // Throws, before the first cut or copy, when a name the run would write (a copy, a
+    // cut, a fallback copy, Info.fcpxml) is a source medium or the document itself: the
+    // same device and inode, links followed. Takes the run's names from names.
+    static void refuseSourceTargets(const ArchiveExportContext& context, const PlanTable& plans,
+                                    MediaNameAllocator& names);
     // Throws when the archive bundle would be the bundle the source document lies in:
     // the run would write into the user's own bundle and replace its document.
     static void refuseSourceBundle(const ArchiveExportContext& context);

@@ -1,10 +1,14 @@
 #include "archive/ClipTrimmingExportTask.h"
 
+#include "archive/ArchiveBundleGuard.h"
 #include "archive/MediaNameAllocator.h"
+#include "archive/PendingMediaFile.h"
 #include "model/MediaPath.h"
 #include "model/Text.h"
+#include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
 #include "platform/Language.h"
+#include "platform/FileTree.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
 #include "platform/RunInterrupted.h"
@@ -12,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
 #include <vector>
@@ -62,11 +65,18 @@ void logFailure(const ArchiveExportContext& context, const std::exception& failu
 
 } // namespace
 
+QString ClipTrimmingExportTask::describeFailure(const std::exception& failure) {
+    const auto* error = dynamic_cast<const Error*>(&failure);
+    return error ? error->description() : QString::fromLocal8Bit(failure.what());
+}
+
 QString ClipTrimmingExportTask::mediaFolder(const ArchiveExportContext& context) {
     return QDir(context.archiveBundleURL()).filePath(QStringLiteral("Media"));
 }
 
 void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& context) {
+    // A link or a file at the bundle's or Media's name would take the run's files elsewhere.
+    ArchiveBundleGuard::requireRealFolders(context.archiveBundleURL());
     const QString media = mediaFolder(context);
     if (QFileInfo::exists(media))
         return;
@@ -90,24 +100,22 @@ QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QS
     if (!isLocalRegularFile(source))
         throw unavailableSource(source);
 
-    // cp writes through a link at the target; replace the link, never what it leads to.
-    if (QFileInfo(target).isSymLink() && !QFile::remove(target))
-        throw Error(QStringLiteral("Kopie abgelehnt: Verknüpfung am Ziel lässt sich nicht ersetzen: ") +
-                    target);
-
-    const CopyCommand command = CopyCommand::file(source, target);
-    ProcessRunner::Result result;
-    try {
-        result = co_await ProcessRunner::run(command.program, command.arguments);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
-    if (result.succeeded())
+    // cp fills a fresh temporary file, which takes the target's name (replacing a link
+    // there, never writing through it) only once it holds the whole source. What cp wrote
+    // before it failed (a full disk) is removed with it.
+    PendingMediaFile pending(target);
+    const CopyCommand command = CopyCommand::file(source, pending.path());
+    const ProcessRunner::Result result = co_await ProcessRunner::run(command.program, command.arguments);
+    if (result.succeeded()) {
+        const QFileInfo copy(pending.path());
+        const QFileInfo original(source);
+        if (copy.size() != original.size())
+            throw Error(QStringLiteral("Kopie unvollständig: ") + QString::number(copy.size()) +
+                        QStringLiteral(" von ") + QString::number(original.size()) +
+                        QStringLiteral(" Bytes: ") + target);
+        pending.place();
         co_return;
-    // What cp wrote before it failed (a full disk) is no copy; nothing may find it later.
-    if (!QFileInfo(target).isDir())
-        QFile::remove(target);
+    }
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(result.standardError);
@@ -125,9 +133,24 @@ QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QS
 }
 
 bool ClipTrimmingExportTask::holdsCopyOf(const QString& target, const QString& source) {
-    const QFileInfo copy(target);
-    const QFileInfo original(source);
-    return !copy.isSymLink() && copy.isFile() && original.isFile() && copy.size() == original.size();
+    return ArchiveBundleGuard::sameContent(target, source);
+}
+
+std::vector<pugi::xml_node> ClipTrimmingExportTask::bypassCandidates(const ArchiveExportContext& context,
+                                                                     const std::set<QString>& cut) {
+    std::vector<pugi::xml_node> candidates;
+    if (!context.xmlDocument)
+        return candidates;
+    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
+        const pugi::xml_attribute id = asset.attribute("id");
+        if (!id || cut.count(QString::fromUtf8(id.value())) != 0)
+            continue;
+        if (QLatin1String(asset.attribute("hasVideo").value()) == QLatin1String("1") ||
+            QLatin1String(asset.attribute("hasAudio").value()) == QLatin1String("1"))
+            candidates.push_back(asset);
+    }
+    return candidates;
 }
 
 void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
@@ -156,15 +179,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
     if (!resources)
         co_return 0;
 
-    std::vector<pugi::xml_node> candidates;
-    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
-        const pugi::xml_attribute id = asset.attribute("id");
-        if (!id || cut.count(QString::fromUtf8(id.value())) != 0)
-            continue;
-        if (QLatin1String(asset.attribute("hasVideo").value()) == QLatin1String("1") ||
-            QLatin1String(asset.attribute("hasAudio").value()) == QLatin1String("1"))
-            candidates.push_back(asset);
-    }
+    const std::vector<pugi::xml_node> candidates = bypassCandidates(context, cut);
 
     const QString media = mediaFolder(context);
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
@@ -179,12 +194,13 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
     {
         const QString probe = QDir(media).filePath(
             QStringLiteral(".write_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        QSaveFile file(probe);
-        if (file.open(QIODevice::WriteOnly) && file.write(QByteArrayLiteral("test")) == 4 && file.commit()) {
+        const std::optional<QString> failure =
+            AtomicFile::write(probe, QByteArrayLiteral("test"), AtomicFile::Durability::temporary);
+        if (!failure) {
             writable = true;
             QFile::remove(probe);
         } else {
-            info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + file.errorString());
+            info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + *failure);
         }
     }
     info(QStringLiteral("│  Ziel beschreibbar: ") +
@@ -218,14 +234,21 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             rewriteMediaRep(asset, target);
         };
 
-        // An unreachable source cannot be compared; its earlier copy is kept as it is.
-        if (usable && QFileInfo::exists(target) && (!local || holdsCopyOf(target, sourcePath))) {
+        // Only the source's own copy counts as present: a file of the same name and size
+        // with other bytes, a link or a folder is replaced. An unreachable source cannot be
+        // compared, so nothing at its name stands for it.
+        const bool somethingThere = usable && FileTree::exists(target);
+        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(target, sourcePath))) {
             ++present;
             info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
             registerAndRewrite();
+            names.markPlaced(name);
             ++handled;
             continue;
         }
+        if (somethingThere && local)
+            context.log(LogEntryType::warning,
+                        QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
 
         info(QStringLiteral("  → COPY: ") + fileName);
         info(QStringLiteral("     Quelle: ") + sourcePath);
@@ -237,6 +260,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             if (!local)
                 throw unavailableSource(sourcePath);
             co_await copyWithCp(sourcePath, target, context);
+            names.markPlaced(name);
             ++copied;
             context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
             registerAndRewrite();
@@ -248,6 +272,9 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             context.log(LogEntryType::error, QStringLiteral("     Quelle: ") + sourcePath);
             context.log(LogEntryType::error, QStringLiteral("     Ziel: ") + target);
             logFailure(context, failure);
+            context.bundledAssets->noteUnplaced(
+                id, {fileName, ArchiveBundleGuard::sourceBytes(*src, documentFolder).value_or(QByteArray()),
+                     describeFailure(failure)});
         }
         ++handled;
     }

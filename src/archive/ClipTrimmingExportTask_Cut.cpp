@@ -2,6 +2,7 @@
 
 #include "archive/FFmpegRunner.h"
 #include "archive/MediaNameAllocator.h"
+#include "archive/PendingMediaFile.h"
 #include "export/ExportContext.h"
 #include "model/Text.h"
 #include "platform/AtomicFile.h"
@@ -61,10 +62,10 @@ void requireLocalRegularFile(const QString& path) {
 // A run that "succeeds" on a segment past the real end of the file writes a few hundred
 // bytes and no frame; such a file must not go into the bundle as media. The same probe
 // reads the file's length, which the time rewrite needs next.
-QCoro::Task<> requireVideo(const QString& output, std::optional<Rational>* cutDuration) {
+QCoro::Task<> requireVideo(const QString& output, const QString& shownName, std::optional<Rational>* cutDuration) {
     const FFProbe::CutFileFacts facts = co_await FFProbe::probeCutFile(output);
     if (!facts.firstVideoTime)
-        throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + QFileInfo(output).fileName());
+        throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + shownName);
     if (cutDuration)
         *cutDuration = facts.duration;
 }
@@ -187,7 +188,9 @@ QCoro::Task<> ClipTrimmingExportTask::concatSegments(const QStringList& segmentF
         endMicroseconds = next;
     }
     const QString listPath = QDir(temporaryFolder).filePath(QStringLiteral("concat_list.txt"));
-    if (const std::optional<QString> failure = AtomicFile::write(listPath, list.toUtf8()))
+    // Thrown away after the join: not synced, which would also write back every segment.
+    if (const std::optional<QString> failure =
+            AtomicFile::write(listPath, list.toUtf8(), AtomicFile::Durability::temporary))
         throw PlatformError(QStringLiteral("concat_list.txt konnte nicht geschrieben werden: ") + *failure,
                             QStringLiteral("QSaveFile"), int(QFileDevice::WriteError),
                             {{PlatformError::filePathKey, listPath}});
@@ -225,17 +228,14 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
             context.log(LogEntryType::info,
                         QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        // A failed step leaves no partial file to be taken for media.
-        try {
-            co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, output, audioCodec),
-                                             context,
-                                             streamCopy ? QStringLiteral("Trim (Stream-Copy)")
-                                                        : QStringLiteral("Trim"));
-            co_await requireVideo(output, cutDuration);
-        } catch (...) {
-            QFile::remove(output);
-            throw;
-        }
+        // Written under a temporary name and renamed once checked: a killed run, a full
+        // disk or a failed cut never leaves a broken file under the final name.
+        PendingMediaFile pending(output);
+        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending.path(), audioCodec),
+                                         context,
+                                         streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+        co_await requireVideo(pending.path(), outputName, cutDuration);
+        pending.place();
         registerOutput();
         co_return TrimResult{output, {}};
     }
@@ -287,17 +287,13 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
         }
     }
 
-    try {
-        std::vector<Rational> lengths;
-        for (qsizetype i = 0; i < n; ++i)
-            lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
-                              drifts[size_t(i)]);
-        co_await concatSegments(segmentFiles, lengths, output, temporaryFolder, context);
-        co_await requireVideo(output, cutDuration);
-    } catch (...) {
-        QFile::remove(output);
-        throw;
-    }
+    std::vector<Rational> lengths;
+    for (qsizetype i = 0; i < n; ++i)
+        lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first + drifts[size_t(i)]);
+    PendingMediaFile pending(output);
+    co_await concatSegments(segmentFiles, lengths, pending.path(), temporaryFolder, context);
+    co_await requireVideo(pending.path(), outputName, cutDuration);
+    pending.place();
     QDir(temporaryFolder).removeRecursively();
     registerOutput();
     co_return TrimResult{output, drifts};

@@ -1,14 +1,18 @@
 #include "archive/ClipTrimmingExportTask.h"
 
+#include "archive/ArchiveBundleGuard.h"
 #include "archive/MediaNameAllocator.h"
+#include "model/MediaPath.h"
 #include "model/Text.h"
 #include "platform/Language.h"
+#include "platform/FileTree.h"
 #include "platform/PlatformError.h"
 #include "platform/RunInterrupted.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -20,9 +24,7 @@ namespace collatix {
 namespace {
 
 QString describe(const std::exception& failure) {
-    if (const auto* error = dynamic_cast<const Error*>(&failure))
-        return error->description();
-    return QString::fromLocal8Bit(failure.what());
+    return ClipTrimmingExportTask::describeFailure(failure);
 }
 
 // The fallback copy must be a real file with content: a link or an empty file in the
@@ -73,7 +75,37 @@ void logSnapDetails(const ClipTrimmingExportTask::TrimPlan& plan, const Rational
     }
 }
 
-void closeRun(std::int64_t unavailable, const ArchiveExportContext& context) {
+// A medium whose source is there but which is not in the bundle makes the archive
+// partial, and a partial archive is a failure: editors delete their originals once an
+// archive has succeeded. Only a source that is not there at all (offline media) stays
+// where it is and counts as unavailable. Returns how many of the failures were offline.
+std::int64_t refusePartialArchive(std::int64_t failures, const ArchiveExportContext& context) {
+    if (!context.bundledAssets)
+        return failures;
+    QStringList missing;
+    for (const auto& [id, unplaced] : context.bundledAssets->unplaced()) {
+        if (unplaced.sourcePath.isEmpty() || !ArchiveBundleGuard::identity(unplaced.sourcePath))
+            continue;
+        const QString name = QString::fromUtf8(unplaced.sourcePath.mid(unplaced.sourcePath.lastIndexOf('/') + 1));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder.decode(unplaced.sourcePath);
+        const QString reason =
+            decoder.hasError()
+                ? QStringLiteral("Dateiname ist kein gültiges UTF-8 und lässt sich so nicht öffnen")
+                : unplaced.reason;
+        missing << name + QStringLiteral(" (") + reason + u')';
+        context.log(LogEntryType::error, QStringLiteral("  ✗ Nicht im Archiv, obwohl die Quelle existiert: ") +
+                                             name + QStringLiteral(" — ") + reason);
+    }
+    if (!missing.isEmpty())
+        throw Error(QString::number(missing.size()) +
+                    QStringLiteral(" Medien fehlen im Archiv, obwohl ihre Quelle existiert: ") +
+                    missing.join(QStringLiteral("; ")));
+    return failures;
+}
+
+void closeRun(std::int64_t failures, const ArchiveExportContext& context) {
+    const std::int64_t unavailable = refusePartialArchive(failures, context);
     if (unavailable >= 1) {
         context.bundledAssets->addOfflineAssets(unavailable);
         context.log(LogEntryType::info, QStringLiteral("Trim & Archivierung mit ") +
@@ -103,6 +135,7 @@ QCoro::Task<> runSteps(const ArchiveExportContext& context) {
         ClipTrimmingExportTask::collectUsedIntervals(document, context);
     if (used.empty()) {
         info(QStringLiteral("Keine Assets zum Schneiden gefunden"));
+        ClipTrimmingExportTask::refuseSourceTargets(context, {}, names);
         ClipTrimmingExportTask::createProjectFolder(context);
         closeRun(co_await ClipTrimmingExportTask::copyBypassAssets(context, {}, names), context);
         co_return;
@@ -121,6 +154,7 @@ QCoro::Task<> runSteps(const ArchiveExportContext& context) {
 
     const ClipTrimmingExportTask::PlanTable plans =
         ClipTrimmingExportTask::buildTrimPlans(used, buffer, context);
+    ClipTrimmingExportTask::refuseSourceTargets(context, plans, names);
     ClipTrimmingExportTask::createProjectFolder(context);
     std::set<QString> toCut;
     for (const auto& [assetID, plan] : plans)
@@ -129,8 +163,9 @@ QCoro::Task<> runSteps(const ArchiveExportContext& context) {
         co_await ClipTrimmingExportTask::copyBypassAssets(context, toCut, names);
     if (plans.empty()) {
         info(QStringLiteral("Keine Assets müssen geschnitten werden"));
-        if (bypassFailures >= 1)
-            context.bundledAssets->addOfflineAssets(bypassFailures);
+        const std::int64_t unavailable = refusePartialArchive(bypassFailures, context);
+        if (unavailable >= 1)
+            context.bundledAssets->addOfflineAssets(unavailable);
         co_return;
     }
 
@@ -195,14 +230,26 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
     const QString name = names.copyName(source);
     const QString target = QDir(mediaFolder(context)).filePath(name);
     try {
-        if (!holdsCopyOf(target, source))
+        if (!names.isPlaced(name) && !holdsCopyOf(target, source)) {
+            if (FileTree::exists(target))
+                context.log(LogEntryType::warning,
+                            QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
             co_await copyWithCp(source, target, context);
+        }
         validateFallbackTarget(target);
+        names.markPlaced(name);
     } catch (const RunInterrupted&) {
         throw;
     } catch (const std::exception& failure) {
         context.log(LogEntryType::error,
                     QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
+        const QString documentFolder =
+            context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
+        context.bundledAssets->noteUnplaced(
+            plan.assetID,
+            {QFileInfo(source).fileName(),
+             ArchiveBundleGuard::sourceBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
+             describe(failure)});
         co_return false;
     }
     context.bundledAssets->registerAsset(
@@ -224,9 +271,82 @@ void ClipTrimmingExportTask::refuseSourceBundle(const ArchiveExportContext& cont
             context.archiveBundleURL());
 }
 
+void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& context, const PlanTable& plans,
+                                                 MediaNameAllocator& names) {
+    if (!context.xmlDocument)
+        return;
+    const QString documentFolder =
+        context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
+    // Every source medium and the document, by what they are on the disk.
+    std::map<ArchiveBundleGuard::Identity, QString> sources;
+    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
+            if (const auto bytes = ArchiveBundleGuard::sourceBytes(QString::fromUtf8(rep.attribute("src").value()),
+                                                                   documentFolder)) {
+                // A linked source counts as the link and as the file behind it.
+                if (const auto identity = ArchiveBundleGuard::identity(*bytes))
+                    sources.emplace(*identity, QFile::decodeName(*bytes));
+                if (const auto identity = ArchiveBundleGuard::identityOfName(*bytes))
+                    sources.emplace(*identity, QFile::decodeName(*bytes));
+            }
+    if (!context.sourceURL.isEmpty()) {
+        if (const auto identity = ArchiveBundleGuard::identity(context.sourceURL))
+            sources.emplace(*identity, context.sourceURL);
+        if (const auto identity = ArchiveBundleGuard::identityOfName(context.sourceURL))
+            sources.emplace(*identity, context.sourceURL);
+    }
+
+    // Every name the run may write, in the order the run takes them.
+    const QDir media(mediaFolder(context));
+    QStringList targets;
+    std::set<QString> cut;
+    for (const auto& [assetID, plan] : plans)
+        cut.insert(assetID);
+    for (const pugi::xml_node asset : bypassCandidates(context, cut)) {
+        const auto src = originalMediaSrc(asset);
+        if (!src)
+            continue;
+        const auto local = MediaPath::localFile(*src, documentFolder);
+        const QString sourcePath = local ? *local : MediaPath::path(*src);
+        const QString fileName = QFileInfo(sourcePath).fileName();
+        if (!fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String(".."))
+            targets << media.filePath(names.copyName(sourcePath));
+    }
+    for (const auto& [assetID, plan] : plans) {
+        targets << media.filePath(names.cutName(assetID, plan.originalPath));
+        targets << media.filePath(names.copyName(plan.originalPath));
+    }
+    targets << QDir(context.archiveBundleURL()).filePath(QStringLiteral("Info.fcpxml"));
+
+    // A write replaces the name and never goes through a link at it, so what counts is
+    // the name itself; the folders on the way are followed.
+    for (const QString& target : targets) {
+        const auto identity = ArchiveBundleGuard::identityOfName(target);
+        if (!identity)
+            continue;
+        const auto source = sources.find(*identity);
+        if (source == sources.end())
+            continue;
+        throw Error(QStringLiteral("Das Archiv würde eine Quelle des Projekts überschreiben: ") + target +
+                    QStringLiteral(" ist das Medium ") + source->second +
+                    QStringLiteral(". Bitte wähle einen anderen Zielordner."));
+    }
+}
+
 QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
     try {
         refuseSourceBundle(context);
+        // One run per bundle, into real folders, after what an interrupted run left.
+        ArchiveBundleGuard::lock(context);
+        const QString bundle = context.archiveBundleURL();
+        ArchiveBundleGuard::requireRealFolders(bundle);
+        const QStringList leftovers = ArchiveBundleGuard::removeLeftovers(bundle);
+        if (!leftovers.isEmpty())
+            context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +
+                                                QStringLiteral(" unvollständige Datei(en) eines abgebrochenen "
+                                                               "Laufs entfernt: ") +
+                                                leftovers.join(QStringLiteral(", ")));
         co_await runSteps(context);
     } catch (const Error& error) {
         context.log(LogEntryType::error,

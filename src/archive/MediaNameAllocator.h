@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <map>
+#include <set>
 
 namespace collatix {
 
@@ -17,6 +18,10 @@ public:
     // The name for the cut of an asset's source ("<stem>_trimmed.<ext>", one per asset).
     QString cutName(const QString& assetID, const QString& sourcePath);
 
+    // A name this run has placed in Media: an owner asking again finds it there whole.
+    void markPlaced(const QString& name) { m_placed.insert(name); }
+    bool isPlaced(const QString& name) const { return m_placed.count(name) != 0; }
+
     // The name a source's copy would have without any other owner.
     static QString plainCopyName(const QString& sourcePath);
     static QString plainCutName(const QString& sourcePath);
@@ -26,6 +31,7 @@ private:
 
     std::map<QString, QString> m_ownerOfKey; // folded name -> owner
     std::map<QString, QString> m_nameOfOwner;
+    std::set<QString> m_placed;
 };
 
 } // namespace collatix

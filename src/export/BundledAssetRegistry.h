@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+
+class QLockFile;
 
 namespace collatix {
 
@@ -19,6 +23,17 @@ public:
         friend bool operator==(const Registration&, const Registration&) = default;
     };
 
+    // A medium the run tried and failed to place: whether that makes the archive partial
+    // depends on whether its source exists.
+    struct Unplaced {
+        QString name;           // the source's file name
+        QByteArray sourcePath;  // the source's path as bytes (empty: not a local file)
+        QString reason;         // why it is not in the bundle
+    };
+
+    BundledAssetRegistry();
+    ~BundledAssetRegistry();
+
     void registerAsset(const QString& assetId, const Registration& registration);
     void removeAsset(const QString& assetId);
     void addOfflineAssets(std::int64_t count);
@@ -26,10 +41,20 @@ public:
     // A copy, in ascending order of asset identifier.
     std::map<QString, Registration> assets() const;
 
+    void noteUnplaced(const QString& assetId, const Unplaced& unplaced);
+    std::map<QString, Unplaced> unplaced() const;
+
+    // The run's lock on its bundle, held as long as the registry (the run) lives.
+    void keepBundleLock(const QString& lockPath, std::unique_ptr<QLockFile> lock);
+    bool holdsBundleLock(const QString& lockPath) const;
+
 private:
     mutable std::mutex m_lock;
     std::map<QString, Registration> m_assets;
+    std::map<QString, Unplaced> m_unplaced;
     std::int64_t m_offlineAssetCount = 0;
+    QString m_bundleLockPath;
+    std::unique_ptr<QLockFile> m_bundleLock;
 };
 
 } // namespace collatix

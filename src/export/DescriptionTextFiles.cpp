@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace collatix {
@@ -60,8 +59,9 @@ void DescriptionTextFiles::writeChapterTextFile(const QString& header,
         text += trimmedFooter;
     }
 
-    // QSaveFile writes beside the target and renames on commit: a reader sees the old
-    // file or the whole new one. toUtf8 writes no byte order mark.
+    // Written beside the target and renamed over its name (a link there is replaced, not
+    // written through): a reader sees the old file or the whole new one. toUtf8 writes no
+    // byte order mark.
     const QByteArray bytes = text.toUtf8();
     if (const std::optional<QString> failure = AtomicFile::write(path, bytes))
         throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, *failure));

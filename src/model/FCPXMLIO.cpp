@@ -241,7 +241,7 @@ QByteArray FCPXMLIO::serialize(const pugi::xml_document& document) {
 
 void FCPXMLIO::save(const pugi::xml_document& document, const QString& path) {
     refuseForbiddenCharacters(document);
-    QSaveFile file(path);
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(
             QStringLiteral("Datei konnte nicht geschrieben werden: %1 (%2)").arg(path, file.errorString()));

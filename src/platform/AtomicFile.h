@@ -1,22 +1,65 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <optional>
 
 namespace collatix {
 
-// The checked end of an atomic write. QSaveFile's own commit renames the file over its
-// target even when the last buffered bytes could not be written (it only remembers
-// errors of the writes it passed through) and ignores a failed sync, so a full disk
-// left a short or empty file in place of the old one. This commit flushes and syncs
-// first; on any failure it discards the temporary file and the target stays as it was.
-struct AtomicFile {
-    // No value on success, otherwise the file system's reason.
-    static std::optional<QString> commit(QSaveFile& file);
+// A file written under a fresh name beside its target and renamed onto the target's
+// name once every byte is written. QSaveFile follows a link at the target and replaces
+// the file behind it; this one creates its temporary file exclusively (never through a
+// link or over an existing file) and renames over the name itself, so a link standing
+// there is replaced, not written through. A reader sees the old file or the whole new
+// one. Final files are synced before the rename, temporary ones (a concat list) are not:
+// on ext4 a sync also writes back every other file just written.
+class AtomicFile : public QFile {
+public:
+    enum class Durability { final, temporary };
+
+    explicit AtomicFile(const QString& path, Durability durability = Durability::final);
+    ~AtomicFile() override; // an uncommitted temporary file is removed
+
+    // Creates the temporary file beside the target; only write modes make sense.
+    bool open(OpenMode mode) override;
+    using QIODevice::write;
+    QString targetPath() const { return m_target; }
+
+    // Flushes, syncs (final files), renames onto the target and syncs its folder. No value
+    // on success, otherwise the file system's reason; on failure the temporary file is
+    // removed and the target stays as it was.
+    static std::optional<QString> commit(AtomicFile& file);
     // Opens, writes and commits; no value on success, otherwise the reason.
-    static std::optional<QString> write(const QString& path, const QByteArray& bytes);
+    static std::optional<QString> write(const QString& path, const QByteArray& bytes,
+                                        Durability durability = Durability::final);
+
+    // The name of a temporary file for a target name: ".<name>.collatix-tmp-XXXXXX" and
+    // the target's extension again, so a program that picks its format by the extension
+    // (ffmpeg) sees the same one. Shortened to fit a file system's 255-byte names.
+    static QString temporaryName(const QString& targetName);
+    // True for a name temporaryName makes: what an interrupted run leaves behind.
+    static bool isTemporaryName(const QString& name);
+    // Creates an empty file with a fresh temporary name beside target, exclusively, and
+    // returns its path; none and the reason in error when that fails.
+    static std::optional<QString> createTemporaryBeside(const QString& target, QString* error,
+                                                        int* code = nullptr);
+    // rename(2): replaces what stands at target, a link included, never what it leads to.
+    static std::optional<QString> replace(const QString& from, const QString& target);
+    // Writes the file's data to the disk (fsync); a link is not followed.
+    static std::optional<QString> syncFile(const QString& path);
+    // Starts writing the file's data to the disk without waiting for it, so a later
+    // syncFile finds little left to do. Does nothing where the system cannot.
+    static void startWriteback(const QString& path);
+    // Syncs a folder, so the names renamed into it last.
+    static std::optional<QString> syncFolder(const QString& folder);
+
+private:
+    QString m_target;
+    QString m_temporary; // its name inside the target's folder
+    int m_folder = -1;   // the target's folder, held open
+    Durability m_durability;
+    bool m_committed = false;
 };
 
 } // namespace collatix

@@ -1,5 +1,6 @@
 #include "platform/FileTree.h"
 
+#include "platform/Language.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace collatix {
@@ -15,13 +17,31 @@ namespace {
 
 constexpr QDir::Filters everyEntry = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
-[[noreturn]] void fail(const QString& text, const QString& path, const QString& domain, int code) {
-    throw PlatformError(text + QStringLiteral(": ") + path, domain, code,
-                        {{PlatformError::filePathKey, path}});
-}
-
 QString systemText(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// "<text>: <path>" or, with the system's reason, "<text>: <path> (<reason>)".
+[[noreturn]] void fail(const QString& text, const QString& path, const QString& domain, int code,
+                       const QString& reason = {}) {
+    QString description = text + QStringLiteral(": ") + path;
+    if (!reason.isEmpty())
+        description += QStringLiteral(" (") + reason + u')';
+    throw PlatformError(description, domain, code, {{PlatformError::filePathKey, path}});
+}
+
+[[noreturn]] void failPosix(const QString& german, const QString& english, const QString& path, int code) {
+    fail(Language::choose(german, english), path, QStringLiteral("POSIX"), code, systemText(code));
+}
+
+[[noreturn]] void failToMakeFolder(const QString& path, int code) {
+    failPosix(QStringLiteral("Ordner konnte nicht angelegt werden"), QStringLiteral("Could not create folder"), path,
+              code);
+}
+
+void makeFolder(const QString& path) {
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        failToMakeFolder(path, errno);
 }
 
 void copyLink(const QString& source, const QString& target) {
@@ -29,12 +49,12 @@ void copyLink(const QString& source, const QString& target) {
     QByteArray text(4096, '\0');
     const ssize_t length = ::readlink(from.constData(), text.data(), size_t(text.size()));
     if (length < 0 || length >= text.size())
-        fail(QStringLiteral("Verknüpfung konnte nicht gelesen werden (") + systemText(errno) + u')', source,
-             QStringLiteral("POSIX"), errno);
+        failPosix(QStringLiteral("Verknüpfung konnte nicht gelesen werden"), QStringLiteral("Could not read link"),
+                  source, length < 0 ? errno : ENAMETOOLONG);
     text.truncate(length);
     if (::symlink(text.constData(), QFile::encodeName(target).constData()) != 0)
-        fail(QStringLiteral("Verknüpfung konnte nicht angelegt werden (") + systemText(errno) + u')', target,
-             QStringLiteral("POSIX"), errno);
+        failPosix(QStringLiteral("Verknüpfung konnte nicht angelegt werden"), QStringLiteral("Could not create link"),
+                  target, errno);
 }
 
 void copyItem(const QString& source, const QString& target) {
@@ -44,11 +64,10 @@ void copyItem(const QString& source, const QString& target) {
         return;
     }
     if (!info.exists())
-        fail(QStringLiteral("Objekt zum Kopieren nicht gefunden"), source, QStringLiteral("QFile"),
-             int(QFile::OpenError));
+        failPosix(QStringLiteral("Objekt zum Kopieren nicht gefunden"), QStringLiteral("Item to copy not found"),
+                  source, ENOENT);
     if (info.isDir()) {
-        if (!QDir().mkdir(target))
-            fail(QStringLiteral("Ordner konnte nicht angelegt werden"), target, QStringLiteral("QDir"), 0);
+        makeFolder(target);
         for (const QFileInfo& entry : QDir(source).entryInfoList(everyEntry))
             copyItem(entry.filePath(), QDir(target).filePath(entry.fileName()));
         // Set last, so a folder without write permission still receives its contents.
@@ -56,13 +75,16 @@ void copyItem(const QString& source, const QString& target) {
         return;
     }
     if (!info.isFile())
-        fail(QStringLiteral("Kein kopierbares Objekt (weder Datei, Ordner noch Verknüpfung)"), source,
-             QStringLiteral("QFile"), int(QFile::CopyError));
+        fail(Language::choose(QStringLiteral("Kein kopierbares Objekt (weder Datei, Ordner noch Verknüpfung)"),
+                              QStringLiteral("Not an item that can be copied (neither file, folder nor link)")),
+             source, QStringLiteral("QFile"), int(QFile::CopyError));
     QFile file(source);
     if (!file.copy(target))
-        fail(QStringLiteral("Datei konnte nicht kopiert werden (") + file.errorString() +
-                 QStringLiteral(") nach ") + target,
-             source, QStringLiteral("QFile"), int(file.error()));
+        throw PlatformError(Language::choose(QStringLiteral("Datei konnte nicht kopiert werden: "),
+                                             QStringLiteral("Could not copy file: ")) +
+                                source + QStringLiteral(" → ") + target + QStringLiteral(" (") + file.errorString() +
+                                u')',
+                            QStringLiteral("QFile"), int(file.error()), {{PlatformError::filePathKey, source}});
 }
 
 } // namespace
@@ -77,20 +99,33 @@ void FileTree::remove(const QString& path) {
     if (info.isDir() && !info.isSymLink()) {
         for (const QFileInfo& entry : QDir(path).entryInfoList(everyEntry))
             remove(entry.filePath());
-        if (!QDir().rmdir(path))
-            fail(QStringLiteral("Ordner konnte nicht gelöscht werden"), path, QStringLiteral("QDir"), 0);
+        if (::rmdir(QFile::encodeName(path).constData()) != 0)
+            failPosix(QStringLiteral("Ordner konnte nicht gelöscht werden"), QStringLiteral("Could not delete folder"),
+                      path, errno);
         return;
     }
-    QFile file(path);
-    if (!file.remove())
-        fail(QStringLiteral("Datei konnte nicht gelöscht werden (") + file.errorString() + u')', path,
-             QStringLiteral("QFile"), int(file.error()));
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        failPosix(QStringLiteral("Datei konnte nicht gelöscht werden"), QStringLiteral("Could not delete file"), path,
+                  errno);
+}
+
+void FileTree::makeFolders(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    QString current;
+    for (const QString& part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        current += u'/' + part;
+        if (QFileInfo(current).isDir())
+            continue;
+        // A file (or a link to nothing) where a folder should be is the cause.
+        if (exists(current))
+            failToMakeFolder(current, ENOTDIR);
+        makeFolder(current);
+    }
 }
 
 void FileTree::copy(const QString& source, const QString& target) {
     if (exists(target))
-        fail(QStringLiteral("Ziel existiert bereits"), target, QStringLiteral("QFile"),
-             int(QFile::CopyError));
+        failPosix(QStringLiteral("Ziel existiert bereits"), QStringLiteral("Target already exists"), target, EEXIST);
     try {
         copyItem(source, target);
     } catch (const Error&) {

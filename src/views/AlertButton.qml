@@ -23,4 +23,5 @@ Button {
         color: control.isDefault ? Theme.prominentButtonFill : Theme.standardButtonFill
         opacity: control.pressed ? 0.8 : 1
     }
+    FocusRing { control: control; radius: 8 }
 }

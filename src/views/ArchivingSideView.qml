@@ -10,6 +10,8 @@ Rectangle {
     // The header's information button asks for the limitations sheet.
     signal limitationsRequested()
 
+    // The archive's status line and progress, which the window keeps in sight during a run.
+    readonly property Item statusBlock: statusBlock
     readonly property bool showsProgress: viewModel.isProcessing && viewModel.processingProgress !== undefined
                                           && viewModel.processingProgress !== null
 
@@ -97,6 +99,8 @@ Rectangle {
             }
         }
         Column {
+            id: statusBlock
+            objectName: "statusBlock"
             x: 40
             width: parent.width - 80
             spacing: 8
@@ -105,7 +109,13 @@ Rectangle {
                 width: parent.width
                 status: side.viewModel.archivingStatus
                 offersLog: true
-                onOpenLogRequested: side.viewModel.showSettings = true
+                // The settings sheet, scrolled to its processing log.
+                onOpenLogRequested: {
+                    if (side.sheets)
+                        side.sheets.reveal = "logSection"
+                    side.viewModel.showSettings = true
+                }
+                changeSource: side.viewModel
                 archiveReport: side.viewModel.lastArchiveReport
             }
             Column {

@@ -51,4 +51,5 @@ Button {
     ToolTip.visible: toolTipText.length > 0 && hovered
     ToolTip.delay: 500
     ToolTip.text: toolTipText
+    FocusRing { control: control; radius: 7 }
 }

@@ -52,4 +52,5 @@ AbstractButton {
             wrapMode: Text.Wrap
         }
     }
+    FocusRing { control: toggle; radius: 5 }
 }

@@ -23,4 +23,5 @@ Button {
         opacity: control.pressed ? 0.8 : 1
     }
     opacity: enabled ? 1 : 0.4
+    FocusRing { control: control; radius: 8 }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Collatix
 
@@ -46,11 +45,16 @@ Item {
                 width: parent.width - 80
                 spacing: 20
 
+                // The two boxes are equally wide (the settings button takes its room
+                // from both halves) and equally high.
+                readonly property real boxWidth: (width - spacing - 8 - settingsButton.implicitWidth) / 2
+
                 FileBox {
                     id: documentBox
                     objectName: "documentBox"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: headerRow.boxWidth
                     Layout.alignment: Qt.AlignTop
                     title: Lang.t("FCPXML Datei", "FCPXML File")
                     titleSymbol: "doc.text"
@@ -75,13 +79,15 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: headerRow.width - headerRow.spacing - headerRow.boxWidth
                     Layout.alignment: Qt.AlignTop
                     spacing: 8
                     FileBox {
                         id: outputBox
                         objectName: "outputBox"
                         Layout.fillWidth: true
+                        Layout.fillHeight: true
                         Layout.alignment: Qt.AlignTop
                         title: Lang.t("Zielordner", "Output Folder")
                         titleSymbol: "folder"
@@ -96,6 +102,7 @@ Item {
                         onRemoveClicked: root.viewModel.outputDirectory = ""
                     }
                     BorderedButton {
+                        id: settingsButton
                         objectName: "settingsButton"
                         Layout.alignment: Qt.AlignTop
                         symbol: "gear"
@@ -138,7 +145,9 @@ Item {
             contentWidth: width
             contentHeight: sideLoader.height
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: ScrollAreaBar {}
+            // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+            onContentHeightChanged: if (root.viewModel.isProcessing) Qt.callLater(root.revealRunProgress) // qmllint disable type
 
             Loader {
                 id: sideLoader
@@ -150,6 +159,27 @@ Item {
                                : root.viewModel.selectedWorkflow === 1 ? archivingSide : null
             }
         }
+    }
+
+    // The overlay takes every scroll during a run: the archive's status line and its
+    // progress bar are brought into sight for it.
+    function revealRunProgress() {
+        const side = sideLoader.item as ArchivingSideView
+        const block = side ? side.statusBlock : null
+        if (!viewModel.isProcessing || !block)
+            return
+        const top = block.mapToItem(scrollArea.contentItem, 0, 0).y
+        const bottom = top + block.height + 20
+        const last = Math.max(0, scrollArea.contentHeight - scrollArea.height)
+        if (bottom > scrollArea.contentY + scrollArea.height)
+            scrollArea.contentY = Math.min(bottom - scrollArea.height, last)
+        else if (top < scrollArea.contentY)
+            scrollArea.contentY = Math.max(0, top - 20)
+    }
+    Connections {
+        target: root.viewModel
+        function onIsProcessingChanged() { Qt.callLater(root.revealRunProgress) } // qmllint disable type
+        function onProcessingProgressChanged() { Qt.callLater(root.revealRunProgress) } // qmllint disable type
     }
 
     // The sides and the settings sheet are made from this file's context (the sheet by
@@ -193,7 +223,7 @@ Item {
     SheetBinding {
         id: settingsSheet
         presenter: sheetPresenter
-        sheet: Component { SettingsView { viewModel: root.viewModel } } // qmllint disable unqualified
+        sheet: Component { SettingsView { viewModel: root.viewModel; initialSection: sheetPresenter.reveal } } // qmllint disable unqualified
         isPresented: root.viewModel.showSettings
         onDismissed: root.viewModel.showSettings = false
     }
@@ -228,34 +258,4 @@ Item {
         }
     }
     Component.onCompleted: syncPermissionAlert()
-
-    // The file chooser's answer; a chosen bundle's Info.fcpxml loads the bundle.
-    function answerFileChooser(url) {
-        windowModel.answerChooser(fileDialog.choosesDocument ? PanelRules.chosenDocument(url) : url)
-    }
-    FileDialog {
-        id: fileDialog
-        property bool choosesDocument: false
-        fileMode: FileDialog.OpenFile
-        onAccepted: root.answerFileChooser(selectedFile)
-        onRejected: root.windowModel.answerChooser("")
-    }
-    FolderDialog {
-        id: folderDialog
-        onAccepted: root.windowModel.answerChooser(selectedFolder)
-        onRejected: root.windowModel.answerChooser("")
-    }
-    Connections {
-        target: root.windowModel
-        function onFileChooserRequested(title, extensions) {
-            fileDialog.title = title
-            fileDialog.choosesDocument = extensions.indexOf("fcpxmld") >= 0
-            fileDialog.nameFilters = ["FCPXML (" + extensions.map((e) => "*." + e).join(" ") + ")"]
-            fileDialog.open()
-        }
-        function onFolderChooserRequested(title) {
-            folderDialog.title = title
-            folderDialog.open()
-        }
-    }
 }

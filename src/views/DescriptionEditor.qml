@@ -95,6 +95,7 @@ SettingsSection {
             width: parent.width
             height: 120
             Rectangle {
+                id: editorBox
                 width: parent.width
                 height: 100 + 16
                 color: Theme.backgroundPrimary
@@ -116,6 +117,8 @@ SettingsSection {
                         onTextChanged: editor.workingCopy = text
                     }
                 }
+                // Inside the box, which clips what lies outside its edge.
+                FocusRing { control: textArea; around: editorBox; inset: 0; radius: 4; shown: textArea.activeFocus }
             }
         }
         RowLayout {

@@ -32,6 +32,10 @@ CustomGroupBoxStyle {
         return slash > 0 ? trimmedPath.substring(0, slash) : (slash === 0 ? "/" : "")
     }
 
+    // The heights of the two states: their content's minimum plus their padding.
+    readonly property real emptyStateHeight: Math.max(44, emptyRow.implicitHeight) + 24
+    readonly property real loadedStateHeight: Math.max(60, loadedColumn.implicitHeight) + 16
+
     Item {
         width: parent.width
         implicitHeight: stack.implicitHeight + 24
@@ -52,7 +56,7 @@ CustomGroupBoxStyle {
                 objectName: "emptyState"
                 visible: !fileBox.loaded
                 width: parent.width
-                height: Math.max(44, emptyRow.implicitHeight + 24)
+                height: fileBox.emptyStateHeight
                 radius: 8
                 color: Qt.rgba(Theme.backgroundSecondary.r, Theme.backgroundSecondary.g, Theme.backgroundSecondary.b, 0.5)
 
@@ -114,7 +118,7 @@ CustomGroupBoxStyle {
                 objectName: "loadedState"
                 visible: fileBox.loaded
                 width: parent.width
-                height: Math.max(60, loadedColumn.implicitHeight + 16)
+                height: fileBox.loadedStateHeight
                 radius: 4
                 color: Theme.backgroundPrimary
 
@@ -138,7 +142,7 @@ CustomGroupBoxStyle {
                             text: fileBox.name
                             font: Theme.captionFont
                             color: Theme.textPrimary
-                            elide: Text.ElideMiddle
+                            elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         PlainIconButton {
@@ -155,7 +159,7 @@ CustomGroupBoxStyle {
                         text: fileBox.folder
                         font: Theme.smallFont
                         color: Theme.textTertiary
-                        elide: Text.ElideMiddle
+                        elide: Text.ElideRight
                         maximumLineCount: 1
                     }
                 }

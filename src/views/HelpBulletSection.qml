@@ -2,41 +2,44 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 
-// A heading with a bulleted list; long items wrap, the bullet level with their first line.
-ColumnLayout {
+// A heading with a bulleted list; long items wrap, the bullet level with their first
+// line. Positioners, not layouts: a layout keeps the height a wrapping heading had at
+// the width of its first pass.
+Column {
     id: section
     property string heading: ""
     property var items: []
     Layout.fillWidth: true
     spacing: 8
     Text {
+        objectName: "sectionHeading"
+        width: parent.width
         text: section.heading
         font: Theme.headlineFont
         color: Theme.textPrimary
-        Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
-    ColumnLayout {
-        Layout.fillWidth: true
+    Column {
+        objectName: "sectionList"
+        width: parent.width
         spacing: 4
         Repeater {
             model: section.items
-            delegate: RowLayout {
-                id: bullet
+            delegate: Row {
+                id: row
                 required property string modelData
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 8
                 Text {
-                    Layout.alignment: Qt.AlignTop
+                    id: bullet
                     text: "•"
                     font: Theme.bodyFont
                     color: Theme.textTertiary
                 }
                 Text {
                     objectName: "bulletItem"
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    text: bullet.modelData
+                    width: row.width - bullet.width - row.spacing
+                    text: row.modelData
                     font: Theme.bodyFont
                     color: Theme.textSecondary
                     wrapMode: Text.Wrap

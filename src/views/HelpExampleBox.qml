@@ -1,22 +1,26 @@
 import QtQuick
 import QtQuick.Layouts
 
-// A heading with an example in monospaced text on a box.
-ColumnLayout {
+// A heading with an example in monospaced text on a box (positioners, as in
+// HelpBulletSection).
+Column {
     id: section
     property string heading: ""
     property string text: ""
     Layout.fillWidth: true
     spacing: 8
     Text {
+        objectName: "sectionHeading"
+        width: parent.width
         text: section.heading
         font: Theme.headlineFont
         color: Theme.textPrimary
-        Layout.fillWidth: true
+        wrapMode: Text.Wrap
     }
     Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: example.implicitHeight + 24
+        objectName: "sectionBox"
+        width: parent.width
+        height: example.implicitHeight + 24
         radius: 4
         color: Theme.backgroundSecondary
         Text {

@@ -52,12 +52,14 @@ Rectangle {
                     wrapMode: Text.Wrap
                 }
                 Button {
+                    id: closeIcon
                     objectName: "closeIcon"
                     flat: true
                     padding: 0
                     background: Item {}
                     contentItem: Icon { name: "xmark.circle.fill"; size: 20; color: Theme.textSecondary }
                     onClicked: sheet.closeRequested()
+                    FocusRing { control: closeIcon; radius: 12 }
                 }
             }
         }
@@ -72,9 +74,10 @@ Rectangle {
             contentWidth: width
             contentHeight: blockColumn.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: ScrollAreaBar {}
             ColumnLayout {
                 id: blockColumn
+                objectName: "blocks"
                 x: 20
                 y: 20
                 width: scrollArea.width - 40

@@ -1,25 +1,27 @@
 import QtQuick
 import QtQuick.Layouts
 
-// A heading with one paragraph.
-ColumnLayout {
+// A heading with one paragraph (positioners, as in HelpBulletSection).
+Column {
     id: section
     property string heading: ""
     property string text: ""
     Layout.fillWidth: true
     spacing: 8
     Text {
+        objectName: "sectionHeading"
+        width: parent.width
         text: section.heading
         font: Theme.headlineFont
         color: Theme.textPrimary
-        Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
     Text {
+        objectName: "sectionText"
+        width: parent.width
         text: section.text
         font: Theme.bodyFont
         color: Theme.textSecondary
-        Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
 }

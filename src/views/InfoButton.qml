@@ -20,4 +20,5 @@ Button {
     ToolTip.visible: hovered
     ToolTip.delay: 500
     ToolTip.text: helpText
+    FocusRing { control: control; radius: 11 }
 }

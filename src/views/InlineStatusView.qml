@@ -13,6 +13,11 @@ Item {
     signal openLogRequested()
     // An ArchiveReport, or undefined.
     property var archiveReport: undefined
+    // Whose every change reads the time again (the view model), besides a timer.
+    property QtObject changeSource: null
+    // The time the relative time counts to.
+    property date now: clock.now
+    readonly property alias clock: clock
 
     // ActionStatus.Kind
     readonly property int kindSuccess: 0
@@ -22,8 +27,13 @@ Item {
     readonly property int kind: status === undefined || status === null ? kindNotExecuted : status.kind
     readonly property bool succeeded: kind === kindSuccess || kind === kindSuccessWithNote
     readonly property bool showsSizeLine: succeeded && archiveReport !== undefined && archiveReport !== null
-    readonly property string lastRunText: succeeded ? StatusFormat.lastRunLine(status.date) : ""
+    readonly property string lastRunText: succeeded ? StatusFormat.lastRunLine(status.date, now) : ""
     readonly property string sizeText: showsSizeLine ? StatusFormat.sizeLine(archiveReport) : ""
+
+    StatusClock {
+        id: clock
+        watched: view.changeSource
+    }
 
     implicitWidth: content.implicitWidth
     implicitHeight: content.implicitHeight + 8

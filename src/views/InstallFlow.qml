@@ -1,23 +1,22 @@
 import QtQuick
 import Collatix
-import QtQuick.Dialogs
 
-// The choosing around an installer: the chooser's message in the alert (the folder
-// dialog shows none), the folder dialog, the wrong-folder alert with its retry, then
-// the installation and its result alert. One installation at a time.
+// The choosing around an installer: the folder chooser (which shows the installer's
+// message and opens on the folder to confirm), the wrong-folder alert with its retry,
+// then the installation and its result alert. One installation at a time.
 QtObject {
     id: flow
     required property var alert
-    // The item the folder dialogs belong to.
-    required property Item host
-    // The folder dialog of the chooser that is open, or null.
-    property var dialog: null
     // "titles" or "effect" while a flow runs.
     property string item: ""
-    // "", "message", "choosing", "wrongFolder", "installing" or "result".
+    // "", "choosing", "wrongFolder", "installing" or "result".
     property string stage: ""
     readonly property bool busy: stage !== ""
-    property var chooser: ({})
+    // The folder chooser; open while the stage is "choosing".
+    readonly property FolderChooser chooser: FolderChooser {
+        onChosen: (folder) => flow.chosen(folder)
+        onCancelled: flow.cancelled()
+    }
     // The number of the installation under way; its result comes with installFinished.
     property int request: -1
 
@@ -30,37 +29,12 @@ QtObject {
             showResult(request)
             return
         }
-        showChooserMessage(request)
+        openChooser(request)
     }
-    function showChooserMessage(request) {
-        chooser = request
-        stage = "message"
-        alert.show(request.title, request.message, ["OK"])
-    }
-    // A new dialog for every chooser, so no folder chosen before is still selected.
-    function openChooser() {
+    // A new chooser every time, the retry's like the first.
+    function openChooser(request) {
         stage = "choosing"
-        const properties = { title: chooser.title }
-        if (chooser.confirmLabel.length > 0)
-            properties.acceptLabel = chooser.confirmLabel
-        if (chooser.startFolder.toString().length > 0)
-            properties.currentFolder = chooser.startFolder
-        const opened = dialogComponent.createObject(host, properties)
-        opened.accepted.connect(() => flow.answer(opened, true))
-        opened.rejected.connect(() => flow.answer(opened, false))
-        dialog = opened
-        opened.open()
-    }
-    function answer(answered, accepted) {
-        if (answered !== dialog)
-            return
-        dialog = null
-        const folder = answered.selectedFolder
-        answered.destroy()
-        if (accepted)
-            chosen(folder)
-        else
-            cancelled()
+        chooser.open(request)
     }
     function chosen(folder) {
         const path = String(folder)
@@ -85,12 +59,10 @@ QtObject {
     }
     function answered(index) {
         switch (stage) {
-        case "message":
-            openChooser()
-            break
         case "wrongFolder":
             if (index === 0)
-                showChooserMessage(item === "titles" ? InstallerService.titlesChooser() : chooser)
+                openChooser(item === "titles" ? InstallerService.titlesChooser()
+                                              : InstallerService.effectChooserRequest())
             else
                 cancelled()
             break
@@ -112,5 +84,4 @@ QtObject {
         target: flow.alert
         function onAnswered(index) { flow.answered(index) }
     }
-    property Component dialogComponent: Component { FolderDialog {} }
 }

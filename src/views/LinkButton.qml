@@ -15,4 +15,5 @@ Button {
         font.underline: true
         color: Theme.accentBlue
     }
+    FocusRing { control: control; radius: 4 }
 }

@@ -1,9 +1,11 @@
 import QtQuick
 import Collatix
+import QtQuick.Controls
 import QtQuick.Layouts
 
 // One line of the log view: the entry type's symbol and the message on one line, on
-// the type's faint tint.
+// the type's faint tint. A message cut at the row's end shows whole while the pointer
+// rests on the row (and in the copied log).
 Rectangle {
     id: row
     property string text: ""
@@ -15,6 +17,7 @@ Rectangle {
                                    Theme.systemGray]
     readonly property string symbolName: symbols[entryType] || symbols[0]
     readonly property color symbolColor: colors[entryType] || colors[0]
+    readonly property bool messageCut: message.truncated
 
     implicitHeight: content.implicitHeight + 4
     radius: 4
@@ -34,6 +37,7 @@ Rectangle {
             color: row.symbolColor
         }
         Text {
+            id: message
             objectName: "logMessage"
             Layout.fillWidth: true
             text: row.text
@@ -44,4 +48,9 @@ Rectangle {
             elide: Text.ElideRight
         }
     }
+
+    HoverHandler { id: hover }
+    ToolTip.visible: hover.hovered && messageCut
+    ToolTip.delay: 300
+    ToolTip.text: text
 }

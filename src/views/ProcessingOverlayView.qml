@@ -52,6 +52,7 @@ Rectangle {
             id: stack
             x: 40
             y: 40
+            // At most 400, the text stack's padding of 40 on either side included.
             width: Math.min(400, Math.max(spinnerBox.width, textColumn.implicitWidth))
             spacing: 20
 
@@ -71,10 +72,12 @@ Rectangle {
             Column {
                 id: textColumn
                 width: parent.width
+                leftPadding: 40
+                rightPadding: 40
                 spacing: 8
                 Text {
                     objectName: "statusText"
-                    width: Math.min(implicitWidth, 400)
+                    width: Math.min(implicitWidth, 400 - 80)
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: overlay.status
                     font: Theme.headlineFont

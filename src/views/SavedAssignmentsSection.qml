@@ -135,7 +135,8 @@ SettingsSection {
                 y: 8
                 iconName: "trash"
                 text: Lang.t("Alle Effektzuordnungen löschen", "Delete all effect assignments")
-                enabled: section.rows.length > 0
+                // A run refuses to change the assignments, so the button does not offer it.
+                enabled: section.rows.length > 0 && !(section.viewModel && section.viewModel.isProcessing)
                 onClicked: section.viewModel.deleteAllAssignments()
             }
         }

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Rectangle {
     id: sheet
     property ContentViewModel viewModel: null
+    // The section to show at the opening (its objectName), e.g. the log for "Log öffnen".
+    property string initialSection: ""
     signal closeRequested()
 
     property alias firstEditor: firstEditor
@@ -24,7 +26,28 @@ Rectangle {
     clip: true
     focus: true
 
-    Component.onCompleted: InstallerService.refresh()
+    Component.onCompleted: {
+        InstallerService.refresh()
+        revealPending = initialSection.length > 0
+    }
+
+    // Kept in view while the sections are laid out, until the user scrolls.
+    property bool revealPending: false
+    function revealInitialSection() {
+        if (!revealPending)
+            return
+        const section = find(sections, initialSection)
+        if (!section)
+            return
+        const top = section.mapToItem(scrollArea.contentItem, 0, 0).y - 20
+        scrollArea.contentY = Math.max(0, Math.min(top, scrollArea.contentHeight - scrollArea.height))
+    }
+    function find(item, name) {
+        for (let i = 0; i < item.children.length; ++i)
+            if (item.children[i].objectName === name)
+                return item.children[i]
+        return null
+    }
     // Where the sheet is shown without the presenter, which takes Escape itself.
     Keys.onEscapePressed: closeRequested()
 
@@ -41,7 +64,11 @@ Rectangle {
             contentWidth: width
             contentHeight: sections.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+            onContentHeightChanged: Qt.callLater(sheet.revealInitialSection) // qmllint disable type
+            onHeightChanged: Qt.callLater(sheet.revealInitialSection) // qmllint disable type
+            onMovementStarted: sheet.revealPending = false
+            ScrollBar.vertical: ScrollAreaBar {}
 
             Column {
                 id: sections
@@ -129,6 +156,5 @@ Rectangle {
     InstallFlow {
         id: installFlow
         alert: alert
-        host: sheet
     }
 }

@@ -10,6 +10,9 @@ Popup {
     // `closeRequested()`.
     property Component sheet: null
     readonly property Item sheetItem: loader.item as Item
+    // The part of the next sheet to bring into view (its objectName); "" for its top.
+    // Cleared when the sheet closes.
+    property string reveal: ""
 
     parent: Overlay.overlay
     modal: true
@@ -22,6 +25,8 @@ Popup {
     y: parent ? Math.round((parent.height - height) / 2) : 0
     width: sheetItem ? Math.min(sheetItem.implicitWidth, parent.width - 40) : 0
     height: sheetItem ? Math.min(sheetItem.implicitHeight, parent.height - 40) : 0
+
+    onClosed: reveal = ""
 
     function present(component) {
         sheet = component

@@ -40,4 +40,5 @@ Button {
     Behavior on scale {
         NumberAnimation { duration: 100; easing.type: Easing.InOutQuad }
     }
+    FocusRing { control: control; radius: 6 }
 }

@@ -5,8 +5,8 @@
 
 namespace collatix {
 
-QString StatusFormat::lastRunLine(const QDateTime& date) const {
-    return StatusLineText::lastRunLine(date, QDateTime::currentDateTime(), QLocale());
+QString StatusFormat::lastRunLine(const QDateTime& date, const QDateTime& now) const {
+    return StatusLineText::lastRunLine(date, now.isValid() ? now : QDateTime::currentDateTime(), QLocale());
 }
 
 QString StatusFormat::sizeLine(const QVariant& report) const {

@@ -15,7 +15,8 @@ class StatusFormat : public QObject {
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE QString lastRunLine(const QDateTime& date) const;
+    // The relative time counted up to `now` (the status lines' StatusClock).
+    Q_INVOKABLE QString lastRunLine(const QDateTime& date, const QDateTime& now) const;
     // Empty without a report.
     Q_INVOKABLE QString sizeLine(const QVariant& report) const;
     // "<current> von <total>"

@@ -27,6 +27,8 @@ QtObject {
     readonly property color prominentButtonDisabledFill: Qt.rgba(70 / 255, 70 / 255, 75 / 255, 1)
     readonly property color standardButtonFill: Qt.rgba(81 / 255, 83 / 255, 81 / 255, 1)
     readonly property color buttonLabel: white
+    // The keyboard focus ring around a control.
+    readonly property color focusRing: Qt.rgba(10 / 255, 132 / 255, 1, 0.85)
     // Lines between sections, as the platform draws its dividers on dark ground.
     readonly property color divider: Qt.rgba(1, 1, 1, 0.1)
 

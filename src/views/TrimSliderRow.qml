@@ -43,6 +43,7 @@ Column {
             live: true
             value: sliderRow.value
             onMoved: sliderRow.moved(value)
+            FocusRing { control: slider; radius: 6; inset: -1 }
 
             background: Rectangle {
                 x: slider.leftPadding

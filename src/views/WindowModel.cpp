@@ -1,6 +1,8 @@
 #include "WindowModel.h"
 
 #include "AppWindows.h"
+#include "ChooserDialogs.h"
+#include "app/FileRules.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,29 +11,33 @@
 namespace collatix {
 
 void QmlWindowServices::chooseFile(const QString& title, const QStringList& extensions, ChosenPath chosen) {
-    m_pending = std::move(chosen);
-    emit fileChooserRequested(title, extensions);
+    ChooserDialogs::Request request;
+    request.title = title;
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    request.nameFilters = {QStringLiteral("FCPXML (") + patterns.join(u' ') + u')'};
+    // A bundle is a folder the chooser cannot pick: its Info.fcpxml stands for it.
+    const bool documents = extensions.contains(QStringLiteral("fcpxmld"));
+    ChooserDialogs::open(request, this, [documents, chosen = std::move(chosen)](std::optional<QString> path) {
+        if (path && documents) {
+            path = FileRules::documentForChosenFile(*path);
+            ChooserDialogs::rememberChosen(*path, false);
+        }
+        chosen(path);
+    });
 }
 
 void QmlWindowServices::chooseFolder(const QString& title, ChosenPath chosen) {
-    m_pending = std::move(chosen);
-    emit folderChooserRequested(title);
+    ChooserDialogs::Request request;
+    request.title = title;
+    request.folders = true;
+    ChooserDialogs::open(request, this, std::move(chosen));
 }
 
 void QmlWindowServices::setClipboardText(const QString& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
-}
-
-void QmlWindowServices::answer(const QUrl& url) {
-    ChosenPath pending = std::move(m_pending);
-    m_pending = nullptr;
-    if (!pending)
-        return;
-    if (url.isEmpty() || !url.isLocalFile())
-        pending(std::nullopt);
-    else
-        pending(url.toLocalFile());
 }
 
 namespace {
@@ -56,26 +62,16 @@ WindowModel::WindowModel(QObject* parent) : QObject(parent) {
     auto* services = new QmlWindowServices;
     m_viewModel = new ContentViewModel(services);
     services->setParent(m_viewModel);
-    m_services = services;
-    connect(services, &QmlWindowServices::fileChooserRequested, this, &WindowModel::fileChooserRequested);
-    connect(services, &QmlWindowServices::folderChooserRequested, this, &WindowModel::folderChooserRequested);
 }
 
 WindowModel::~WindowModel() {
     windowModels().remove(this);
     if (!m_viewModel)
         return;
-    if (m_services)
-        disconnect(m_services, nullptr, this, nullptr);
     if (m_viewModel->isRunActive())
         AppWindows::keepUntilRunEnds(m_viewModel);
     else
         delete m_viewModel;
-}
-
-void WindowModel::answerChooser(const QUrl& url) {
-    if (m_services)
-        m_services->answer(url);
 }
 
 } // namespace collatix

@@ -5,13 +5,13 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace collatix {
 
-// What the view model asks of its window, answered by the window's dialogs. It lives
-// as long as the view model (its child), which may outlive the window during a run.
+// What the view model asks of its window, answered by the program's choosers
+// (ChooserDialogs). It lives as long as the view model (its child), which may outlive
+// the window during a run; a chooser still open then closes with it.
 class QmlWindowServices : public QObject, public WindowServices {
     Q_OBJECT
 
@@ -20,15 +20,6 @@ public:
     void chooseFile(const QString& title, const QStringList& extensions, ChosenPath chosen) override;
     void chooseFolder(const QString& title, ChosenPath chosen) override;
     void setClipboardText(const QString& text) override;
-    // The open chooser's answer: a local file URL, or an empty URL for cancel.
-    void answer(const QUrl& url);
-
-signals:
-    void fileChooserRequested(const QString& title, const QStringList& extensions);
-    void folderChooserRequested(const QString& title);
-
-private:
-    ChosenPath m_pending;
 };
 
 // One window's view model with the window's services. Made by the window; when the
@@ -45,17 +36,9 @@ public:
     ContentViewModel* viewModel() const { return m_viewModel; }
     // The view models of every window.
     static QList<ContentViewModel*> viewModels();
-    // The chooser's answer: the chosen URL, or an empty one when it was cancelled.
-    Q_INVOKABLE void answerChooser(const QUrl& url);
-
-signals:
-    // The extensions are bare ("fcpxml", "fcpxmld").
-    void fileChooserRequested(const QString& title, const QStringList& extensions);
-    void folderChooserRequested(const QString& title);
 
 private:
     QPointer<ContentViewModel> m_viewModel;
-    QPointer<QmlWindowServices> m_services;
 };
 
 } // namespace collatix

@@ -57,6 +57,7 @@ Rectangle {
                     radius: 5
                     color: segment.checked ? chooser.tint : "transparent"
                 }
+                FocusRing { control: segment; radius: 6; inset: -2 }
             }
         }
     }

@@ -75,6 +75,12 @@ WorkflowPanel {
         width: parent.width
         status: panel.viewModel.youtubeDescriptionStatus
         offersLog: true
-        onOpenLogRequested: panel.viewModel.showSettings = true
+        // The settings sheet, scrolled to its processing log.
+        onOpenLogRequested: {
+            if (panel.sheets)
+                panel.sheets.reveal = "logSection"
+            panel.viewModel.showSettings = true
+        }
+        changeSource: panel.viewModel
     }
 }

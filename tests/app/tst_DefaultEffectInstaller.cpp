@@ -9,6 +9,7 @@
 #include "platform/Language.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -207,7 +208,7 @@ private slots:
             << "DefaultEffectInstaller: ❌ ReelwrightEffekt.moef nicht im Ordner gefunden";
         QTest::newRow("Reelwright is a file")
             << "built"
-            << "Fehler beim Kopieren: Ordner konnte nicht angelegt werden: " << 0
+            << "Fehler beim Kopieren: Ordner konnte nicht angelegt werden: " << int(ENOTDIR)
             << "DefaultEffectInstaller: ❌ Fehler: Ordner konnte nicht angelegt werden: ";
     }
     void failures() {

@@ -63,9 +63,33 @@ private slots:
         QCOMPARE(success.hints.value("sound-name").toString(), "message-new-instant");
         const auto& failure = notifications[1];
         QCOMPARE(failure.replacesId, 0u);
-        QCOMPARE(failure.hints.value("urgency").toInt(), 2);
+        // The critical sound only: critical urgency would keep it on screen.
+        QCOMPARE(failure.hints.value("urgency").toInt(), 1);
         QCOMPARE(failure.hints.value("sound-name").toString(), "dialog-warning");
         QVERIFY(success.id != failure.id);
+    }
+
+    // Without any session bus both the permission's and a notification's failure are
+    // printed with the bus's reason.
+    void noSessionBus() {
+        const QDBusConnection none =
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/collatix-bus"),
+                                          QStringLiteral("collatix-no-bus"));
+        QVERIFY(!none.isConnected());
+        const QString prefixes[] = {QStringLiteral("❌ Notification authorization error: "),
+                                    QStringLiteral("❌ Failed to send notification: ")};
+        for (int i = 0; i < 2; ++i) {
+            StdoutCapture output;
+            if (i == 0)
+                NotificationManager::shared().requestAuthorization(none);
+            else
+                NotificationManager::shared().send(none, QStringLiteral("Title"), QStringLiteral("Body"), false);
+            QVERIFY(QTest::qWaitFor([&] { return !output.current().isEmpty(); }, 5000));
+            const QStringList lines = output.lines();
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(prefixes[i]) && lines[0].size() > prefixes[i].size(), qPrintable(lines[0]));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("collatix-no-bus"));
     }
 
     void sendFailureIsOnlyPrinted() {

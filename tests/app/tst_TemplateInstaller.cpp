@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 using namespace collatix;
 using namespace collatix::test;
@@ -354,6 +356,27 @@ private slots:
             QCOMPARE(QFile::symLinkTarget(target + "/NOTRIX1/Alias.moti"), target + "/NOTRIX1/NOTRIX1.moti");
         QCOMPARE(TemplateInstaller::templatesInstalledFlag(), error.isEmpty());
         QCOMPARE(sandbox.leftInTemporary(), QStringList());
+    }
+
+    // A file called "Reelwright" where the folder should be: the error names that
+    // file and the system's reason, in the window's language.
+    void reelwrightIsAFileNamed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("German") << "de-DE" << "Ordner konnte nicht angelegt werden: ";
+        QTest::newRow("English") << "en-US" << "Could not create folder: ";
+    }
+    void reelwrightIsAFileNamed() {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        Language::setOverride(language);
+        InstallerSandbox sandbox;
+        QVERIFY(sandbox.useBuiltArchive("Templates.zip"));
+        const QString titles = sandbox.homeFolder("X/Titel");
+        QVERIFY(InstallerSandbox::write(titles + "/Reelwright", "a file"));
+        const Outcome outcome = installInto(titles);
+        Language::setOverride(std::nullopt);
+        QCOMPARE(outcome.error, text + titles + "/Reelwright (" + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ")");
     }
 
     // A file called "Reelwright" is left alone; the copy into it fails.

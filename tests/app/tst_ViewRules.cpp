@@ -12,7 +12,6 @@
 
 using namespace collatix;
 
-Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<QRectF>)
 
 // The rules the window computes in C++: the first height of a window, the status
@@ -23,27 +22,56 @@ class ViewRulesTest : public QObject {
 private slots:
     void heightRule_data() {
         QTest::addColumn<QRectF>("frame");
-        QTest::addColumn<std::optional<double>>("available");
+        QTest::addColumn<std::optional<QRectF>>("available");
+        QTest::addColumn<double>("minimum");
         QTest::addColumn<std::optional<QRectF>>("expected");
+        const auto screen = [](double height) { return std::optional<QRectF>(QRectF(0, 0, 1920, height)); };
+        const auto frame = [](double y, double height) { return std::optional<QRectF>(QRectF(100, y, 900, height)); };
         QTest::newRow("1118 grows keeping its centre")
-            << QRectF(100, 200, 900, 1118) << std::optional<double>(1400)
-            << std::optional<QRectF>(QRectF(100, 199, 900, 1120));
-        QTest::newRow("1119 stays") << QRectF(100, 200, 900, 1119) << std::optional<double>(1400)
-                                    << std::optional<QRectF>();
-        QTest::newRow("taller than the screen stays")
-            << QRectF(0, 0, 900, 1300) << std::optional<double>(1000) << std::optional<QRectF>();
-        QTest::newRow("cut to the screen") << QRectF(10, 50, 900, 950) << std::optional<double>(1000)
-                                           << std::optional<QRectF>(QRectF(10, 25, 900, 1000));
-        QTest::newRow("no screen keeps 1120") << QRectF(0, 100, 800, 900) << std::optional<double>()
-                                              << std::optional<QRectF>(QRectF(0, -10, 800, 1120));
+            << QRectF(100, 200, 900, 1118) << screen(1400) << 900.0 << frame(199, 1120);
+        QTest::newRow("1119 stays") << QRectF(100, 200, 900, 1119) << screen(1400) << 900.0 << std::optional<QRectF>();
+        QTest::newRow("1120 on a screen of 1400 stays")
+            << QRectF(100, 100, 900, 1120) << screen(1400) << 900.0 << std::optional<QRectF>();
+        QTest::newRow("1120 on a screen of exactly 1120 stays")
+            << QRectF(100, 0, 900, 1120) << screen(1120) << 900.0 << std::optional<QRectF>();
+        // The first window opens 1120 high: on every screen lower than that it is cut
+        // to the screen's available height.
+        QTest::newRow("1120 on a 1080 screen with a panel")
+            << QRectF(100, 0, 900, 1120) << screen(1040) << 900.0 << frame(0, 1040);
+        QTest::newRow("1120 on a 1000 screen") << QRectF(100, 0, 900, 1120) << screen(1000) << 900.0 << frame(0, 1000);
+        QTest::newRow("1120 on a 900 screen") << QRectF(100, 0, 900, 1120) << screen(900) << 900.0 << frame(0, 900);
+        QTest::newRow("1120 on a 768 screen keeps its minimum")
+            << QRectF(100, 0, 900, 1120) << screen(768) << 900.0 << frame(0, 900);
+        QTest::newRow("the minimum counts the window's decorations")
+            << QRectF(100, 0, 900, 1150) << screen(900) << 930.0 << frame(0, 930);
+        QTest::newRow("taller than the screen is cut to it")
+            << QRectF(100, 0, 900, 1300) << screen(1000) << 900.0 << frame(0, 1000);
+        QTest::newRow("cut to the screen, kept inside it")
+            << QRectF(100, 50, 900, 950) << screen(1000) << 900.0 << frame(0, 1000);
+        QTest::newRow("below a top panel")
+            << QRectF(100, 0, 900, 1120) << std::optional<QRectF>(QRectF(0, 32, 1920, 1048)) << 900.0
+            << frame(32, 1048);
+        QTest::newRow("on a second screen, kept below its top")
+            << QRectF(100, 1100, 900, 1000) << std::optional<QRectF>(QRectF(0, 1080, 1920, 1400)) << 900.0
+            << frame(1080, 1120);
+        QTest::newRow("no screen keeps 1120") << QRectF(100, 100, 900, 900) << std::optional<QRectF>() << 900.0
+                                              << frame(-10, 1120);
         QTest::newRow("height that cannot be compared")
-            << QRectF(0, 0, 900, qQNaN()) << std::optional<double>(1400) << std::optional<QRectF>();
+            << QRectF(100, 0, 900, qQNaN()) << screen(1400) << 900.0 << std::optional<QRectF>();
     }
     void heightRule() {
         QFETCH(QRectF, frame);
-        QFETCH(std::optional<double>, available);
+        QFETCH(std::optional<QRectF>, available);
+        QFETCH(double, minimum);
         QFETCH(std::optional<QRectF>, expected);
-        QCOMPARE(WindowHeightRule::adjustedFrame(frame, available), expected);
+        const std::optional<QRectF> adjusted = WindowHeightRule::adjustedFrame(frame, available, minimum);
+        QCOMPARE(adjusted, expected);
+        // Whatever it did, the window ends up within the screen where the screen has room.
+        if (available && available->height() >= minimum && !qIsNaN(frame.height())) {
+            const QRectF result = adjusted.value_or(frame);
+            QVERIFY(result.height() <= available->height());
+            QVERIFY(result.top() >= available->top() || frame.top() < available->top());
+        }
     }
 
     void relativeTime_data() {

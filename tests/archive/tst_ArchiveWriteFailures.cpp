@@ -4,6 +4,7 @@
 #include "RecordingLog.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
+#include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
@@ -98,6 +99,12 @@ private slots:
         }
         QCOMPARE(failed, std::int64_t(1));
         QVERIFY(log.contains("  ✗ FEHLER: C0001.MP4"));
+        // cp's status 1 in the failure block, as the copy phase tells every platform error.
+        const QStringList errors = log.messages(LogEntryType::error);
+        QCOMPARE(errors.mid(errors.size() - 4),
+                 (QStringList{"     Error: /bin/cp failed with status 1", "     NSError Domain: cp",
+                              "     NSError Code: 1",
+                              "     NSLocalizedDescriptionKey: /bin/cp failed with status 1"}));
         QCOMPARE(entries(media), QStringList());
         QVERIFY(context.bundledAssets->assets().empty());
         QCOMPARE(QString::fromUtf8(
@@ -114,6 +121,8 @@ private slots:
         QVERIFY(writeFile(run.media("b.mov"), "copy"));
         QVERIFY(writeFile(run.info(), "earlier"));
         run.context.bundledAssets->registerAsset("copied", {"./Media/b.mov", "file:///m/b.mov", false, 4});
+        // The trim task took the bundle's lock before the disk filled up.
+        ArchiveBundleGuard::lock(run.context);
         QString description;
         {
             const FileSizeLimit full{0};

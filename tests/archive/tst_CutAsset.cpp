@@ -317,8 +317,18 @@ private slots:
             expected << "    Concat (" + QString::number(n) + " Segmente): ffmpeg " +
                             FFmpegRunner::commandLineText(Task::concatArguments(output));
         }
-        QCOMPARE(run.log.messages(), expected);
+        // ffmpeg writes a fresh temporary name beside the output, which takes the output's
+        // name only once the cut has been checked.
+        QStringList logged = run.log.messages();
+        static const QRegularExpression temporaryName(
+            QStringLiteral("/\\.([^/\"]+)\\.collatix-tmp-[A-Za-z0-9]{6}\\.[^./\"]+(\"?)$"));
+        for (QString& line : logged)
+            if (line.contains(" ffmpeg ") && !line.contains("/seg_"))
+                line.replace(temporaryName, QStringLiteral("/\\1\\2"));
+        QCOMPARE(logged, expected);
         QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+        QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(output).fileName()});
 
         // The output holds the planned video, give or take a frame per segment: where the
         // joins place the frames exactly is the time rewrite's concern, not this one's.

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TaskWait.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -172,10 +175,14 @@ private slots:
     }
 
     void aFailingCopyLogsCpsOutput() {
-        Run run; // no Media folder: cp cannot create the target
-        const QString source = run.source("a.mov");
+        Run run; // a full disk: cp cannot write the copy
+        const QString source = run.source("a.mov", QByteArray(64 * 1024, 'm'));
+        Task::createProjectFolder(run.context);
+        run.log.lines.clear();
         const QString target = QDir(run.media()).filePath("a.mov");
         try {
+            const collatix::test::FileSizeLimit full{4096};
+            QVERIFY(full.active());
             waitForTask(Task::copyWithCp(source, target, run.context));
             QFAIL("no error");
         } catch (const PlatformError& error) {
@@ -185,9 +192,10 @@ private slots:
             QCOMPARE(error.userInfoText(PlatformError::localizedDescriptionKey),
                      std::optional<QString>("/bin/cp failed with status 1"));
             const QString stderrText = error.userInfoText(PlatformError::stderrKey).value_or("");
-            QVERIFY2(stderrText.startsWith("/bin/cp: cannot create regular file") &&
-                         stderrText.endsWith("\n"),
-                     qPrintable(stderrText));
+            QVERIFY2(stderrText.startsWith("/bin/cp: ") && stderrText.endsWith("\n"), qPrintable(stderrText));
+            // What cp wrote before it failed is gone with its temporary name.
+            QCOMPARE(QDir(run.media()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
             QCOMPARE(run.log.messages(), (QStringList{"     /bin/cp stderr: " + stderrText.trimmed(),
                                                       "     /bin/cp exit code: 1"}));
             QCOMPARE(run.log.lines[0].type, LogEntryType::error);
@@ -371,11 +379,14 @@ private slots:
                  qPrintable(lines.value(4)));
         QCOMPARE(lines.value(5), QString("│  Ziel beschreibbar: NEIN"));
         const QString target = run.media() + "/a.mov";
-        QCOMPARE(run.log.messages(LogEntryType::error).mid(2),
+        // The copy's temporary file cannot be made where there is no Media folder.
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+        QCOMPARE(run.log.messages(LogEntryType::error),
                  (QStringList{"  ✗ FEHLER: a.mov", "     Quelle: " + a, "     Ziel: " + target,
-                              "     Error: /bin/cp failed with status 1", "     NSError Domain: cp",
-                              "     NSError Code: 1",
-                              "     NSLocalizedDescriptionKey: /bin/cp failed with status 1"}));
+                              "     Error: Temporäre Datei für " + target + " konnte nicht angelegt werden: " +
+                                  reason,
+                              "     NSError Domain: POSIX", "     NSError Code: " + QString::number(ENOENT),
+                              "     NSFilePathErrorKey: " + target}));
         QCOMPARE(lines.mid(lines.size() - 5), Run::result(0, 0, 1, 1));
         QVERIFY(run.context.bundledAssets->assets().empty());
         QCOMPARE(run.srcOf("r1"), MediaPath::src(a));

@@ -1,12 +1,15 @@
 #include "TestRegistry.h"
 #include "platform/Error.h"
 #include "platform/FileTree.h"
+#include "platform/Language.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace collatix;
@@ -59,6 +62,66 @@ private slots:
         QVERIFY(write(dir.filePath("taken"), "mine"));
         QVERIFY_THROWS_EXCEPTION(Error, FileTree::copy(dir.filePath("source/a.txt"), dir.filePath("taken")));
         QCOMPARE(QFileInfo(dir.filePath("taken")).size(), 4);
+    }
+
+    // The folders above are made too; what stands in the way, or cannot be made, is
+    // named with the system's reason, in the window's language.
+    void makeFoldersNamesTheCause_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("code");
+        QTest::newRow("made") << "de-DE" << "" << "a/b/c" << "" << 0;
+        QTest::newRow("already there") << "de-DE" << "folder a/b" << "a/b" << "" << 0;
+        QTest::newRow("a file in the way, German") << "de-DE" << "file a/Reelwright" << "a/Reelwright/NOTRIX1"
+                                                   << "a/Reelwright" << ENOTDIR;
+        QTest::newRow("a file in the way, English") << "en-US" << "file a/Reelwright" << "a/Reelwright"
+                                                    << "a/Reelwright" << ENOTDIR;
+        QTest::newRow("a link to nothing in the way") << "en-US" << "dangling a/x" << "a/x/y" << "a/x" << ENOTDIR;
+        QTest::newRow("no permission") << "en-US" << "locked a" << "a/b/c" << "a/b" << EACCES;
+    }
+    void makeFoldersNamesTheCause() {
+        QFETCH(QString, language);
+        QFETCH(QString, setup);
+        QFETCH(QString, make);
+        QFETCH(QString, cause);
+        QFETCH(int, code);
+        if (code == EACCES && ::geteuid() == 0)
+            QSKIP("root may write anywhere");
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        const QString kind = setup.section(u' ', 0, 0);
+        const QString item = setup.section(u' ', 1);
+        if (kind == "folder" || kind == "locked")
+            QVERIFY(dir.mkpath(item));
+        if (kind == "file")
+            QVERIFY(dir.mkpath(QFileInfo(item).path()) && write(dir.filePath(item), "a file"));
+        if (kind == "dangling")
+            QVERIFY(dir.mkpath(QFileInfo(item).path()) && QFile::link("nowhere", dir.filePath(item)));
+        if (kind == "locked")
+            QVERIFY(QFile::setPermissions(dir.filePath(item), QFile::ReadOwner | QFile::ExeOwner));
+        Language::setOverride(language);
+        QString description;
+        try {
+            FileTree::makeFolders(dir.filePath(make));
+        } catch (const Error& error) {
+            description = error.description();
+            QCOMPARE(error.code(), code);
+        }
+        Language::setOverride(std::nullopt);
+        if (kind == "locked")
+            QFile::setPermissions(dir.filePath(item), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (cause.isEmpty()) {
+            QCOMPARE(description, QString());
+            QVERIFY(QFileInfo(dir.filePath(make)).isDir());
+            return;
+        }
+        const QString text = language == "de-DE" ? "Ordner konnte nicht angelegt werden: "
+                                                 : "Could not create folder: ";
+        QCOMPARE(description, text + dir.filePath(cause) + " (" + QString::fromLocal8Bit(std::strerror(code)) + ")");
+        if (kind == "file")
+            QVERIFY(QFileInfo(dir.filePath(item)).isFile());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "export/RoleEffectMapping.h"
 #include "model/MediaPath.h"
 #include "platform/ApplicationPaths.h"
+#include "views/ChooserDialogs.h"
 
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
@@ -27,6 +28,11 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -288,6 +294,106 @@ QObject* ViewTestSupport::logTail(int count, int type) {
     for (int i = 1; i <= count; ++i)
         tail->append(LogEntry::make(LogEntryType(type), QStringLiteral("Zeile %1").arg(i)));
     return tail;
+}
+
+// ---- Choosers ----
+
+namespace {
+
+QDialog* openChooserWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == QLatin1String("chooser"))
+            return qobject_cast<QDialog*>(widget);
+    }
+    return nullptr;
+}
+
+QFileDialog* openFileDialog() {
+    QDialog* window = openChooserWindow();
+    if (!window)
+        return nullptr;
+    if (auto* files = qobject_cast<QFileDialog*>(window))
+        return files;
+    return window->findChild<QFileDialog*>(QStringLiteral("chooserFiles"));
+}
+
+QPushButton* confirmButton(QFileDialog* files) {
+    auto* box = files ? files->findChild<QDialogButtonBox*>() : nullptr;
+    if (!box)
+        return nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QVariantMap ViewTestSupport::chooser() const {
+    QDialog* window = openChooserWindow();
+    QFileDialog* files = openFileDialog();
+    if (!window || !files)
+        return {{QStringLiteral("open"), false}};
+    const auto* message = window->findChild<QLabel*>(QStringLiteral("chooserMessage"));
+    QPushButton* confirm = confirmButton(files);
+    return {{QStringLiteral("open"), true},
+            {QStringLiteral("title"), window->windowTitle()},
+            {QStringLiteral("folder"), files->directory().absolutePath()},
+            {QStringLiteral("folders"), files->fileMode() == QFileDialog::Directory},
+            {QStringLiteral("message"), message ? message->text() : QString()},
+            {QStringLiteral("acceptText"), confirm ? confirm->text() : QString()},
+            {QStringLiteral("acceptEnabled"), confirm && confirm->isEnabled()},
+            {QStringLiteral("cancelText"),
+             files->findChild<QDialogButtonBox*>() && files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)
+                 ? files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text()
+                 : QString()},
+            {QStringLiteral("native"), !files->testOption(QFileDialog::DontUseNativeDialog)},
+            {QStringLiteral("windowColor"), window->palette().color(QPalette::Window).name()},
+            {QStringLiteral("textColor"), window->palette().color(QPalette::WindowText).name()}};
+}
+
+bool ViewTestSupport::pressInChooser(int key) {
+    QDialog* window = openChooserWindow();
+    if (!window)
+        return false;
+    window->activateWindow();
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != window)
+        target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key(key));
+    return true;
+}
+
+bool ViewTestSupport::clickChooserConfirm() {
+    QPushButton* confirm = confirmButton(openFileDialog());
+    if (!confirm || !confirm->isEnabled())
+        return false;
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    return true;
+}
+
+bool ViewTestSupport::chooseInChooser(const QString& folder, const QString& file) {
+    QFileDialog* files = openFileDialog();
+    if (!files)
+        return false;
+    files->setDirectory(folder);
+    if (!file.isEmpty())
+        files->selectFile(QDir(folder).filePath(file));
+    static_cast<QDialog*>(files)->accept();
+    return true;
+}
+
+bool ViewTestSupport::cancelChooser() {
+    QFileDialog* files = openFileDialog();
+    if (!files)
+        return false;
+    files->reject();
+    return true;
+}
+
+void ViewTestSupport::forgetChosenFolders() {
+    ChooserDialogs::forgetChosen();
 }
 
 void ViewTestSupport::clearOpenedLinks() {

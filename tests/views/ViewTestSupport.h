@@ -78,6 +78,20 @@ public:
     Q_INVOKABLE void sendKey(QObject* window, int key, int modifiers);
     // A log tail of its own holding `count` lines "Zeile 1", "Zeile 2", ... of that type.
     Q_INVOKABLE QObject* logTail(int count, int type = 0);
+    // ---- Choosers ----
+    // The open chooser: {open, title, folder (the one it shows), folders (a folder
+    // chooser), message, acceptText, acceptEnabled, native (the desktop's dialog may
+    // stand in), windowColor, textColor}; {open: false} when none is open.
+    Q_INVOKABLE QVariantMap chooser() const;
+    // A key pressed where the open chooser's focus is (Return: Qt.Key_Return).
+    Q_INVOKABLE bool pressInChooser(int key);
+    // One click on the chooser's confirm button.
+    Q_INVOKABLE bool clickChooserConfirm();
+    // The user goes to a folder (and picks a file in it, when given) and confirms.
+    Q_INVOKABLE bool chooseInChooser(const QString& folder, const QString& file = {});
+    Q_INVOKABLE bool cancelChooser();
+    // A fresh program: no folder chosen before.
+    Q_INVOKABLE void forgetChosenFolders();
     QStringList openedLinks() const { return m_openedLinks; }
     Q_INVOKABLE void clearOpenedLinks();
 

@@ -29,6 +29,8 @@ Item {
         function open(component) {
             presenter.present(component)
             tryCompare(presenter, "opened", true)
+            // The sections are laid out at the next frame.
+            waitForRendering(presenter.sheetItem)
             return presenter.sheetItem
         }
 
@@ -112,6 +114,71 @@ Item {
             scroll.contentY = scroll.contentHeight - scroll.height
             compare(title.mapToItem(sheet, 0, 0).y, titleY)
             verify(scroll.contentY > 0)
+        }
+
+        // Every block below the one before it, 20 apart; in each section the body
+        // (list, paragraph or example box) 8 below its heading and inside its block;
+        // every text at its full height. Both languages, every sheet.
+        function test_blocksLaidOut_data() {
+            const rows = []
+            for (const sheet of sheets())
+                for (const language of ["de-DE", "en-US"])
+                    rows.push({ tag: sheet.tag + ", " + language, component: sheet.component, language: language })
+            return rows
+        }
+        function test_blocksLaidOut(data) {
+            LanguageRule.setOverride(data.language)
+            const sheet = open(data.component)
+            waitForRendering(sheet)
+            const blocks = findChild(sheet, "blocks")
+            const top = (item) => item.mapToItem(blocks, 0, 0).y
+            const bottom = (item) => top(item) + item.height
+            let previous = null
+            let sections = 0
+            for (let i = 0; i < blocks.children.length; ++i) {
+                const block = blocks.children[i]
+                if (!block.visible)
+                    continue
+                if (previous !== null)
+                    fuzzyCompare(top(block) - bottom(previous), 20, 1,
+                                 "block " + i + " at " + top(block) + ", the one before ends at " + bottom(previous))
+                previous = block
+                if (block.contentHeight !== undefined)
+                    verify(block.height >= block.contentHeight - 0.5, "paragraph " + i + " cut")
+                const heading = findChild(block, "sectionHeading")
+                if (!heading)
+                    continue
+                sections += 1
+                const body = findChild(block, "sectionList") || findChild(block, "sectionText")
+                             || findChild(block, "sectionBox")
+                verify(body !== null, "section " + heading.text + " without a body")
+                verify(heading.height >= heading.contentHeight - 0.5, heading.text + " cut")
+                fuzzyCompare(heading.height, heading.contentHeight, 1, heading.text + " higher than its lines")
+                fuzzyCompare(top(heading), top(block), 0.5, heading.text)
+                fuzzyCompare(top(body) - bottom(heading), 8, 1,
+                             heading.text + ": body at " + top(body) + ", heading ends at " + bottom(heading))
+                verify(bottom(body) <= bottom(block) + 0.5, heading.text + ": body reaches past its section")
+                for (let r = 0; r < body.children.length; ++r) {
+                    const item = findChild(body.children[r], "bulletItem")
+                    if (!item)
+                        continue
+                    verify(item.height >= item.contentHeight - 0.5, item.text + " cut")
+                    verify(bottom(item) <= bottom(body) + 0.5, item.text + " below its list")
+                }
+            }
+            verify(sections > 0)
+        }
+
+        // A sheet's scroll bar shows only while its content scrolls.
+        function test_scrollBarOnlyWhenScrolling_data() { return sheets() }
+        function test_scrollBarOnlyWhenScrolling(data) {
+            const sheet = open(data.component)
+            const area = findChild(sheet, "scrollArea")
+            const bar = findChild(area, "scrollBar")
+            compare(bar.visible, area.contentHeight > area.height + 0.5)
+            // With room for all of it, nothing scrolls and no bar shows.
+            area.contentHeight = area.height
+            verify(!bar.visible)
         }
 
         function test_exampleTextLines() {

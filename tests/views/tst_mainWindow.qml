@@ -129,20 +129,147 @@ Item {
 
         // The chooser cannot pick a folder: its bundle's Info.fcpxml stands for it.
         function test_chooserLoadsBundle_data() {
-            return [{ tag: "Info.fcpxml of a bundle", chosen: "Trip.fcpxmld/Info.fcpxml", name: "Trip.fcpxmld" },
-                    { tag: "export", chosen: "Reise.fcpxml", name: "Reise.fcpxml" }]
+            return [{ tag: "Info.fcpxml of a bundle", folder: "/Trip.fcpxmld", chosen: "Info.fcpxml", name: "Trip.fcpxmld" },
+                    { tag: "export", folder: "", chosen: "Reise.fcpxml", name: "Reise.fcpxml" }]
         }
         function test_chooserLoadsBundle(data) {
             const dir = TestSupport.temporaryFolder()
             TestSupport.writeDocument(dir + "/Trip.fcpxmld/Info.fcpxml", ["Interview"])
             TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"])
+            waitForRendering(window)
             mouseClick(findChild(part("documentBox"), "chooseButton"))
-            window.content.answerFileChooser("file://" + dir + "/" + data.chosen)
+            tryVerify(() => TestSupport.chooser().open)
+            verify(TestSupport.chooseInChooser(dir + data.folder, data.chosen))
             tryVerify(() => viewModel.selectedFileURL.length > 0)
             compare(viewModel.selectedFileURL, dir + "/" + (data.name === "Trip.fcpxmld" ? "Trip.fcpxmld/Info.fcpxml" : data.name))
             const log = viewModel.logEntries.map((e) => e.message)
             verify(log.indexOf("Ausgewählt: " + data.name) >= 0, log.join("\n"))
             compare(viewModel.videoRoles.length, 1)
+        }
+
+        // The header boxes at both sizes and in both languages: side by side, equally
+        // wide and high, their state areas at least their minimum plus padding (44 + 24
+        // empty, 60 + 16 loaded), the empty texts on at most two lines, a long name and
+        // folder cut at their end.
+        function test_headerBoxes_data() {
+            const rows = []
+            for (const size of [[900, 1120], [800, 900]])
+                for (const language of ["de-DE", "en-US"])
+                    for (const loaded of [false, true])
+                        rows.push({ tag: size.join("x") + " " + language + (loaded ? " loaded" : " empty"),
+                                    width: size[0], height: size[1], language: language, loaded: loaded })
+            return rows
+        }
+        function test_headerBoxes(data) {
+            LanguageRule.setOverride(data.language)
+            window.width = data.width
+            window.height = data.height
+            if (data.loaded) {
+                const dir = TestSupport.temporaryFolder() + "/Ein sehr langer Ordnername für das Projekt im Sommer"
+                const document = TestSupport.writeDocument(dir + "/Reise nach Lissabon und Porto im Sommer 2026 Schnitt.fcpxml",
+                                                           ["Interview"])
+                viewModel.loadFile(document)
+                verify(TestSupport.writeText(dir + "/Ausgabe für die Archivierung des Projekts/.keep", ""))
+                viewModel.outputDirectory = dir + "/Ausgabe für die Archivierung des Projekts"
+            }
+            waitForRendering(window)
+            const documentBox = part("documentBox")
+            const outputBox = part("outputBox")
+            const header = part("header")
+            const top = (item) => item.mapToItem(header, 0, 0).y
+            const left = (item) => item.mapToItem(header, 0, 0).x
+            fuzzyCompare(top(documentBox), top(outputBox), 0.5)
+            fuzzyCompare(documentBox.height, outputBox.height, 0.5)
+            fuzzyCompare(documentBox.width, outputBox.width, 1)
+            fuzzyCompare(left(outputBox) - (left(documentBox) + documentBox.width), 20, 1)
+            const gear = part("settingsButton")
+            fuzzyCompare(top(gear), top(outputBox), 0.5)
+            fuzzyCompare(left(gear) + gear.width, data.width - 40, 1)
+            for (const box of [documentBox, outputBox]) {
+                verify(top(box) + box.height <= header.height, box.objectName + " below the header")
+                const state = findChild(box, data.loaded ? "loadedState" : "emptyState")
+                verify(state.visible)
+                verify(state.height >= (data.loaded ? 76 : 68) - 0.5, box.objectName + " " + state.height)
+                verify(top(state) + state.height <= top(box) + box.height, box.objectName + " state outside the box")
+                if (data.loaded) {
+                    for (const name of ["loadedName", "loadedFolder"]) {
+                        const text = findChild(box, name)
+                        compare(text.elide, Text.ElideRight)
+                        compare(text.lineCount, 1)
+                        verify(text.mapToItem(state, text.width, 0).x <= state.width - 8 + 0.5, name)
+                    }
+                } else {
+                    const text = findChild(box, "emptyText")
+                    verify(text.lineCount <= 2, box.objectName + ": " + text.lineCount + " lines")
+                    const button = findChild(box, "chooseButton")
+                    verify(text.mapToItem(state, text.width, 0).x <= button.mapToItem(state, 0, 0).x)
+                }
+            }
+        }
+
+        // "Log öffnen" of a failed run opens the settings sheet with its processing log
+        // in sight; the gear button opens it at its top.
+        function test_openLogShowsTheLog_data() {
+            return [{ tag: "900x1120", width: 900, height: 1120 }, { tag: "800x900", width: 800, height: 900 }]
+        }
+        function test_openLogShowsTheLog(data) {
+            window.width = data.width
+            window.height = data.height
+            const files = prepare(["Interview"])
+            viewModel.loadFile(files.document)
+            viewModel.outputDirectory = files.out
+            viewModel.assignEffect("Interview", files.effect)
+            // The output folder has become a file: the FCPXML cannot be written.
+            verify(TestSupport.removePath(files.out))
+            verify(TestSupport.writeText(files.out, ""))
+            showSide(0)
+            viewModel.startColorGrading()
+            tryCompare(viewModel, "isProcessing", false, 20000)
+            compare(viewModel.colorGradingStatus.kind, 2)
+            const link = findChild(part("colorGradingView"), "openLog")
+            verify(link.visible)
+            mouseClick(link)
+            const presenter = window.content.sheets
+            tryCompare(presenter, "opened", true)
+            const sheet = presenter.sheetItem
+            const area = findChild(sheet, "scrollArea")
+            const log = findChild(sheet, "logSection")
+            tryVerify(() => {
+                const top = log.mapToItem(area, 0, 0).y
+                return area.contentY > 0 && top >= 0 && top + log.height <= area.height + 0.5
+            }, 3000, "the log is not in sight")
+            presenter.close()
+            tryCompare(presenter, "visible", false)
+            viewModel.showSettings = false
+
+            mouseClick(part("settingsButton"))
+            tryCompare(presenter, "opened", true)
+            waitForRendering(presenter.sheetItem)
+            compare(findChild(presenter.sheetItem, "scrollArea").contentY, 0)
+            presenter.close()
+            tryCompare(presenter, "visible", false)
+        }
+
+        // The side's scroll bar shows only while the side scrolls.
+        function test_scrollBarOnlyWhenScrolling_data() {
+            return [{ tag: "short side", width: 900, height: 1120, side: 1, loaded: false },
+                    { tag: "long side", width: 800, height: 900, side: 1, loaded: true }]
+        }
+        function test_scrollBarOnlyWhenScrolling(data) {
+            window.width = data.width
+            window.height = data.height
+            if (data.loaded) {
+                const files = prepare(["Interview", "B-Roll", "A-cam", "Drohne", "Ton", "Titel"])
+                viewModel.loadFile(files.document)
+            }
+            showSide(data.side)
+            const area = part("scrollArea")
+            const bar = findChild(area, "scrollBar")
+            const scrolls = area.contentHeight > area.height + 0.5
+            compare(scrolls, data.loaded)
+            compare(bar.visible, scrolls)
+            if (scrolls)
+                verify(bar.size < 1)
         }
 
         function test_removeButtons() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import Collatix
 import CollatixTest
 
@@ -262,6 +263,23 @@ Item {
             compare(TestSupport.mappingFileContent(), data.file)
         }
 
+        // While a run is under way the button is disabled, as the view model refuses it.
+        function test_deleteAllDisabledDuringRun() {
+            const dir = TestSupport.temporaryFolder()
+            viewModel.loadFile(TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"]))
+            verify(TestSupport.writeText(dir + "/out/.keep", ""))
+            viewModel.outputDirectory = dir + "/out"
+            viewModel.exportChapterMarkers = true
+            TestSupport.setAssignments(viewModel, { "Interview": "Warm" })
+            const button = child("deleteAllButton", child("assignmentsSection"))
+            verify(button.enabled)
+            viewModel.startYouTubeDescription()
+            verify(viewModel.isProcessing)
+            verify(!button.enabled)
+            tryCompare(viewModel, "isProcessing", false, 20000)
+            verify(button.enabled)
+        }
+
         // A long role or effect name wraps inside the assignment box, short ones stay on one line.
         function test_longNamesWrapInsideTheBox() {
             TestSupport.setAssignments(viewModel, { "A-cam": "LUT",
@@ -291,14 +309,15 @@ Item {
             tryCompare(sheet.alert, "opened", true)
             keyClick(Qt.Key_Return)
         }
-        function openDialog() {
-            tryVerify(() => sheet.installFlow.dialog !== null && sheet.installFlow.dialog.visible)
-            return sheet.installFlow.dialog
+        // The installer's folder chooser once it is open.
+        function openChooser() {
+            tryVerify(() => TestSupport.chooser().open)
+            return TestSupport.chooser()
         }
         function chooseFolder(path) {
-            const dialog = openDialog()
-            dialog.selectedFolder = "file://" + path
-            dialog.accept()
+            openChooser()
+            verify(TestSupport.chooseInChooser(path))
+            tryVerify(() => !TestSupport.chooser().open)
         }
         function checkRow(which, installed) {
             const row = installRow(which)
@@ -350,31 +369,24 @@ Item {
             click(child("installButton", installRow(data.which)))
 
             if (!data.noArchive) {
-                tryCompare(sheet.alert, "opened", true)
+                // The chooser carries the installer's message itself: no alert before it.
+                const chooser = openChooser()
+                verify(!sheet.alert.opened)
                 if (data.chooserTitle !== undefined)
-                    compare(sheet.alert.title, data.chooserTitle)
+                    compare(chooser.title, data.chooserTitle)
                 if (data.chooserMessage !== undefined)
-                    verify(sheet.alert.message.startsWith(data.chooserMessage), sheet.alert.message)
-                compare(sheet.alert.buttons, ["OK"])
-                if (data.cancelAfterWrong) {
-                    // Clicked: the alert's next opening still takes the keys.
-                    mouseClick(child("alertButton0", sheet.alert.contentItem))
-                } else {
-                    pressAlert()
-                }
-                const dialog = openDialog()
-                compare(dialog.title, data.chooserTitle !== undefined ? data.chooserTitle : dialog.title)
+                    verify(chooser.message.startsWith(data.chooserMessage), chooser.message)
+                verify(chooser.folders)
                 if (data.which === "effect")
-                    compare(dialog.acceptLabel, "Auswählen")
+                    compare(chooser.acceptText, "Auswählen")
                 // It opens in the Titles or Effects folder where there is one.
                 if (data.folder && !data.wrong)
-                    compare(String(dialog.currentFolder), "file://" + home + "/" + data.folder)
+                    compare(chooser.folder, home + "/" + data.folder)
                 if (data.cancel) {
-                    openDialog().reject()
+                    verify(TestSupport.cancelChooser())
                 } else {
                     if (data.wrong) {
                         TestSupport.makeFolder(home + "/" + data.wrong)
-                        var first = openDialog()
                         chooseFolder(home + "/" + data.wrong)
                         tryCompare(sheet.alert, "opened", true)
                         compare(sheet.alert.title, "Falscher Ordner ausgewählt")
@@ -385,14 +397,19 @@ Item {
                             keyClick(Qt.Key_Escape)
                         } else {
                             pressAlert()
-                            pressAlert() // the chooser's message again
-                            // A new chooser: nothing of the refused choice is selected.
-                            verify(openDialog() !== first)
-                            verify(String(openDialog().selectedFolder).indexOf(data.wrong) < 0)
+                            // Straight back to a chooser like the first, on the folder to confirm.
+                            const again = openChooser()
+                            verify(!sheet.alert.opened)
+                            compare(again.title, chooser.title)
+                            compare(again.message, chooser.message)
+                            compare(again.folder, home + "/" + data.folder)
                         }
                     }
-                    if (data.folder)
-                        chooseFolder(home + "/" + data.folder)
+                    if (data.folder) {
+                        // One click confirms the folder the chooser shows.
+                        openChooser()
+                        verify(TestSupport.clickChooserConfirm())
+                    }
                 }
             }
             tryCompare(sheet.alert, "opened", true)
@@ -414,7 +431,6 @@ Item {
             TestSupport.makeFolder(effects)
             reopen()
             click(child("installButton", installRow("effect")))
-            pressAlert()
             chooseFolder(effects)
             pressAlert()
             checkRow("effect", true)
@@ -548,6 +564,31 @@ Item {
             const message = child("logMessage", repeater.itemAt(repeater.count - 1))
             compare(message.lineCount, 1)
             verify(message.truncated)
+        }
+
+        // The reason at a cut line's end is shown while the pointer rests on it.
+        function test_longMessageWholeOnHover() {
+            const whole = "❌ Color-Grading fehlgeschlagen: Datei konnte nicht geschrieben werden: "
+                         + "/media/Ausgabe/Reise nach Lissabon und Porto im Sommer_graded.fcpxml (Read-only file system)"
+            viewModel.addLog(3, whole)
+            const area = child("scrollArea")
+            area.contentY = area.contentHeight - area.height
+            waitForRendering(sheet)
+            const repeater = child("logRepeater", child("logSection"))
+            const row = repeater.itemAt(repeater.count - 1)
+            verify(child("logMessage", row).truncated)
+            verify(!row.ToolTip.visible)
+            mouseMove(row, row.width / 2, row.height / 2)
+            tryCompare(row.ToolTip, "visible", true)
+            compare(row.ToolTip.text, whole)
+            mouseMove(sheet, 5, 5)
+            tryCompare(row.ToolTip, "visible", false)
+            // A short line needs no help.
+            viewModel.addLog(1, "Fertig")
+            const brief = repeater.itemAt(repeater.count - 1)
+            mouseMove(brief, brief.width / 2, brief.height / 2)
+            wait(500)
+            verify(!brief.ToolTip.visible)
         }
 
         function test_copyWholeLog() {

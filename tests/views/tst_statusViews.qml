@@ -12,6 +12,8 @@ Item {
     property int openLogCalls: 0
 
     InlineStatusView { id: statusView; width: 400; onOpenLogRequested: root.openLogCalls += 1 }
+    Component { id: windowModelComponent; WindowModel {} }
+    Component { id: watchingStatusComponent; InlineStatusView { width: 400 } }
     Component {
         id: overlayComponent
         ProcessingOverlayView { anchors.fill: parent }
@@ -93,6 +95,45 @@ Item {
             }
         }
 
+        // The relative time counts to the view's "now".
+        function test_relativeTimeCountsToNow_data() {
+            return [{ tag: "30 s", seconds: 30, relative: "gerade eben" },
+                    { tag: "3 min", seconds: 181, relative: "vor 3 Min" },
+                    { tag: "2 h", seconds: 7201, relative: "vor 2 Std" }]
+        }
+        function test_relativeTimeCountsToNow(data) {
+            const view = createTemporaryObject(watchingStatusComponent, root)
+            const date = new Date(2026, 2, 1, 14, 5, 0)
+            view.status = TestSupport.actionStatus(0, date)
+            view.now = new Date(date.getTime() + data.seconds * 1000)
+            verify(part(view, "lastRun").text.endsWith(", " + data.relative), part(view, "lastRun").text)
+        }
+
+        // Any change of the view model reads the time again, not only a new status.
+        function test_relativeTimeFollowsTheViewModel() {
+            const windowModel = createTemporaryObject(windowModelComponent, root)
+            const view = createTemporaryObject(watchingStatusComponent, root,
+                                               { changeSource: windowModel.viewModel })
+            view.clock.interval = 60000
+            view.status = TestSupport.actionStatus(0, new Date(Date.now() - 59300))
+            compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
+            wait(1000)
+            compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
+            windowModel.viewModel.buffer = windowModel.viewModel.buffer + 1
+            compare(part(view, "lastRun").text.split(", ").pop(), "vor 1 Min")
+        }
+
+        // A line left on screen is read again at least once a minute.
+        function test_relativeTimeRefreshesOnItsOwn() {
+            const view = createTemporaryObject(watchingStatusComponent, root)
+            verify(view.clock.interval <= 60000, view.clock.interval)
+            view.status = TestSupport.actionStatus(0, new Date(Date.now() - 59500))
+            compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
+            view.clock.interval = 100
+            tryCompare(part(view, "lastRun"), "text", part(view, "lastRun").text.replace("gerade eben", "vor 1 Min"),
+                       3000)
+        }
+
         function test_textsStayGermanInEnglish() {
             LanguageRule.setOverride("en-US")
             verify(part(statusView, "notRun").children[1].text === "noch nicht ausgeführt")
@@ -132,6 +173,21 @@ Item {
             verify(text.width <= 400)
             const small = createTemporaryObject(overlayComponent, root, { status: "Kurz" })
             verify(part(small, "card").height < card.height)
+        }
+
+        // The card's text stack is padded 40 on either side inside its 400: a long
+        // status wraps at 320, centred in the card.
+        function test_overlayTextPadding() {
+            const longText = "Trim & Archivierung wird ausgeführt... ".repeat(12)
+            const overlay = createTemporaryObject(overlayComponent, root, { status: longText })
+            const card = part(overlay, "card")
+            const text = part(overlay, "statusText")
+            waitForRendering(overlay)
+            verify(text.width <= 320, text.width)
+            verify(text.width > 280, text.width)
+            fuzzyCompare(card.width, 480, 1)
+            const left = text.mapToItem(card, 0, 0).x
+            fuzzyCompare(left, 80 + (320 - text.width) / 2, 1)
         }
     }
 }

@@ -111,5 +111,31 @@ Item {
             compare(TestSupport.entries(dir + "/out"), [".keep", "archiv_Reise.fcpxmld"])
             compare(TestSupport.entries(dir + "/out/archiv_Reise.fcpxmld").indexOf("Info.fcpxml") >= 0, true)
         }
+
+        // At 800 x 900 the archive's progress bar lies below the fold; the overlay
+        // takes every scroll, so the window brings the bar into sight during the run.
+        function test_archiveProgressInSight() {
+            window.width = 800
+            window.height = 900
+            const dir = TestSupport.temporaryFolder()
+            const document = TestSupport.writeArchiveProject(dir, 20, 6, true)
+            verify(document.length > 0)
+            viewModel.loadFile(document)
+            viewModel.outputDirectory = dir + "/out"
+            verify(TestSupport.writeText(dir + "/out/.keep", ""))
+            viewModel.selectedWorkflow = 1
+            waitForRendering(window)
+            const area = part("scrollArea")
+            const bar = part("progressBar", part("archiveProgress"))
+            compare(area.contentY, 0)
+            viewModel.startArchiving()
+            tryVerify(() => {
+                if (!part("archiveProgress").visible)
+                    return false
+                const y = bar.mapToItem(area, 0, 0).y
+                return y >= 0 && y + bar.height <= area.height
+            }, 60000, "the progress bar never came into sight")
+            finishedWith(part("statusLine", part("archivingSide")))
+        }
     }
 }

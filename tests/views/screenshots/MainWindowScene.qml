@@ -5,7 +5,8 @@ import CollatixTest
 // The main window in one state, with its own view model on fresh user defaults.
 Item {
     id: scene
-    // "empty", "loaded", "processing", "error" or "permission"
+    // "empty", "loaded", "processing", "error", "permission" or "focus" (a control
+    // reached by Tab)
     property string state: "empty"
     property int side: 0
     // Scroll the side to its end.
@@ -60,6 +61,8 @@ Item {
         onTriggered: {
             if (scene.scrolled)
                 scene.scrollToEnd()
+            if (scene.state === "focus")
+                scene.findChild(content, "selectAll").forceActiveFocus(Qt.TabFocusReason)
             scene.ready = Qt.binding(function () {
                 if (scene.state === "processing")
                     return scene.viewModel.isProcessing && scene.viewModel.processingProgress !== undefined
@@ -73,7 +76,7 @@ Item {
     Component.onCompleted: Qt.callLater(setup)
     function setup() {
         viewModel.selectedWorkflow = side
-        if (state === "loaded") {
+        if (state === "loaded" || state === "focus") {
             loadExample(true)
             viewModel.toggleRoleIncluded("B-Roll")
         } else if (state === "processing") {

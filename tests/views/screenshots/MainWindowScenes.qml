@@ -12,7 +12,8 @@ QtObject {
         { name: "window-loaded-archiving-end", sizes: [[800, 900]], component: loadedArchiveEnd },
         { name: "window-processing", sizes: both, component: processing },
         { name: "window-error", sizes: both, component: failed },
-        { name: "window-permission-alert", sizes: both, component: permission }
+        { name: "window-permission-alert", sizes: both, component: permission },
+        { name: "window-focus", sizes: both, component: focus }
     ]
     property Component emptyPre: Component { MainWindowScene { state: "empty"; side: 0 } }
     property Component emptyArchive: Component { MainWindowScene { state: "empty"; side: 1 } }
@@ -22,4 +23,5 @@ QtObject {
     property Component processing: Component { MainWindowScene { state: "processing"; side: 1; scrolled: true } }
     property Component failed: Component { MainWindowScene { state: "error"; side: 0; scrolled: true } }
     property Component permission: Component { MainWindowScene { state: "permission"; side: 1 } }
+    property Component focus: Component { MainWindowScene { state: "focus"; side: 1 } }
 }

@@ -6,7 +6,8 @@ import CollatixTest
 // Renders every scene of every group at each of its sizes, in German and English,
 // one after another, each on fresh user defaults. A group is an object with a list
 // `scenes` of { name, sizes: [[width, height], ...], component }; a scene's item may
-// say `ready` (taken when it turns true) and `busy` (the next scene waits).
+// say `ready` (taken when it turns true), `busy` (the next scene waits) and
+// `grabsChooser` (the open chooser is taken instead of the window).
 Window {
     id: host
     visible: true
@@ -18,8 +19,9 @@ Window {
     ComponentScenes { id: componentScenes }
     HelpSheetScenes { id: helpSheetScenes }
     SettingsScenes { id: settingsScenes }
+    ChooserScenes { id: chooserScenes }
     // A further group is one more entry here.
-    readonly property var groups: [mainWindowScenes, componentScenes, helpSheetScenes, settingsScenes]
+    readonly property var groups: [mainWindowScenes, componentScenes, helpSheetScenes, settingsScenes, chooserScenes]
 
     property var queue: []
     property var current: null
@@ -87,7 +89,10 @@ Window {
             // Let fades and layouts settle before the frame is taken.
             if (readyFor >= 400) {
                 shot = true
-                if (Shooter.save(host, current.name).length === 0) {
+                // A chooser scene shows a QFileDialog window of its own.
+                const saved = item.grabsChooser === true ? Shooter.saveChooser(current.name)
+                                                         : Shooter.save(host, current.name)
+                if (saved.length === 0) {
                     console.warn("could not save", current.name)
                     failures += 1
                 }

@@ -1,9 +1,11 @@
 #include "ScreenshotShooter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QTextStream>
+#include <QWidget>
 
 namespace collatix::test {
 
@@ -21,6 +23,19 @@ QString ScreenshotShooter::save(QQuickWindow* window, const QString& name) {
         return {};
     QTextStream(stdout) << path << Qt::endl;
     return path;
+}
+
+QString ScreenshotShooter::saveChooser(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || widget->objectName() != QLatin1String("chooser"))
+            continue;
+        const QString path = QDir(m_outputDir).filePath(name + QStringLiteral(".png"));
+        if (!widget->grab().save(path))
+            return {};
+        QTextStream(stdout) << path << Qt::endl;
+        return path;
+    }
+    return {};
 }
 
 void ScreenshotShooter::finish(int failures) {

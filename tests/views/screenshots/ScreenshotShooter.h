@@ -16,6 +16,8 @@ public:
     QString outputDir() const { return m_outputDir; }
     // Renders the window now; returns the file's path, or "" when it failed.
     Q_INVOKABLE QString save(QQuickWindow* window, const QString& name);
+    // The open chooser (a QFileDialog window) instead; "" when none is open.
+    Q_INVOKABLE QString saveChooser(const QString& name);
     Q_INVOKABLE void finish(int failures);
 
 private:

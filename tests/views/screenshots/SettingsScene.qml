@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Collatix
 import CollatixTest
 
@@ -8,8 +9,8 @@ import CollatixTest
 Item {
     id: scene
     // "top", "end", "editors", "assignments", "noAssignments", "notInstalled",
-    // "installed", "chooserAlert", "successAlert", "failureAlert", "cancelAlert",
-    // "wrongFolderAlert", "log" or "ffmpeg"
+    // "installed", "successAlert", "failureAlert", "cancelAlert",
+    // "wrongFolderAlert", "log", "logHover" or "ffmpeg"
     property string state: "top"
     property bool ready: false
     readonly property ContentViewModel viewModel: windowModel.viewModel
@@ -48,7 +49,7 @@ Item {
                                                     "Drohnenflug über der Stadt": "Farbe kräftig",
                                                     "Zweite Kamera (Totale vom Stativ im Innenhof)":
                                                         "Warmer Sonnenuntergang mit leichter Körnung und sanftem Kontrast" })
-        if (state === "log" || state === "end") {
+        if (state === "log" || state === "logHover" || state === "end") {
             viewModel.addLog(1, "YouTube-Beschreibungen gespeichert")
             viewModel.addLog(2, "Rolle ohne Clips übersprungen: Musik")
             viewModel.addLog(4, "Trimme Clip 3 von 12: Drohnenflug über der Stadt.mov")
@@ -79,8 +80,6 @@ Item {
             sheet.firstEditor.startEditing()
             sheet.secondEditor.startEditing()
             find(sheet.firstEditor, "textEditor").insert(0, "NEU: ")
-        } else if (state === "chooserAlert") {
-            flow.start("titles")
         } else if (state === "successAlert") {
             flow.item = "titles"
             flow.chosen("file://" + home + titles)
@@ -92,7 +91,6 @@ Item {
         } else if (state === "wrongFolderAlert") {
             TestSupport.makeFolder(home + "/Downloads")
             flow.item = "titles"
-            flow.chooser = InstallerService.titlesChooser()
             flow.chosen("file://" + home + "/Downloads")
         }
         settle.start()
@@ -101,7 +99,7 @@ Item {
     readonly property var revealed: ({
         assignments: "assignmentsSection", noAssignments: "assignmentsSection", notInstalled: "installSection",
         installed: "installSection", successAlert: "installSection", failureAlert: "installSection",
-        cancelAlert: "installSection", wrongFolderAlert: "installSection", chooserAlert: "installSection",
+        cancelAlert: "installSection", wrongFolderAlert: "installSection",
         ffmpeg: "ffmpegSection"
     })
 
@@ -111,8 +109,13 @@ Item {
         onTriggered: {
             const area = scene.find(scene.sheet, "scrollArea")
             const target = scene.revealed[scene.state]
-            if (scene.state === "end" || scene.state === "log") {
+            if (scene.state === "end" || scene.state === "log" || scene.state === "logHover") {
                 area.contentY = Math.max(0, area.contentHeight - area.height)
+                if (scene.state === "logHover") {
+                    // As the pointer resting on the cut error line shows it.
+                    const rows = scene.find(scene.sheet, "logRepeater")
+                    rows.itemAt(rows.count - 2).ToolTip.visible = true
+                }
             } else if (target) {
                 const item = scene.find(scene.sheet, target)
                 const y = item.mapToItem(area.contentItem, 0, 0).y

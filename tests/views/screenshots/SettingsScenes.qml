@@ -14,12 +14,12 @@ QtObject {
         { name: "settings-assignments-none", sizes: both, component: noAssignments },
         { name: "settings-install-not-installed", sizes: both, component: notInstalled },
         { name: "settings-install-installed", sizes: both, component: installed },
-        { name: "settings-alert-chooser", sizes: both, component: chooserAlert },
         { name: "settings-alert-success", sizes: both, component: successAlert },
         { name: "settings-alert-failure", sizes: both, component: failureAlert },
         { name: "settings-alert-cancel", sizes: both, component: cancelAlert },
         { name: "settings-alert-wrong-folder", sizes: both, component: wrongFolderAlert },
         { name: "settings-log", sizes: both, component: log },
+        { name: "settings-log-hover", sizes: both, component: logHover },
         { name: "settings-ffmpeg", sizes: both, component: ffmpeg }
     ]
     property Component top: Component { SettingsScene { state: "top" } }
@@ -29,11 +29,11 @@ QtObject {
     property Component noAssignments: Component { SettingsScene { state: "noAssignments" } }
     property Component notInstalled: Component { SettingsScene { state: "notInstalled" } }
     property Component installed: Component { SettingsScene { state: "installed" } }
-    property Component chooserAlert: Component { SettingsScene { state: "chooserAlert" } }
     property Component successAlert: Component { SettingsScene { state: "successAlert" } }
     property Component failureAlert: Component { SettingsScene { state: "failureAlert" } }
     property Component cancelAlert: Component { SettingsScene { state: "cancelAlert" } }
     property Component wrongFolderAlert: Component { SettingsScene { state: "wrongFolderAlert" } }
     property Component log: Component { SettingsScene { state: "log" } }
+    property Component logHover: Component { SettingsScene { state: "logHover" } }
     property Component ffmpeg: Component { SettingsScene { state: "ffmpeg" } }
 }

@@ -1,10 +1,11 @@
 #include "AppTestEnvironment.h"
 #include "ScreenshotShooter.h"
 #include "ViewTestSupport.h"
+#include "views/ChooserDialogs.h"
 #include "views/IconProvider.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Drawn in software, so a grab shows exactly the frame that the scene laid out.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    collatix::ChooserDialogs::prepareApplication();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     collatix::test::AppTestEnvironment::prepare();
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include <sys/types.h>
+
+namespace collatix {
+
+struct ArchiveExportContext;
+
+// What keeps an archive run from harming what it does not own: one run per bundle, a
+// bundle and Media folder that are real folders, sources told apart from targets by
+// device and inode, and the leftovers of an interrupted run cleared away.
+struct ArchiveBundleGuard {
+    // The lock file beside the bundle in the output folder: ".<bundle name>.lock".
+    static QString lockPath(const ArchiveExportContext& context);
+    // Takes the bundle's lock for the rest of the run (the run's registry keeps it); a
+    // lock the registry holds already is kept. Throws Error when another run holds it;
+    // a lock left by a process that died is taken over. Makes the output folder first
+    // when it is missing (it holds the lock file).
+    static void lock(const ArchiveExportContext& context);
+    // Throws Error when something other than a real folder (a link, a file) stands at
+    // the bundle's name or at its Media folder's name.
+    static void requireRealFolders(const QString& bundle);
+    // Removes what an interrupted run left under temporary names in the bundle and its
+    // Media folder; returns the names removed.
+    static QStringList removeLeftovers(const QString& bundle);
+
+    // The source's path as the file system's bytes: a file URL without a remote host, or
+    // a path relative to documentFolder, percent escapes decoded to bytes whether or not
+    // they are UTF-8. None for anything else.
+    static std::optional<QByteArray> sourceBytes(const QString& src, const QString& documentFolder);
+    // Device and inode of what a path names, links followed; none when nothing is there.
+    using Identity = std::pair<dev_t, ino_t>;
+    static std::optional<Identity> identity(const QByteArray& path);
+    static std::optional<Identity> identity(const QString& path);
+    // The same of the name itself: a link at the end of the path is not followed.
+    static std::optional<Identity> identityOfName(const QString& path);
+    static std::optional<Identity> identityOfName(const QByteArray& path);
+    // Both regular files (a link at copy is not followed) of the same size and bytes.
+    static bool sameContent(const QString& copy, const QString& source);
+};
+
+} // namespace collatix

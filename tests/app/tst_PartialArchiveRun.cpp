@@ -1,0 +1,68 @@
+#include "AppTestEnvironment.h"
+#include "FileSizeLimit.h"
+#include "NotificationServiceDouble.h"
+#include "TestDocuments.h"
+#include "TestMedia.h"
+#include "TestRegistry.h"
+#include "app/ContentViewModel.h"
+#include "model/MediaPath.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace collatix;
+using namespace collatix::test;
+
+// A medium that exists but does not reach the bundle (here: the disk is full) ends the
+// whole workflow as a failure, through the same end as every failed run: no report, no
+// success notification.
+class PartialArchiveRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTestEnvironment::prepare(); }
+    void init() {
+        AppTestEnvironment::reset();
+        AppTestEnvironment::notificationService().notifications.clear();
+    }
+
+    void aPartialArchiveIsAFailedRun() {
+        QTemporaryDir dir;
+        const QString medium = dir.filePath("Quellen/kurz.mp4");
+        QVERIFY(QDir().mkpath(dir.filePath("Quellen")));
+        QVERIFY(TestMedia::makeH264(medium, 2, "25"));
+        const QString resources =
+            QStringLiteral(R"(<asset id="r3" name="kurz" start="0s" duration="2s" hasVideo="1" hasAudio="1" )"
+                           R"(format="r1"><media-rep kind="original-media" src="%1"/></asset>)")
+                .arg(MediaPath::src(medium));
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(
+            source, TestDocuments::document(
+                        R"(<asset-clip ref="r3" offset="0s" name="kurz" start="0s" duration="2s" format="r1"/>)",
+                        resources)));
+        const QString out = dir.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+
+        viewModel.startArchiving();
+        {
+            const FileSizeLimit full{4096};
+            QVERIFY(full.active());
+            QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        }
+
+        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        const QStringList log = AppTestEnvironment::logLines(viewModel);
+        QVERIFY2(log.last().contains("Trim & Archivierung fehlgeschlagen: 1 Medien fehlen im Archiv, obwohl ihre "
+                                     "Quelle existiert: kurz.mp4 ("),
+                 qPrintable(log.last()));
+        QVERIFY(log.filter("Pipeline abgeschlossen").isEmpty());
+        QVERIFY(!viewModel.lastArchiveReport());
+        QVERIFY(AppTestEnvironment::notificationService().notifications.empty());
+    }
+};
+
+COLLATIX_TEST(PartialArchiveRunTest)
+#include "tst_PartialArchiveRun.moc"
