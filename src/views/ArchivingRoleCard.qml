@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Layouts
 
 // One video role of the archive selection: its tick, name and clip count. Only the
 // tick reacts to clicks.
@@ -16,37 +15,16 @@ Rectangle {
     radius: 4
     color: Qt.rgba(Theme.backgroundSecondary.r, Theme.backgroundSecondary.g, Theme.backgroundSecondary.b, 0.3)
 
-    RowLayout {
+    RoleCardHeader {
         id: row
         x: 8
         y: 8
         width: parent.width - 16
-        spacing: 8
-        PlainIconButton {
-            objectName: "checkMark"
-            symbol: card.included ? "checkmark.square.fill" : "square"
-            symbolColor: card.included ? Theme.accentGreen : Theme.textSecondary
-            symbolSize: 14
-            onClicked: card.viewModel.toggleRoleIncluded(card.name)
-        }
-        Column {
-            Layout.fillWidth: true
-            spacing: 2
-            Text {
-                objectName: "roleName"
-                width: parent.width
-                text: card.name
-                font: Theme.captionFont
-                color: Theme.textPrimary
-                wrapMode: Text.Wrap
-            }
-            Text {
-                objectName: "clipCount"
-                width: parent.width
-                text: card.clipCount + " Clips"
-                font: Theme.smallFont
-                color: Theme.textTertiary
-            }
-        }
+        name: card.name
+        clipCount: card.clipCount
+        checked: card.included
+        checkedTint: Theme.accentGreen
+        nameFont: Theme.captionFont
+        onToggled: card.viewModel.toggleRoleIncluded(card.name)
     }
 }

@@ -24,28 +24,12 @@ WorkflowPanel {
         wrapMode: Text.Wrap
     }
 
-    Column {
+    NoRolesState {
         objectName: "emptyState"
         visible: panel.viewModel.videoRoleList.count === 0
         width: parent.width
-        topPadding: 20
-        bottomPadding: 20
-        spacing: 8
-        Icon {
-            name: "film.stack"
-            size: 32
-            color: Theme.textSecondary
-            anchors.horizontalCenter: parent.horizontalCenter
-        }
-        Text {
-            objectName: "emptyText"
-            width: parent.width
-            text: Lang.t("Keine Rollen gefunden. Bitte FCPXML laden.", "No roles found. Please load FCPXML.")
-            font: Theme.captionFont
-            color: Theme.textTertiary
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
+        symbolColor: Theme.textSecondary
+        textColor: Theme.textTertiary
     }
 
     Column {

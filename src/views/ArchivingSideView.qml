@@ -30,39 +30,18 @@ Rectangle {
         bottomPadding: 20
         spacing: 20
 
-        Column {
+        SideHeader {
             x: 40
             width: parent.width - 80
-            spacing: 8
-            Row {
-                spacing: 8
-                Icon {
-                    name: "archivebox"
-                    size: 20
-                    color: Theme.accentRed
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    objectName: "sideTitle"
-                    text: Lang.t("Archivierung", "Archiving")
-                    font: Theme.titleFont
-                    color: Theme.textPrimary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                InfoButton {
-                    objectName: "limitationsButton"
-                    anchors.verticalCenter: parent.verticalCenter
-                    onClicked: side.limitationsRequested()
-                }
-            }
-            Text {
-                objectName: "sideCaption"
-                width: parent.width
-                text: Lang.t("Nach Abschluß aller Bearbeitungen. Diese Aktion erzeugt Kopien Deiner Projektmedien und speichert sie an Deinem Ziel.",
-                             "After picture lock. This action creates copies of your projects media files and saves them to the destination.")
-                font: Theme.captionFont
-                color: Theme.textSecondary
-                wrapMode: Text.Wrap
+            symbol: "archivebox"
+            tint: Theme.accentRed
+            title: Lang.t("Archivierung", "Archiving")
+            caption: Lang.t("Nach Abschluß aller Bearbeitungen. Diese Aktion erzeugt Kopien Deiner Projektmedien und speichert sie an Deinem Ziel.",
+                            "After picture lock. This action creates copies of your projects media files and saves them to the destination.")
+            InfoButton {
+                objectName: "limitationsButton"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: side.limitationsRequested()
             }
         }
         ArchivingRoleGroupView {
@@ -132,7 +111,7 @@ Rectangle {
                 ThemedProgressBar {
                     objectName: "progressBar"
                     width: parent.width
-                    value: side.showsProgress ? StatusFormat.fraction(side.viewModel.processingProgress.current,
+                    value: side.showsProgress ? StatusLineText.fraction(side.viewModel.processingProgress.current,
                                                                       side.viewModel.processingProgress.total) : 0
                 }
             }

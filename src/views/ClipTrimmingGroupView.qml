@@ -12,27 +12,13 @@ WorkflowPanel {
     property var sheets: null
     outline: Theme.accentRed
 
-    SheetBinding {
-        id: info
-        presenter: panel.sheets
+    PanelHeader {
+        width: parent.width
+        symbol: "scissors"
+        title: Lang.t("Clips schneiden", "Trim Clips")
+        sheets: panel.sheets
         sheet: Component { ClipTrimmingInfoPopupView {} }
-        onDismissed: isPresented = false
     }
-
-    Row {
-        spacing: 8
-        SymbolLabel {
-            symbol: "scissors"
-            text: Lang.t("Clips schneiden", "Trim Clips")
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        InfoButton {
-            objectName: "infoButton"
-            anchors.verticalCenter: parent.verticalCenter
-            onClicked: info.isPresented = true
-        }
-    }
-    Divider { width: parent.width }
     Column {
         width: parent.width
         spacing: 12

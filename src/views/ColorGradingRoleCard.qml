@@ -25,35 +25,14 @@ Rectangle {
         width: parent.width - 16
         spacing: 8
 
-        RowLayout {
+        RoleCardHeader {
             width: parent.width
-            spacing: 8
-            PlainIconButton {
-                objectName: "checkMark"
-                symbol: card.isEnabled ? "checkmark.square.fill" : "square"
-                symbolColor: card.isEnabled ? Theme.accentBlue : Theme.textSecondary
-                symbolSize: 14
-                onClicked: card.viewModel.toggleVideoRole(card.name)
-            }
-            Column {
-                Layout.fillWidth: true
-                spacing: 2
-                Text {
-                    objectName: "roleName"
-                    width: parent.width
-                    text: card.name
-                    font: Theme.labelFont
-                    color: Theme.textPrimary
-                    wrapMode: Text.Wrap
-                }
-                Text {
-                    objectName: "clipCount"
-                    width: parent.width
-                    text: card.clipCount + " Clips"
-                    font: Theme.smallFont
-                    color: Theme.textTertiary
-                }
-            }
+            name: card.name
+            clipCount: card.clipCount
+            checked: card.isEnabled
+            checkedTint: Theme.accentBlue
+            nameFont: Theme.labelFont
+            onToggled: card.viewModel.toggleVideoRole(card.name)
         }
 
         Rectangle {
@@ -127,13 +106,13 @@ Rectangle {
                 enabled: dropZone.visible
                 onEntered: (drag) => drag.accepted = drag.hasUrls && !card.viewModel.isProcessing
                 onDropped: (drop) => {
-                    const file = PanelRules.droppedFile(drop.urls)
+                    const file = FileRules.droppedFile(drop.urls)
                     if (card.viewModel.isProcessing || file.toString().length === 0) {
                         drop.accepted = false
                         return
                     }
                     drop.accept(Qt.CopyAction)
-                    if (!PanelRules.isEffect(file))
+                    if (!FileRules.isEffect(file))
                         return
                     // The assignment replaces this drop zone; it runs after the drop.
                     const viewModel = card.viewModel

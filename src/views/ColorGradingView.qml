@@ -11,59 +11,20 @@ WorkflowPanel {
     readonly property bool canStart: viewModel.canStartColorGrading
     outline: Theme.accentBlue
 
-    SheetBinding {
-        id: rolesInfo
-        presenter: panel.sheets
-        sheet: Component { RolesInfoPopupView {} }
-        onDismissed: isPresented = false
-    }
-
-    Row {
-        spacing: 8
-        SymbolLabel {
-            symbol: "paintpalette"
-            text: "Color-Grading"
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        InfoButton {
-            objectName: "infoButton"
-            anchors.verticalCenter: parent.verticalCenter
-            onClicked: rolesInfo.isPresented = true
-        }
-    }
-    Divider { width: parent.width }
-    Text {
-        objectName: "subtitle"
+    PanelHeader {
         width: parent.width
-        text: Lang.t("Wendet Effekte basierend auf FCP-Rollen an. Effekte per Drag & Drop pro Rolle zuordnen.",
-                     "Applies effects based on FCP roles. Assign effects per role via drag & drop.")
-        font: Theme.captionFont
-        color: Theme.textSecondary
-        wrapMode: Text.Wrap
+        symbol: "paintpalette"
+        title: "Color-Grading"
+        caption: Lang.t("Wendet Effekte basierend auf FCP-Rollen an. Effekte per Drag & Drop pro Rolle zuordnen.",
+                        "Applies effects based on FCP roles. Assign effects per role via drag & drop.")
+        sheets: panel.sheets
+        sheet: Component { RolesInfoPopupView {} }
     }
 
-    Column {
+    NoRolesState {
         objectName: "emptyState"
         visible: panel.viewModel.videoRoleList.count === 0
         width: parent.width
-        topPadding: 20
-        bottomPadding: 20
-        spacing: 8
-        Icon {
-            name: "film.stack"
-            size: 32
-            color: Theme.textTertiary
-            anchors.horizontalCenter: parent.horizontalCenter
-        }
-        Text {
-            objectName: "emptyText"
-            width: parent.width
-            text: Lang.t("Keine Rollen gefunden. Bitte FCPXML laden.", "No roles found. Please load FCPXML.")
-            font: Theme.captionFont
-            color: Theme.textSecondary
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
     }
 
     RoleGrid {

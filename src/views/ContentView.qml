@@ -69,8 +69,8 @@ Item {
                     dropHandler: function (urls) {
                         if (root.viewModel.isProcessing)
                             return false
-                        const file = PanelRules.droppedFile(urls)
-                        if (!PanelRules.isDocument(file))
+                        const file = FileRules.droppedFile(urls)
+                        if (!FileRules.isDocument(file))
                             return false
                         return root.viewModel.handleDrop([file])
                     }

@@ -27,8 +27,8 @@ Item {
     readonly property int kind: status === undefined || status === null ? kindNotExecuted : status.kind
     readonly property bool succeeded: kind === kindSuccess || kind === kindSuccessWithNote
     readonly property bool showsSizeLine: succeeded && archiveReport !== undefined && archiveReport !== null
-    readonly property string lastRunText: succeeded ? StatusFormat.lastRunLine(status.date, now) : ""
-    readonly property string sizeText: showsSizeLine ? StatusFormat.sizeLine(archiveReport) : ""
+    readonly property string lastRunText: succeeded ? StatusLineText.lastRunLine(status.date, now) : ""
+    readonly property string sizeText: showsSizeLine ? StatusLineText.sizeLine(archiveReport) : ""
 
     StatusClock {
         id: clock

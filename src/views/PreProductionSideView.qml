@@ -18,34 +18,13 @@ Rectangle {
         bottomPadding: 20
         spacing: 20
 
-        Column {
+        SideHeader {
             x: 40
             width: parent.width - 80
-            spacing: 8
-            Row {
-                spacing: 8
-                Icon {
-                    name: "pencil.and.list.clipboard"
-                    size: 20
-                    color: Theme.accentBlue
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    objectName: "sideTitle"
-                    text: "Pre-Production"
-                    font: Theme.titleFont
-                    color: Theme.textPrimary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-            Text {
-                objectName: "sideCaption"
-                width: parent.width
-                text: Lang.t("Während des Schnitts. Mehrfach nutzbar.", "During editing. Can be used multiple times.")
-                font: Theme.captionFont
-                color: Theme.textSecondary
-                wrapMode: Text.Wrap
-            }
+            symbol: "pencil.and.list.clipboard"
+            tint: Theme.accentBlue
+            title: "Pre-Production"
+            caption: Lang.t("Während des Schnitts. Mehrfach nutzbar.", "During editing. Can be used multiple times.")
         }
         ColorGradingView {
             objectName: "colorGradingView"

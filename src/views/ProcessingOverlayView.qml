@@ -101,7 +101,7 @@ Rectangle {
                     Text {
                         objectName: "countText"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: overlay.hasProgress ? StatusFormat.countText(overlay.progress.current, overlay.progress.total) : ""
+                        text: overlay.hasProgress ? StatusLineText.countText(overlay.progress.current, overlay.progress.total) : ""
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyFont.pixelSize
                         color: Qt.rgba(1, 1, 1, 0.9)
@@ -110,7 +110,7 @@ Rectangle {
                         objectName: "progressBar"
                         width: 200
                         anchors.horizontalCenter: parent.horizontalCenter
-                        value: overlay.hasProgress ? StatusFormat.fraction(overlay.progress.current, overlay.progress.total) : 0
+                        value: overlay.hasProgress ? StatusLineText.fraction(overlay.progress.current, overlay.progress.total) : 0
                     }
                 }
             }

@@ -76,7 +76,7 @@ Column {
             objectName: "valueText"
             Layout.preferredWidth: 50
             Layout.maximumWidth: 50
-            text: PanelRules.secondsText(sliderRow.value)
+            text: TrimValueText.secondsText(sliderRow.value)
             font: Theme.bodyFont
             color: Theme.textPrimary
             horizontalAlignment: Text.AlignRight

@@ -12,35 +12,14 @@ WorkflowPanel {
                                      && (viewModel.exportChapterMarkers || viewModel.exportVideoDescription)
     outline: Theme.accentBlue
 
-    SheetBinding {
-        id: info
-        presenter: panel.sheets
-        sheet: Component { VideoDescriptionInfoPopupView {} }
-        onDismissed: isPresented = false
-    }
-
-    Row {
-        spacing: 8
-        SymbolLabel {
-            symbol: "text.bubble"
-            text: Lang.t("Videobeschreibung", "Video Description")
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        InfoButton {
-            objectName: "infoButton"
-            anchors.verticalCenter: parent.verticalCenter
-            onClicked: info.isPresented = true
-        }
-    }
-    Divider { width: parent.width }
-    Text {
-        objectName: "subtitle"
+    PanelHeader {
         width: parent.width
-        text: Lang.t("Erstellt Textdateien für YouTube-Uploads mit Kapitelmarkern und zweisprachiger Beschreibung.",
-                     "Creates text files for YouTube uploads with chapter markers and bilingual description.")
-        font: Theme.captionFont
-        color: Theme.textSecondary
-        wrapMode: Text.Wrap
+        symbol: "text.bubble"
+        title: Lang.t("Videobeschreibung", "Video Description")
+        caption: Lang.t("Erstellt Textdateien für YouTube-Uploads mit Kapitelmarkern und zweisprachiger Beschreibung.",
+                        "Creates text files for YouTube uploads with chapter markers and bilingual description.")
+        sheets: panel.sheets
+        sheet: Component { VideoDescriptionInfoPopupView {} }
     }
     Column {
         width: parent.width

@@ -7,16 +7,15 @@
 
 namespace collatix {
 
-// The panels' computed rules for QML: the trim value text and which dropped or
-// chosen files are taken.
-class PanelRules : public QObject {
+// FileRules for QML (known there by that name): which dropped or chosen files are taken.
+class FileRulesAdapter : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(FileRules)
     QML_SINGLETON
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE QString secondsText(double seconds) const;
+
     // The first dropped item when it is a local file; an empty URL otherwise.
     Q_INVOKABLE QUrl droppedFile(const QList<QUrl>& urls) const;
     Q_INVOKABLE bool isDocument(const QUrl& file) const;

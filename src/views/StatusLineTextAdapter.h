@@ -7,10 +7,11 @@
 
 namespace collatix {
 
-// The status line's computed texts for QML, in the current locale and time.
-class StatusFormat : public QObject {
+// StatusLineText for QML (known there by that name): the status line's computed texts in
+// the current locale and time, and the progress count.
+class StatusLineTextAdapter : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(StatusLineText)
     QML_SINGLETON
 
 public:
