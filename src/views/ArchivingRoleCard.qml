@@ -11,15 +11,15 @@ Rectangle {
     required property int clipCount
     property bool included: false
 
-    implicitHeight: row.implicitHeight + 16
-    radius: 4
-    color: Qt.rgba(Theme.backgroundSecondary.r, Theme.backgroundSecondary.g, Theme.backgroundSecondary.b, 0.3)
+    implicitHeight: row.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.cardRadius
+    color: Theme.tint(Theme.backgroundSecondary, 0.3)
 
     RoleCardHeader {
         id: row
-        x: 8
-        y: 8
-        width: parent.width - 16
+        x: Theme.cardPadding
+        y: Theme.cardPadding
+        width: parent.width - 2 * Theme.cardPadding
         name: card.name
         clipCount: card.clipCount
         checked: card.included

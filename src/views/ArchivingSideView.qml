@@ -26,13 +26,13 @@ Rectangle {
     Column {
         id: column
         width: parent.width
-        topPadding: 20
-        bottomPadding: 20
-        spacing: 20
+        topPadding: Theme.sectionSpacing
+        bottomPadding: Theme.sectionSpacing
+        spacing: Theme.sectionSpacing
 
         SideHeader {
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             symbol: "archivebox"
             tint: Theme.accentRed
             title: Lang.t("Archivierung", "Archiving")
@@ -46,15 +46,15 @@ Rectangle {
         }
         ArchivingRoleGroupView {
             objectName: "archivingRoleGroupView"
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             viewModel: side.viewModel
         }
         ClipTrimmingGroupView {
             id: trimming
             objectName: "clipTrimmingGroupView"
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             sheets: side.sheets
             // Both ways: the view model's values in, every move of a knob out.
             Binding on buffer { value: side.viewModel.buffer }
@@ -64,8 +64,8 @@ Rectangle {
                                                  side.viewModel.minSegment = minimumSegmentDuration
         }
         Item {
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             implicitHeight: archiveButton.implicitHeight
             BorderedProminentButton {
                 id: archiveButton
@@ -80,21 +80,15 @@ Rectangle {
         Column {
             id: statusBlock
             objectName: "statusBlock"
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             spacing: 8
-            InlineStatusView {
+            WorkflowStatusLine {
                 objectName: "statusLine"
                 width: parent.width
+                viewModel: side.viewModel
+                sheets: side.sheets
                 status: side.viewModel.archivingStatus
-                offersLog: true
-                // The settings sheet, scrolled to its processing log.
-                onOpenLogRequested: {
-                    if (side.sheets)
-                        side.sheets.reveal = "logSection"
-                    side.viewModel.showSettings = true
-                }
-                changeSource: side.viewModel
                 archiveReport: side.viewModel.lastArchiveReport
             }
             Column {

@@ -14,15 +14,15 @@ Rectangle {
     // The role's assignment ({ name, ... }) or undefined.
     property var effect: undefined
 
-    implicitHeight: column.implicitHeight + 16
-    radius: 4
-    color: Qt.rgba(Theme.backgroundSecondary.r, Theme.backgroundSecondary.g, Theme.backgroundSecondary.b, 0.3)
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.cardRadius
+    color: Theme.tint(Theme.backgroundSecondary, 0.3)
 
     Column {
         id: column
-        x: 8
-        y: 8
-        width: parent.width - 16
+        x: Theme.cardPadding
+        y: Theme.cardPadding
+        width: parent.width - 2 * Theme.cardPadding
         spacing: 8
 
         RoleCardHeader {
@@ -41,7 +41,7 @@ Rectangle {
             width: parent.width
             implicitHeight: effectRow.implicitHeight + 16
             radius: 4
-            color: Qt.rgba(Theme.accentBlue.r, Theme.accentBlue.g, Theme.accentBlue.b, 0.1)
+            color: Theme.tint(Theme.accentBlue, 0.1)
             RowLayout {
                 id: effectRow
                 x: 8
@@ -79,7 +79,7 @@ Rectangle {
             width: parent.width
             implicitHeight: dropText.implicitHeight + 16
             radius: 4
-            color: Qt.rgba(Theme.backgroundPrimary.r, Theme.backgroundPrimary.g, Theme.backgroundPrimary.b, 0.5)
+            color: Theme.tint(Theme.backgroundPrimary, 0.5)
             Text {
                 id: dropText
                 objectName: "dropText"

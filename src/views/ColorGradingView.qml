@@ -60,17 +60,11 @@ WorkflowPanel {
             onClicked: panel.viewModel.startColorGrading()
         }
     }
-    InlineStatusView {
+    WorkflowStatusLine {
         objectName: "statusLine"
         width: parent.width
+        viewModel: panel.viewModel
+        sheets: panel.sheets
         status: panel.viewModel.colorGradingStatus
-        offersLog: true
-        // The settings sheet, scrolled to its processing log.
-        onOpenLogRequested: {
-            if (panel.sheets)
-                panel.sheets.reveal = "logSection"
-            panel.viewModel.showSettings = true
-        }
-        changeSource: panel.viewModel
     }
 }

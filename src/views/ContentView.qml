@@ -40,9 +40,9 @@ Item {
 
             RowLayout {
                 id: headerRow
-                x: 40
+                x: Theme.sideMargin
                 y: 20
-                width: parent.width - 80
+                width: parent.width - 2 * Theme.sideMargin
                 spacing: 20
 
                 // The two boxes are equally wide (the settings button takes its room
@@ -123,9 +123,9 @@ Item {
             WorkflowChooser {
                 id: chooser
                 objectName: "workflowChooser"
-                x: 40
+                x: Theme.sideMargin
                 y: 12
-                width: Math.min(400, parent.width - 80)
+                width: Math.min(400, parent.width - 2 * Theme.sideMargin)
                 label: "Workflow"
                 tint: Theme.accentBlue
                 segments: [{ value: 0, text: "Pre-Production" },

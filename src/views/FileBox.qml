@@ -58,7 +58,7 @@ CustomGroupBoxStyle {
                 width: parent.width
                 height: fileBox.emptyStateHeight
                 radius: 8
-                color: Qt.rgba(Theme.backgroundSecondary.r, Theme.backgroundSecondary.g, Theme.backgroundSecondary.b, 0.5)
+                color: Theme.tint(Theme.backgroundSecondary, 0.5)
 
                 RowLayout {
                     id: emptyRow

@@ -14,13 +14,13 @@ Rectangle {
     Column {
         id: column
         width: parent.width
-        topPadding: 20
-        bottomPadding: 20
-        spacing: 20
+        topPadding: Theme.sectionSpacing
+        bottomPadding: Theme.sectionSpacing
+        spacing: Theme.sectionSpacing
 
         SideHeader {
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             symbol: "pencil.and.list.clipboard"
             tint: Theme.accentBlue
             title: "Pre-Production"
@@ -28,15 +28,15 @@ Rectangle {
         }
         ColorGradingView {
             objectName: "colorGradingView"
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             viewModel: side.viewModel
             sheets: side.sheets
         }
         YouTubeDescriptionView {
             objectName: "youTubeDescriptionView"
-            x: 40
-            width: parent.width - 80
+            x: Theme.sideMargin
+            width: parent.width - 2 * Theme.sideMargin
             viewModel: side.viewModel
             sheets: side.sheets
         }

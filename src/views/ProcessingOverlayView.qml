@@ -46,7 +46,7 @@ Rectangle {
         radius: 12
         color: Qt.rgba(0, 0, 0, 0.9)
         border.width: 2
-        border.color: Qt.rgba(Theme.accentBlue.r, Theme.accentBlue.g, Theme.accentBlue.b, 0.5)
+        border.color: Theme.tint(Theme.accentBlue, 0.5)
 
         Column {
             id: stack

@@ -42,7 +42,7 @@ SettingsSection {
             visible: section.rows.length > 0
             width: Math.min(list.implicitWidth, parent.width)
             height: list.implicitHeight
-            color: Qt.rgba(Theme.backgroundPrimary.r, Theme.backgroundPrimary.g, Theme.backgroundPrimary.b, 0.5)
+            color: Theme.tint(Theme.backgroundPrimary, 0.5)
             radius: 4
             clip: true
             Column {

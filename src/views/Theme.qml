@@ -41,6 +41,17 @@ QtObject {
     readonly property font captionFont: Qt.font({ family: fontFamily, pixelSize: 13 })
     readonly property font smallFont: Qt.font({ family: fontFamily, pixelSize: 11 })
 
+    // Measures the window's files share.
+    readonly property int sideMargin: 40     // a side's content from the window's edges
+    readonly property int sectionSpacing: 20 // between a side's sections, and above and below them
+    readonly property int cardPadding: 8     // inside a role card
+    readonly property int cardRadius: 4
+
+    // A colour of the theme at another opacity.
+    function tint(color, alpha) {
+        return Qt.rgba(color.r, color.g, color.b, alpha)
+    }
+
     // The platform's system font at a size, default weight.
     function systemFont(size) {
         return Qt.font({ family: fontFamily, pixelSize: size })

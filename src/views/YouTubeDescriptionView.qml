@@ -49,17 +49,11 @@ WorkflowPanel {
         enabled: panel.canStart
         onClicked: panel.viewModel.startYouTubeDescription()
     }
-    InlineStatusView {
+    WorkflowStatusLine {
         objectName: "statusLine"
         width: parent.width
+        viewModel: panel.viewModel
+        sheets: panel.sheets
         status: panel.viewModel.youtubeDescriptionStatus
-        offersLog: true
-        // The settings sheet, scrolled to its processing log.
-        onOpenLogRequested: {
-            if (panel.sheets)
-                panel.sheets.reveal = "logSection"
-            panel.viewModel.showSettings = true
-        }
-        changeSource: panel.viewModel
     }
 }
