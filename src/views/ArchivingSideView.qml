@@ -3,7 +3,7 @@ import Collatix
 
 // The window's Archiving side: its header and caption, the role selection, the trim
 // parameters, "Archivieren" and the archive's status line and progress.
-Rectangle {
+SideFrame {
     id: side
     required property ContentViewModel viewModel
     property var sheets: null
@@ -21,93 +21,84 @@ Rectangle {
     }
 
     color: Theme.archivingBackground
-    implicitHeight: column.implicitHeight
 
-    Column {
-        id: column
-        width: parent.width
-        topPadding: Theme.sectionSpacing
-        bottomPadding: Theme.sectionSpacing
-        spacing: Theme.sectionSpacing
-
-        SideHeader {
-            x: Theme.sideMargin
-            width: parent.width - 2 * Theme.sideMargin
-            symbol: "archivebox"
+    SideHeader {
+        x: Theme.sideMargin
+        width: parent.width - 2 * Theme.sideMargin
+        symbol: "archivebox"
+        tint: Theme.accentRed
+        title: Lang.t("Archivierung", "Archiving")
+        caption: Lang.t("Nach Abschluß aller Bearbeitungen. Diese Aktion erzeugt Kopien Deiner Projektmedien und speichert sie an Deinem Ziel.",
+                        "After picture lock. This action creates copies of your projects media files and saves them to the destination.")
+        InfoButton {
+            objectName: "limitationsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: side.limitationsRequested()
+        }
+    }
+    ArchivingRoleGroupView {
+        objectName: "archivingRoleGroupView"
+        x: Theme.sideMargin
+        width: parent.width - 2 * Theme.sideMargin
+        viewModel: side.viewModel
+    }
+    ClipTrimmingGroupView {
+        id: trimming
+        objectName: "clipTrimmingGroupView"
+        x: Theme.sideMargin
+        width: parent.width - 2 * Theme.sideMargin
+        sheets: side.sheets
+        // Both ways: the view model's values in, every move of a knob out.
+        Binding on buffer { value: side.viewModel.buffer }
+        Binding on minimumSegmentDuration { value: side.viewModel.minSegment }
+        onBufferChanged: if (side.differs(side.viewModel.buffer, buffer)) side.viewModel.buffer = buffer
+        onMinimumSegmentDurationChanged: if (side.differs(side.viewModel.minSegment, minimumSegmentDuration))
+                                             side.viewModel.minSegment = minimumSegmentDuration
+    }
+    Item {
+        x: Theme.sideMargin
+        width: parent.width - 2 * Theme.sideMargin
+        implicitHeight: archiveButton.implicitHeight
+        BorderedProminentButton {
+            id: archiveButton
+            objectName: "archiveButton"
+            anchors.right: parent.right
             tint: Theme.accentRed
-            title: Lang.t("Archivierung", "Archiving")
-            caption: Lang.t("Nach Abschluß aller Bearbeitungen. Diese Aktion erzeugt Kopien Deiner Projektmedien und speichert sie an Deinem Ziel.",
-                            "After picture lock. This action creates copies of your projects media files and saves them to the destination.")
-            InfoButton {
-                objectName: "limitationsButton"
-                anchors.verticalCenter: parent.verticalCenter
-                onClicked: side.limitationsRequested()
-            }
+            text: "Archivieren"
+            enabled: side.viewModel.canStartAction
+            onClicked: side.viewModel.startArchiving()
         }
-        ArchivingRoleGroupView {
-            objectName: "archivingRoleGroupView"
-            x: Theme.sideMargin
-            width: parent.width - 2 * Theme.sideMargin
+    }
+    Column {
+        id: statusBlock
+        objectName: "statusBlock"
+        x: Theme.sideMargin
+        width: parent.width - 2 * Theme.sideMargin
+        spacing: 8
+        WorkflowStatusLine {
+            objectName: "statusLine"
+            width: parent.width
             viewModel: side.viewModel
-        }
-        ClipTrimmingGroupView {
-            id: trimming
-            objectName: "clipTrimmingGroupView"
-            x: Theme.sideMargin
-            width: parent.width - 2 * Theme.sideMargin
             sheets: side.sheets
-            // Both ways: the view model's values in, every move of a knob out.
-            Binding on buffer { value: side.viewModel.buffer }
-            Binding on minimumSegmentDuration { value: side.viewModel.minSegment }
-            onBufferChanged: if (side.differs(side.viewModel.buffer, buffer)) side.viewModel.buffer = buffer
-            onMinimumSegmentDurationChanged: if (side.differs(side.viewModel.minSegment, minimumSegmentDuration))
-                                                 side.viewModel.minSegment = minimumSegmentDuration
-        }
-        Item {
-            x: Theme.sideMargin
-            width: parent.width - 2 * Theme.sideMargin
-            implicitHeight: archiveButton.implicitHeight
-            BorderedProminentButton {
-                id: archiveButton
-                objectName: "archiveButton"
-                anchors.right: parent.right
-                tint: Theme.accentRed
-                text: "Archivieren"
-                enabled: side.viewModel.canStartAction
-                onClicked: side.viewModel.startArchiving()
-            }
+            status: side.viewModel.archivingStatus
+            archiveReport: side.viewModel.lastArchiveReport
         }
         Column {
-            id: statusBlock
-            objectName: "statusBlock"
-            x: Theme.sideMargin
-            width: parent.width - 2 * Theme.sideMargin
-            spacing: 8
-            WorkflowStatusLine {
-                objectName: "statusLine"
-                width: parent.width
-                viewModel: side.viewModel
-                sheets: side.sheets
-                status: side.viewModel.archivingStatus
-                archiveReport: side.viewModel.lastArchiveReport
+            objectName: "archiveProgress"
+            visible: side.showsProgress
+            width: parent.width
+            spacing: 4
+            Text {
+                objectName: "progressLabel"
+                text: side.showsProgress ? side.viewModel.processingProgress.taskName : ""
+                font: Theme.smallFont
+                color: Theme.textSecondary
             }
-            Column {
-                objectName: "archiveProgress"
-                visible: side.showsProgress
+            ThemedProgressBar {
+                objectName: "progressBar"
                 width: parent.width
-                spacing: 4
-                Text {
-                    objectName: "progressLabel"
-                    text: side.showsProgress ? side.viewModel.processingProgress.taskName : ""
-                    font: Theme.smallFont
-                    color: Theme.textSecondary
-                }
-                ThemedProgressBar {
-                    objectName: "progressBar"
-                    width: parent.width
-                    value: side.showsProgress ? StatusLineText.fraction(side.viewModel.processingProgress.current,
-                                                                      side.viewModel.processingProgress.total) : 0
-                }
+                value: side.showsProgress ? StatusLineText.fraction(side.viewModel.processingProgress.current,
+                                                                  side.viewModel.processingProgress.total) : 0
             }
         }
     }
