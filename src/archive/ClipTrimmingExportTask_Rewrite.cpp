@@ -343,8 +343,12 @@ QCoro::Task<> ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plan
                 given = probe(cut->second);
             if (given)
                 newDuration = *given;
-            else
-                newDuration = co_await FFProbe::probeDuration(cut->second);
+            else {
+                // The cut still waits under its temporary name.
+                const QString file =
+                    context.bundledAssets ? context.bundledAssets->currentPath(cut->second) : cut->second;
+                newDuration = co_await FFProbe::probeDuration(file);
+            }
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
         } catch (const RunInterrupted&) {
