@@ -33,6 +33,7 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
          {&ContentViewModel::videoRolesChanged, &ContentViewModel::roleEffectMappingsChanged,
           &ContentViewModel::canStartActionChanged})
         connect(this, changed, this, &ContentViewModel::updateCanStartColorGrading);
+    connect(this, &ContentViewModel::videoRolesChanged, this, [this] { m_videoRoleList->setRoles(m_videoRoles); });
     loadSettings();
     addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
     NotificationManager::shared().requestAuthorization();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LogTailModel.h"
+#include "app/VideoRoleListModel.h"
 #include "export/ArchiveExportContext.h"
 #include "export/EffectReference.h"
 #include "export/ExportActionType.h"
@@ -49,6 +50,8 @@ class ContentViewModel : public QObject {
         int selectedWorkflow READ selectedWorkflow WRITE setSelectedWorkflow NOTIFY selectedWorkflowChanged)
     Q_PROPERTY(QString selectedFileURL READ selectedFileURLForView NOTIFY selectedFileURLChanged)
     Q_PROPERTY(QDateTime fileLoadedAt READ fileLoadedAtForView NOTIFY fileLoadedAtChanged)
+    // The whole log and the roles as lists, read again in full at every change: for tests
+    // and other drivers. The views read logTail and videoRoleList.
     Q_PROPERTY(QVariantList logEntries READ logEntriesForView NOTIFY logEntriesChanged)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
     Q_PROPERTY(QString processingStatus READ processingStatus NOTIFY processingStatusChanged)
@@ -85,6 +88,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool canStartColorGrading READ canStartColorGrading NOTIFY canStartColorGradingChanged)
     // The settings sheet's log view: the newest entries only.
     Q_PROPERTY(collatix::LogTailModel* logTail READ logTail CONSTANT)
+    // The role grids' cards: one row per video role.
+    Q_PROPERTY(collatix::VideoRoleListModel* videoRoleList READ videoRoleList CONSTANT)
     // The assignments as {role, effect} rows in code-point order of the role names.
     Q_PROPERTY(QVariantList savedAssignments READ savedAssignmentsForView NOTIFY roleEffectMappingsChanged)
 
@@ -155,6 +160,7 @@ public:
     Q_INVOKABLE void addLog(int type, const QString& message) { addLog(LogEntryType(type), message); }
     Q_INVOKABLE void copyLogToPasteboard();
     LogTailModel* logTail() const { return m_logTail; }
+    VideoRoleListModel* videoRoleList() const { return m_videoRoleList; }
     // One line per entry: "HH:mm:ss", the type's symbol and the message, joined by line feeds.
     static QString logText(const std::vector<LogEntry>& entries);
 
@@ -207,6 +213,7 @@ public:
     ArchiveReport computeArchiveReport(const QString& archiveBundleURL, const ArchiveExportContext& context);
     static qint64 archiveMediaFolderSize(const QString& archiveBundleURL);
     void postArchiveNotification();
+    void postArchiveFailureNotification(const Error& error);
 
     // ---- Views' forms of the state ----
     QString selectedFileURLForView() const { return m_selectedFileURL.value_or(QString()); }
@@ -304,6 +311,7 @@ private:
     QString m_processingStatus;
     std::optional<ProcessingProgress> m_processingProgress;
     std::vector<VideoRole> m_videoRoles;
+    VideoRoleListModel* m_videoRoleList = new VideoRoleListModel(this);
     std::map<QString, EffectReference> m_roleEffectMappings;
     XmlDocumentRef m_xmlDocument;
     std::optional<QString> m_outputDirectory;

@@ -7,7 +7,9 @@ import QtQuick.Layouts
 Rectangle {
     id: card
     required property ContentViewModel viewModel
-    required property var role
+    // The role of its row in the view model's role list.
+    required property string name
+    required property int clipCount
     property bool included: false
 
     implicitHeight: row.implicitHeight + 16
@@ -25,7 +27,7 @@ Rectangle {
             symbol: card.included ? "checkmark.square.fill" : "square"
             symbolColor: card.included ? Theme.accentGreen : Theme.textSecondary
             symbolSize: 14
-            onClicked: card.viewModel.toggleRoleIncluded(card.role.name)
+            onClicked: card.viewModel.toggleRoleIncluded(card.name)
         }
         Column {
             Layout.fillWidth: true
@@ -33,7 +35,7 @@ Rectangle {
             Text {
                 objectName: "roleName"
                 width: parent.width
-                text: card.role.name
+                text: card.name
                 font: Theme.captionFont
                 color: Theme.textPrimary
                 wrapMode: Text.Wrap
@@ -41,7 +43,7 @@ Rectangle {
             Text {
                 objectName: "clipCount"
                 width: parent.width
-                text: card.role.clipCount + " Clips"
+                text: card.clipCount + " Clips"
                 font: Theme.smallFont
                 color: Theme.textTertiary
             }

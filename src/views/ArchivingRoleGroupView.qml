@@ -26,7 +26,7 @@ WorkflowPanel {
 
     Column {
         objectName: "emptyState"
-        visible: panel.viewModel.videoRoles.length === 0
+        visible: panel.viewModel.videoRoleList.count === 0
         width: parent.width
         topPadding: 20
         bottomPadding: 20
@@ -49,7 +49,7 @@ WorkflowPanel {
     }
 
     Column {
-        visible: panel.viewModel.videoRoles.length > 0
+        visible: panel.viewModel.videoRoleList.count > 0
         width: parent.width
         spacing: 12
         RoleGrid {
@@ -57,15 +57,13 @@ WorkflowPanel {
             objectName: "roleGrid"
             width: parent.width
             rowSpacing: 8
-            roles: panel.viewModel.videoRoles
+            roles: panel.viewModel.videoRoleList
+            // Each card takes its role from the list model's row.
             delegate: ArchivingRoleCard {
-                required property int index
                 width: (parent ? roleGrid.columnWidth : 0)
                 viewModel: panel.viewModel
-                // Read from the list on every change: its entries compare by id alone, so
-            // the grid keeps its cards while a count or a check mark changes.
-            role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
-                included: panel.viewModel.includedRoles.indexOf(role.name) >= 0
+                // A list of texts, whose script methods the linter of Qt 6.4 does not know.
+                included: panel.viewModel.includedRoles.indexOf(name) >= 0 // qmllint disable type
             }
         }
         Row {

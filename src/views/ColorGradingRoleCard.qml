@@ -7,7 +7,10 @@ import QtQuick.Layouts
 Rectangle {
     id: card
     required property ContentViewModel viewModel
-    required property var role
+    // The role of its row in the view model's role list.
+    required property string name
+    required property int clipCount
+    required property bool isEnabled
     // The role's assignment ({ name, ... }) or undefined.
     property var effect: undefined
 
@@ -27,10 +30,10 @@ Rectangle {
             spacing: 8
             PlainIconButton {
                 objectName: "checkMark"
-                symbol: card.role.isEnabled ? "checkmark.square.fill" : "square"
-                symbolColor: card.role.isEnabled ? Theme.accentBlue : Theme.textSecondary
+                symbol: card.isEnabled ? "checkmark.square.fill" : "square"
+                symbolColor: card.isEnabled ? Theme.accentBlue : Theme.textSecondary
                 symbolSize: 14
-                onClicked: card.viewModel.toggleVideoRole(card.role.name)
+                onClicked: card.viewModel.toggleVideoRole(card.name)
             }
             Column {
                 Layout.fillWidth: true
@@ -38,7 +41,7 @@ Rectangle {
                 Text {
                     objectName: "roleName"
                     width: parent.width
-                    text: card.role.name
+                    text: card.name
                     font: Theme.labelFont
                     color: Theme.textPrimary
                     wrapMode: Text.Wrap
@@ -46,7 +49,7 @@ Rectangle {
                 Text {
                     objectName: "clipCount"
                     width: parent.width
-                    text: card.role.clipCount + " Clips"
+                    text: card.clipCount + " Clips"
                     font: Theme.smallFont
                     color: Theme.textTertiary
                 }
@@ -85,7 +88,7 @@ Rectangle {
                     symbol: "xmark.circle.fill"
                     symbolSize: 14
                     symbolColor: Theme.textSecondary
-                    onClicked: card.viewModel.removeEffect(card.role.name)
+                    onClicked: card.viewModel.removeEffect(card.name)
                 }
             }
         }
@@ -134,7 +137,7 @@ Rectangle {
                         return
                     // The assignment replaces this drop zone; it runs after the drop.
                     const viewModel = card.viewModel
-                    const roleName = card.role.name
+                    const roleName = card.name
                     Qt.callLater(() => viewModel.assignEffect(roleName, file))
                 }
             }

@@ -44,7 +44,7 @@ WorkflowPanel {
 
     Column {
         objectName: "emptyState"
-        visible: panel.viewModel.videoRoles.length === 0
+        visible: panel.viewModel.videoRoleList.count === 0
         width: parent.width
         topPadding: 20
         bottomPadding: 20
@@ -69,24 +69,21 @@ WorkflowPanel {
     RoleGrid {
         id: roleGrid
         objectName: "roleGrid"
-        visible: panel.viewModel.videoRoles.length > 0
+        visible: panel.viewModel.videoRoleList.count > 0
         width: parent.width
         topPadding: 8
         bottomPadding: 8
         rowSpacing: 12
-        roles: panel.viewModel.videoRoles
+        roles: panel.viewModel.videoRoleList
         // The grid makes its cards in this file's context, which the linter of Qt 6.4
         // cannot follow (the help sheet's component is made elsewhere, so the file
         // cannot declare its components bound).
         // qmllint disable unqualified
+        // Each card takes its role from the list model's row.
         delegate: ColorGradingRoleCard {
-            required property int index
             width: (parent ? roleGrid.columnWidth : 0)
             viewModel: panel.viewModel
-            // Read from the list on every change: its entries compare by id alone, so
-            // the grid keeps its cards while a count or a check mark changes.
-            role: panel.viewModel.videoRoles[index] || ({ name: "", clipCount: 0, isEnabled: false })
-            effect: panel.viewModel.roleEffectMappings[role.name]
+            effect: panel.viewModel.roleEffectMappings[name]
         }
         // qmllint enable unqualified
     }

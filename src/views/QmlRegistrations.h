@@ -8,6 +8,7 @@
 #include "app/InstallerService.h"
 #include "app/LinkOpener.h"
 #include "app/LogTailModel.h"
+#include "app/VideoRoleListModel.h"
 #include "model/ActionStatus.h"
 #include "model/ArchiveReport.h"
 #include "model/ProcessingProgress.h"
@@ -53,6 +54,13 @@ struct LogTailModelForeign {
     QML_FOREIGN(collatix::LogTailModel)
     QML_NAMED_ELEMENT(LogTailModel)
     QML_UNCREATABLE("The view model keeps the log's tail.")
+};
+
+struct VideoRoleListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(collatix::VideoRoleListModel)
+    QML_NAMED_ELEMENT(VideoRoleListModel)
+    QML_UNCREATABLE("The view model keeps the roles.")
 };
 
 // One for the program: an installation may still be under way (its unzip is awaited)

@@ -7,6 +7,7 @@
 #include "app/LogTailModel.h"
 #include "export/RoleEffectMapping.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@ private slots:
     void logTailFollowsTheLog() {
         ContentViewModel viewModel;
         LogTailModel* tail = viewModel.logTail();
+        QAbstractItemModelTester tester(tail, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int start = int(viewModel.logEntries().size());
         QCOMPARE(tail->count(), start);
         QSignalSpy inserted(tail, &QAbstractItemModel::rowsInserted);

@@ -45,7 +45,7 @@ Item {
             const grid = part("roleGrid", part(panel))
             const list = []
             for (let i = 0; i < grid.children.length; ++i)
-                if (grid.children[i].role !== undefined)
+                if (grid.children[i].name !== undefined)
                     list.push(grid.children[i])
             return list
         }
@@ -65,7 +65,7 @@ Item {
             compare(shown.length, data.roles.length)
             const column = (grid.width - 12) / 2
             for (let i = 0; i < shown.length; ++i) {
-                compare(shown[i].role.name, data.roles[i])
+                compare(shown[i].name, data.roles[i])
                 compare(shown[i].width, column)
                 // Left to right, two to a row: an odd last card sits on the left.
                 compare(shown[i].x, i % 2 === 0 ? 0 : column + 12)
