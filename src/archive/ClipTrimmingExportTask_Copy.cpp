@@ -241,7 +241,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
         // compared, so nothing at its name stands for it. A copy this run made is still
         // pending under its temporary name.
         const bool somethingThere = usable && FileTree::exists(context.bundledAssets->currentPath(target));
-        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(target, sourcePath))) {
+        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(context.bundledAssets->currentPath(target), sourcePath))) {
             ++present;
             info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
             registerAndRewrite();

@@ -230,7 +230,7 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
     const QString name = names.copyName(source);
     const QString target = QDir(mediaFolder(context)).filePath(name);
     try {
-        if (!names.isPlaced(name) && !holdsCopyOf(target, source)) {
+        if (!names.isPlaced(name) && !holdsCopyOf(context.bundledAssets->currentPath(target), source)) {
             if (FileTree::exists(target))
                 context.log(LogEntryType::warning,
                             QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
