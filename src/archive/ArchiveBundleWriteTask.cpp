@@ -177,7 +177,8 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
         // Final like the media: on the disk before the run reports success.
         if (const std::optional<QString> failure = syncTree(temporary)) {
             removeQuietly(temporary);
-            throw Error(QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1").arg(*failure));
+            throw Error(
+                QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1").arg(*failure));
         }
         if (!AtomicFile::replace(temporary, target)) {
             if (const std::optional<QString> failure = AtomicFile::syncFolder(bundle))
@@ -207,7 +208,8 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
         context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     for (const auto& [id, record] : registry.assets()) {
         // A medium of this run still waits under its temporary name.
-        const QFileInfo file(registry.currentPath(QDir::cleanPath(QDir(bundle).filePath(record.relativePath))));
+        const QFileInfo file(
+            registry.currentPath(QDir::cleanPath(QDir(bundle).filePath(record.relativePath))));
         if (!file.isSymLink() && file.isFile() && (record.size < 0 || file.size() == record.size))
             continue;
         if (record.isTrimmed)

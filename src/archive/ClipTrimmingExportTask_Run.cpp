@@ -255,8 +255,9 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
              describe(failure)});
         co_return false;
     }
-    context.bundledAssets->registerAsset(plan.assetID, {QStringLiteral("./Media/") + name, plan.originalSrc, false,
-                                                        QFileInfo(context.bundledAssets->currentPath(target)).size()});
+    const std::int64_t size = QFileInfo(context.bundledAssets->currentPath(target)).size();
+    context.bundledAssets->registerAsset(plan.assetID,
+                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false, size});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);
