@@ -240,9 +240,9 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
         // with other bytes, a link or a folder is replaced. An unreachable source cannot be
         // compared, so nothing at its name stands for it. A copy this run made is still
         // pending under its temporary name.
-        const QString present = context.bundledAssets->currentPath(target);
-        const bool somethingThere = usable && FileTree::exists(present);
-        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(present, sourcePath))) {
+        const QString standing = context.bundledAssets->currentPath(target);
+        const bool somethingThere = usable && FileTree::exists(standing);
+        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(standing, sourcePath))) {
             ++present;
             info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
             registerAndRewrite();
