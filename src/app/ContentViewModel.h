@@ -213,6 +213,7 @@ public:
     ArchiveReport computeArchiveReport(const QString& archiveBundleURL, const ArchiveExportContext& context);
     static qint64 archiveMediaFolderSize(const QString& archiveBundleURL);
     void postArchiveNotification();
+    void postArchiveFailureNotification(const Error& error);
 
     // ---- Views' forms of the state ----
     QString selectedFileURLForView() const { return m_selectedFileURL.value_or(QString()); }

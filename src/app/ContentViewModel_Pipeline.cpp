@@ -239,6 +239,7 @@ void ContentViewModel::archivingFailed(const Error& error) {
     setIsProcessing(false);
     setProcessingProgress(std::nullopt);
     addLog(LogEntryType::error, QStringLiteral("Trim & Archivierung fehlgeschlagen: ") + error.description());
+    postArchiveFailureNotification(error);
     endRun();
 }
 

@@ -91,4 +91,12 @@ void ContentViewModel::postArchiveNotification() {
     NotificationManager::shared().send(title, body, true);
 }
 
+// An archive run can take long enough for the editor to turn away; one that failed says
+// so as loudly as one that succeeded, so a partial archive is never taken for a whole one.
+void ContentViewModel::postArchiveFailureNotification(const Error& error) {
+    const QString title =
+        Language::choose(QStringLiteral("Archivierung fehlgeschlagen"), QStringLiteral("Archiving Failed"));
+    NotificationManager::shared().send(title, error.description(), false);
+}
+
 } // namespace collatix

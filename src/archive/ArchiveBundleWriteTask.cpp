@@ -10,6 +10,7 @@
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
@@ -32,6 +33,37 @@ void makeFolder(const QString& path) {
     if (!QDir().mkpath(path))
         throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + path,
                             QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, path}});
+}
+
+void removeQuietly(const QString& path) {
+    try {
+        if (somethingAt(path))
+            FileTree::remove(path);
+    } catch (const Error&) {
+        // The next run removes it with the other leftovers.
+    }
+}
+
+// Syncs every file and folder of a copied tree, links as they are; no value on success,
+// otherwise the item and the reason.
+std::optional<QString> syncTree(const QString& root) {
+    QDirIterator items(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        items.next();
+        const QFileInfo item = items.fileInfo();
+        // A FIFO or a device would block the open.
+        if (item.isSymLink() || !(item.isDir() || item.isFile()))
+            continue;
+        const QString path = item.filePath();
+        const std::optional<QString> failure =
+            item.isDir() ? AtomicFile::syncFolder(path) : AtomicFile::syncFile(path);
+        if (failure)
+            return path + QStringLiteral(" (") + *failure + u')';
+    }
+    if (const std::optional<QString> failure = AtomicFile::syncFolder(root))
+        return root + QStringLiteral(" (") + *failure + u')';
+    return std::nullopt;
 }
 
 QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
@@ -63,8 +95,11 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
                                           context.exportTimestamp + u'_' +
                                               ArchiveBundleWriteTask::actionWord(context.actionType));
 
-    // The media the document is about to point at are on the disk before it is.
+    // The media take their final names only now, with everything of the run made: until
+    // here an earlier archive in this bundle is whole. They are on the disk before the
+    // document that points at them.
     if (context.bundledAssets) {
+        context.bundledAssets->placePending(bundle);
         for (const auto& [id, record] : context.bundledAssets->assets()) {
             const QString file = QDir::cleanPath(QDir(bundle).filePath(record.relativePath));
             if (const std::optional<QString> failure = AtomicFile::syncFile(file))
@@ -138,17 +173,23 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
             FileTree::remove(temporary);
         throw;
     }
-    if (result.succeeded() && !AtomicFile::replace(temporary, target)) {
-        context.log(LogEntryType::success,
-                    QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
-        co_return;
+    if (result.succeeded()) {
+        // Final like the media: on the disk before the run reports success.
+        if (const std::optional<QString> failure = syncTree(temporary)) {
+            removeQuietly(temporary);
+            throw Error(
+                QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1").arg(*failure));
+        }
+        if (!AtomicFile::replace(temporary, target)) {
+            if (const std::optional<QString> failure = AtomicFile::syncFolder(bundle))
+                throw Error(QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)")
+                                .arg(bundle, *failure));
+            context.log(LogEntryType::success,
+                        QStringLiteral("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
+            co_return;
+        }
     }
-    try {
-        if (somethingAt(temporary))
-            FileTree::remove(temporary);
-    } catch (const Error&) {
-        // The next run removes it with the other leftovers.
-    }
+    removeQuietly(temporary);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(result.standardError);
     if (decoder.hasError())
@@ -166,7 +207,9 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
     const QString documentFolder =
         context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     for (const auto& [id, record] : registry.assets()) {
-        const QFileInfo file(QDir::cleanPath(QDir(bundle).filePath(record.relativePath)));
+        // A medium of this run still waits under its temporary name.
+        const QFileInfo file(
+            registry.currentPath(QDir::cleanPath(QDir(bundle).filePath(record.relativePath))));
         if (!file.isSymLink() && file.isFile() && (record.size < 0 || file.size() == record.size))
             continue;
         if (record.isTrimmed)
@@ -248,6 +291,9 @@ QCoro::Task<> ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
     try {
         co_await writeBundle(context);
     } catch (const Error& error) {
+        // Nothing of a failed or stopped run takes a final name.
+        if (context.bundledAssets)
+            context.bundledAssets->discardPending();
         context.log(LogEntryType::error,
                     QStringLiteral("  ✗ Bundle schreiben abgebrochen: ") + error.description());
         throw;

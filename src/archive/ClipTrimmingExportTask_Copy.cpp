@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUuid>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
@@ -101,19 +102,19 @@ QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QS
         throw unavailableSource(source);
 
     // cp fills a fresh temporary file, which takes the target's name (replacing a link
-    // there, never writing through it) only once it holds the whole source. What cp wrote
-    // before it failed (a full disk) is removed with it.
-    PendingMediaFile pending(target);
-    const CopyCommand command = CopyCommand::file(source, pending.path());
+    // there, never writing through it) only when the bundle's document is written. What
+    // cp wrote before it failed (a full disk) is removed with it.
+    auto pending = std::make_unique<PendingMediaFile>(target);
+    const CopyCommand command = CopyCommand::file(source, pending->path());
     const ProcessRunner::Result result = co_await ProcessRunner::run(command.program, command.arguments);
     if (result.succeeded()) {
-        const QFileInfo copy(pending.path());
+        const QFileInfo copy(pending->path());
         const QFileInfo original(source);
         if (copy.size() != original.size())
             throw Error(QStringLiteral("Kopie unvollständig: ") + QString::number(copy.size()) +
                         QStringLiteral(" von ") + QString::number(original.size()) +
                         QStringLiteral(" Bytes: ") + target);
-        pending.place();
+        context.bundledAssets->keepPending(std::move(pending));
         co_return;
     }
 
@@ -230,15 +231,18 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
 
         const auto registerAndRewrite = [&] {
             context.bundledAssets->registerAsset(
-                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false, QFileInfo(target).size()});
+                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false,
+                     QFileInfo(context.bundledAssets->currentPath(target)).size()});
             rewriteMediaRep(asset, target);
         };
 
         // Only the source's own copy counts as present: a file of the same name and size
         // with other bytes, a link or a folder is replaced. An unreachable source cannot be
-        // compared, so nothing at its name stands for it.
-        const bool somethingThere = usable && FileTree::exists(target);
-        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(target, sourcePath))) {
+        // compared, so nothing at its name stands for it. A copy this run made is still
+        // pending under its temporary name.
+        const QString standing = context.bundledAssets->currentPath(target);
+        const bool somethingThere = usable && FileTree::exists(standing);
+        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(standing, sourcePath))) {
             ++present;
             info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
             registerAndRewrite();

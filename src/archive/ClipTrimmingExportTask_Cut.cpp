@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -216,10 +217,13 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
 
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(mediaFolder(context)).filePath(outputName);
-    const auto registerOutput = [&] {
-        context.bundledAssets->registerAsset(plan.assetID,
-                                             {QStringLiteral("./Media/") + outputName, plan.originalSrc,
-                                              /*isTrimmed=*/true, QFileInfo(output).size()});
+    // The checked cut waits under its temporary name until the bundle's document is
+    // written: an earlier archive in this bundle keeps its own cut until then.
+    const auto registerOutput = [&](std::unique_ptr<PendingMediaFile> pending) {
+        const std::int64_t size = QFileInfo(pending->path()).size();
+        context.bundledAssets->keepPending(std::move(pending));
+        context.bundledAssets->registerAsset(plan.assetID, {QStringLiteral("./Media/") + outputName,
+                                                            plan.originalSrc, /*isTrimmed=*/true, size});
     };
 
     if (plan.segments.size() == 1) {
@@ -228,15 +232,14 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
             context.log(LogEntryType::info,
                         QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        // Written under a temporary name and renamed once checked: a killed run, a full
-        // disk or a failed cut never leaves a broken file under the final name.
-        PendingMediaFile pending(output);
-        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending.path(), audioCodec),
+        // Written under a temporary name and renamed once the run is whole: a killed run,
+        // a full disk or a failed cut never leaves a broken file under the final name.
+        auto pending = std::make_unique<PendingMediaFile>(output);
+        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending->path(), audioCodec),
                                          context,
                                          streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
-        co_await requireVideo(pending.path(), outputName, cutDuration);
-        pending.place();
-        registerOutput();
+        co_await requireVideo(pending->path(), outputName, cutDuration);
+        registerOutput(std::move(pending));
         co_return TrimResult{output, {}};
     }
 
@@ -290,12 +293,11 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
     std::vector<Rational> lengths;
     for (qsizetype i = 0; i < n; ++i)
         lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first + drifts[size_t(i)]);
-    PendingMediaFile pending(output);
-    co_await concatSegments(segmentFiles, lengths, pending.path(), temporaryFolder, context);
-    co_await requireVideo(pending.path(), outputName, cutDuration);
-    pending.place();
+    auto pending = std::make_unique<PendingMediaFile>(output);
+    co_await concatSegments(segmentFiles, lengths, pending->path(), temporaryFolder, context);
+    co_await requireVideo(pending->path(), outputName, cutDuration);
     QDir(temporaryFolder).removeRecursively();
-    registerOutput();
+    registerOutput(std::move(pending));
     co_return TrimResult{output, drifts};
 }
 

@@ -341,10 +341,13 @@ QCoro::Task<> ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plan
             std::optional<Rational> given;
             if (probe)
                 given = probe(cut->second);
+            // The cut still waits under its temporary name.
+            const QString file =
+                context.bundledAssets ? context.bundledAssets->currentPath(cut->second) : cut->second;
             if (given)
                 newDuration = *given;
             else
-                newDuration = co_await FFProbe::probeDuration(cut->second);
+                newDuration = co_await FFProbe::probeDuration(file);
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
         } catch (const RunInterrupted&) {

@@ -29,9 +29,9 @@ QString describe(const std::exception& failure) {
 
 // The fallback copy must be a real file with content: a link or an empty file in the
 // bundle would stand for media that is not there.
-void validateFallbackTarget(const QString& target) {
+void validateFallbackTarget(const QString& file, const QString& target) {
     struct stat info {};
-    if (::lstat(QFile::encodeName(target).constData(), &info) != 0) {
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0) {
         const int code = errno;
         throw PlatformError(QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(": ") + target,
                             QStringLiteral("NSPOSIXErrorDomain"), code,
@@ -230,19 +230,22 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
     const QString name = names.copyName(source);
     const QString target = QDir(mediaFolder(context)).filePath(name);
     try {
-        if (!names.isPlaced(name) && !holdsCopyOf(target, source)) {
+        if (!names.isPlaced(name) && !holdsCopyOf(context.bundledAssets->currentPath(target), source)) {
             if (FileTree::exists(target))
                 context.log(LogEntryType::warning,
                             QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
             co_await copyWithCp(source, target, context);
         }
-        validateFallbackTarget(target);
+        // A copy made in this run is still pending under its temporary name.
+        validateFallbackTarget(context.bundledAssets->currentPath(target), target);
         names.markPlaced(name);
     } catch (const RunInterrupted&) {
         throw;
     } catch (const std::exception& failure) {
         context.log(LogEntryType::error,
                     QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
+        if (!names.isPlaced(name))
+            context.bundledAssets->discardPending(target);
         const QString documentFolder =
             context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
         context.bundledAssets->noteUnplaced(
@@ -252,8 +255,9 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
              describe(failure)});
         co_return false;
     }
-    context.bundledAssets->registerAsset(
-        plan.assetID, {QStringLiteral("./Media/") + name, plan.originalSrc, false, QFileInfo(target).size()});
+    const std::int64_t size = QFileInfo(context.bundledAssets->currentPath(target)).size();
+    context.bundledAssets->registerAsset(plan.assetID,
+                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false, size});
     if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
         rewriteMediaRep(asset, target);
     context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);
@@ -349,6 +353,9 @@ QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
                                                 leftovers.join(QStringLiteral(", ")));
         co_await runSteps(context);
     } catch (const Error& error) {
+        // Nothing of a failed or stopped run takes a final name.
+        if (context.bundledAssets)
+            context.bundledAssets->discardPending();
         context.log(LogEntryType::error,
                     QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());
         throw;

@@ -1,6 +1,10 @@
 #include "export/BundledAssetRegistry.h"
 
+#include "archive/PendingMediaFile.h"
+
+#include <QDir>
 #include <QLockFile>
+#include <set>
 
 namespace collatix {
 
@@ -52,6 +56,53 @@ void BundledAssetRegistry::keepBundleLock(const QString& lockPath, std::unique_p
 bool BundledAssetRegistry::holdsBundleLock(const QString& lockPath) const {
     std::lock_guard guard(m_lock);
     return m_bundleLock && m_bundleLockPath == lockPath;
+}
+
+void BundledAssetRegistry::keepPending(std::unique_ptr<PendingMediaFile> file) {
+    std::lock_guard guard(m_lock);
+    const QString target = QDir::cleanPath(file->target());
+    m_pending[target] = std::move(file);
+}
+
+QString BundledAssetRegistry::currentPath(const QString& target) const {
+    std::lock_guard guard(m_lock);
+    const auto pending = m_pending.find(QDir::cleanPath(target));
+    return pending != m_pending.end() ? pending->second->path() : target;
+}
+
+void BundledAssetRegistry::placePending(const QString& bundle) {
+    std::lock_guard guard(m_lock);
+    std::set<QString> registered;
+    for (const auto& [id, registration] : m_assets)
+        registered.insert(QDir::cleanPath(QDir(bundle).filePath(registration.relativePath)));
+    while (!m_pending.empty()) {
+        auto first = m_pending.begin();
+        std::unique_ptr<PendingMediaFile> file = std::move(first->second);
+        const QString target = first->first;
+        m_pending.erase(first);
+        // What no registration names (a check that failed after the copy) is not placed.
+        if (registered.count(target) == 0)
+            continue;
+        file->place();
+    }
+}
+
+void BundledAssetRegistry::discardPending(const QString& target) {
+    std::unique_ptr<PendingMediaFile> file;
+    std::lock_guard guard(m_lock);
+    const auto pending = m_pending.find(QDir::cleanPath(target));
+    if (pending == m_pending.end())
+        return;
+    file = std::move(pending->second);
+    m_pending.erase(pending);
+}
+
+void BundledAssetRegistry::discardPending() {
+    std::map<QString, std::unique_ptr<PendingMediaFile>> files;
+    {
+        std::lock_guard guard(m_lock);
+        files.swap(m_pending);
+    }
 }
 
 } // namespace collatix

@@ -11,6 +11,8 @@ class QLockFile;
 
 namespace collatix {
 
+class PendingMediaFile;
+
 // What an archive run placed into its bundle, keyed by asset identifier, and how many
 // sources could be neither cut nor copied. Shared by reference; every access is locked.
 class BundledAssetRegistry {
@@ -48,6 +50,19 @@ public:
     void keepBundleLock(const QString& lockPath, std::unique_ptr<QLockFile> lock);
     bool holdsBundleLock(const QString& lockPath) const;
 
+    // Checked media wait under their temporary names until the bundle's document is
+    // written: a run that fails or is stopped before leaves an earlier archive's
+    // Info.fcpxml and media exactly as they were. Dropped pending files are removed.
+    void keepPending(std::unique_ptr<PendingMediaFile> file);
+    // The file that holds what will stand at target once placed: its pending file, or
+    // target itself when nothing is pending for it.
+    QString currentPath(const QString& target) const;
+    // Renames every pending file a registration names onto its final name inside bundle;
+    // the rest are removed. Throws PlatformError.
+    void placePending(const QString& bundle);
+    void discardPending(const QString& target);
+    void discardPending();
+
 private:
     mutable std::mutex m_lock;
     std::map<QString, Registration> m_assets;
@@ -55,6 +70,7 @@ private:
     std::int64_t m_offlineAssetCount = 0;
     QString m_bundleLockPath;
     std::unique_ptr<QLockFile> m_bundleLock;
+    std::map<QString, std::unique_ptr<PendingMediaFile>> m_pending; // by clean final path
 };
 
 } // namespace collatix

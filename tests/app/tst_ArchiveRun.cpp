@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(notifications[0].hints.value("urgency").toInt(), 1);
     }
 
-    // A failing task ends the run: no bundle writer, no report, no notification, and the
-    // report of an earlier run stays.
+    // A failing task ends the run: no bundle writer, no report, the failure's notification,
+    // and the report of an earlier run stays.
     void failingTask() {
         QTemporaryDir root;
         const QDir dir(root.path());
@@ -226,7 +226,13 @@ private slots:
         QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
         QVERIFY(!viewModel.processingProgress());
         QCOMPARE(viewModel.lastArchiveReport()->timestamp, first.timestamp);
-        QCOMPARE(AppTestEnvironment::notificationService().notifications.size(), size_t(1));
+        const auto& notifications = AppTestEnvironment::notificationService().notifications;
+        QVERIFY(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000));
+        QCOMPARE(notifications[1].summary, "Archivierung fehlgeschlagen");
+        QCOMPARE("❌ Trim & Archivierung fehlgeschlagen: " + notifications[1].body, second.last());
+        QCOMPARE(notifications[1].hints.value("urgency").toInt(), 1);
+        QTest::qWait(100);
+        QCOMPARE(notifications.size(), size_t(2));
     }
 
     void reportOfAnEmptyBundle() {

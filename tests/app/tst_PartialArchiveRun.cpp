@@ -60,7 +60,14 @@ private slots:
                  qPrintable(log.last()));
         QVERIFY(log.filter("Pipeline abgeschlossen").isEmpty());
         QVERIFY(!viewModel.lastArchiveReport());
-        QVERIFY(AppTestEnvironment::notificationService().notifications.empty());
+        // The failure is posted as the success would have been, never as a success.
+        const auto& notifications = AppTestEnvironment::notificationService().notifications;
+        QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
+        QCOMPARE(notifications.size(), size_t(1));
+        QCOMPARE(notifications[0].summary, "Archivierung fehlgeschlagen");
+        QVERIFY2(notifications[0].body.startsWith("1 Medien fehlen im Archiv, obwohl ihre Quelle existiert: kurz.mp4 ("),
+                 qPrintable(notifications[0].body));
+        QCOMPARE(notifications[0].hints.value("sound-name").toString(), "dialog-warning");
     }
 };
 

@@ -2,11 +2,13 @@
 #include "FileSizeLimit.h"
 #include "NotificationServiceDouble.h"
 #include "TestDocuments.h"
+#include "TestMedia.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "model/MediaPath.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace collatix;
@@ -179,6 +182,69 @@ private slots:
         QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
                              "/bin/cp wurde gestoppt, bevor es fertig war");
         QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
+    }
+
+    // The same project archived again into its good archive with other handles, stopped
+    // after its first cut: the earlier Info.fcpxml and every earlier medium stay as they
+    // were, and nothing of the stopped run is left in the bundle.
+    void aStoppedSecondRunLeavesTheEarlierArchiveWhole() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(QDir().mkpath(dir.filePath("media")));
+        QVERIFY(TestMedia::makeProRes4444(dir.filePath("media/a.mov"), 30, "25"));
+        QVERIFY(QFile::copy(dir.filePath("media/a.mov"), dir.filePath("media/b.mov")));
+        const auto asset = [&](const char* id, const char* file) {
+            return QStringLiteral(R"(<asset id="%1" name="%1" start="0s" duration="30s" hasVideo="1" )"
+                                  R"(format="r1"><media-rep kind="original-media" src="%2"/></asset>)")
+                .arg(QLatin1String(id), MediaPath::src(dir.filePath(QLatin1String(file))));
+        };
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(
+            source,
+            TestDocuments::document(
+                R"(<asset-clip ref="a" offset="0s" name="a" start="10s" duration="2s" format="r1" videoRole="Interview"/>
+                   <asset-clip ref="b" offset="2s" name="b" start="12s" duration="2s" format="r1" videoRole="Interview"/>)",
+                asset("a", "media/a.mov") + asset("b", "media/b.mov"))));
+        const QString out = dir.filePath("out");
+        QVERIFY(dir.mkpath("out"));
+        const QString bundle = QDir(out).filePath("archiv_Reise.fcpxmld");
+        const auto hashes = [&] {
+            std::map<QString, QByteArray> hashes;
+            QDirIterator items(bundle, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDirIterator::Subdirectories);
+            while (items.hasNext()) {
+                items.next();
+                QFile file(items.filePath());
+                hashes[QDir(bundle).relativeFilePath(items.filePath())] =
+                    items.fileInfo().isDir() || !file.open(QIODevice::ReadOnly)
+                        ? QByteArray("<folder>")
+                        : QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+            }
+            return hashes;
+        };
+
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+        viewModel.setBuffer(5);
+        viewModel.startArchiving();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        const std::map<QString, QByteArray> before = hashes();
+        QVERIFY(before.count("Info.fcpxml") && before.count("Media/a_trimmed.mov") &&
+                before.count("Media/b_trimmed.mov"));
+
+        viewModel.setBuffer(8);
+        onLogLine(&viewModel, "    ✓ Gespeichert: a_trimmed.mov", [&viewModel] { viewModel.stopRun(); });
+        viewModel.startArchiving();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+
+        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        QVERIFY2(log.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf "
+                                       "gestoppt wurde: "),
+                 qPrintable(log.join("\n")));
+        QVERIFY(hashes() == before);
     }
 
     // A full disk: each workflow fails with its "fehlgeschlagen" line and the file

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <map>
 #include <memory>
 
 #include <csignal>
@@ -421,6 +422,87 @@ private slots:
                      qPrintable(entry));
     }
 
+    // The same project archived again into its good archive with other handles: a run
+    // that fails or ends after its first cut and before its Info.fcpxml leaves the
+    // earlier archive exactly as it was, and nothing of its own.
+    void aFailedSecondRunLeavesTheEarlierArchiveWhole_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a cut and its fallback copy fail") << "unreadable";
+        QTest::newRow("the run ends before the bundle is written") << "ended";
+    }
+    void aFailedSecondRunLeavesTheEarlierArchiveWhole() {
+        QFETCH(QString, cause);
+        Project project;
+        QVERIFY(QFile::copy(medium("Clip.mov"), project.source("A.mov")));
+        QVERIFY(QFile::copy(medium("Clip.mov"), project.source("B.mov")));
+        project.load(asset("a", MediaPath::src(project.source("A.mov"))) +
+                         asset("b", MediaPath::src(project.source("B.mov"))),
+                     clip("a", "10s") + clip("b", "12s"));
+        QVERIFY2(!project.run(), qPrintable(project.log.messages().join("\n")));
+        const QString info = QDir(project.bundle()).filePath("Info.fcpxml");
+        const QByteArray infoBefore = readFile(info);
+        const QStringList mediaBefore = entries(project.media());
+        QCOMPARE(mediaBefore, (QStringList{"A_trimmed.mov", "B_trimmed.mov"}));
+        std::map<QString, QByteArray> hashesBefore;
+        for (const QString& entry : mediaBefore)
+            hashesBefore[entry] = hashOf(project.media(entry));
+        project.context.bundledAssets.reset(); // the first run ends
+
+        ArchiveExportContext second = project.context;
+        RecordingLog secondLog;
+        second.logger = secondLog.logger();
+        second.buffer = 8;
+        second.exportTimestamp = "20250315_1000";
+        second.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        second.xmlDocument = FCPXMLIO::load(project.context.sourceURL);
+        if (cause == "unreadable") {
+            QVERIFY(QFile::setPermissions(project.source("B.mov"), {}));
+            const ChildrenWithoutRootPowers powerless;
+            if (!powerless.active())
+                QSKIP("the children's root capabilities cannot be dropped here");
+            try {
+                waitForTask(Task().run(second));
+                QFAIL("the second run did not fail");
+            } catch (const Error& error) {
+                QVERIFY2(error.description().startsWith("1 Medien fehlen im Archiv, obwohl ihre Quelle existiert: "),
+                         qPrintable(error.description()));
+            }
+            // The failed run took its pending cut with it.
+            QCOMPARE(entries(project.media()), mediaBefore);
+        } else {
+            waitForTask(Task().run(second));
+        }
+        QVERIFY(secondLog.contains("    ✓ Gespeichert: A_trimmed.mov"));
+        second.bundledAssets.reset(); // the run ends here
+
+        QCOMPARE(readFile(info), infoBefore);
+        QCOMPARE(entries(project.bundle()), (QStringList{"Info.fcpxml", "Media"}));
+        QCOMPARE(entries(project.media()), mediaBefore);
+        for (const auto& [entry, hash] : hashesBefore)
+            QVERIFY2(hashOf(project.media(entry)) == hash, qPrintable(entry));
+    }
+
+    // A second run that succeeds replaces the earlier archive's cuts with its own.
+    void aSecondRunReplacesTheEarlierCuts() {
+        Project project;
+        QVERIFY(QFile::copy(medium("Clip.mov"), project.source("A.mov")));
+        project.load(asset("a", MediaPath::src(project.source("A.mov"))), clip("a", "10s"));
+        QVERIFY(!project.run());
+        const QByteArray firstCut = hashOf(project.media("A_trimmed.mov"));
+        const QByteArray firstInfo = readFile(QDir(project.bundle()).filePath("Info.fcpxml"));
+
+        project.context.buffer = 8;
+        project.context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        project.context.xmlDocument = FCPXMLIO::load(project.context.sourceURL);
+        QVERIFY2(!project.run(), qPrintable(project.log.messages().join("\n")));
+
+        QVERIFY(hashOf(project.media("A_trimmed.mov")) != firstCut);
+        QVERIFY(readFile(QDir(project.bundle()).filePath("Info.fcpxml")) != firstInfo);
+        QCOMPARE(entries(project.media()), QStringList{"A_trimmed.mov"});
+        QCOMPARE(project.context.bundledAssets->assets().at("a").size,
+                 QFileInfo(project.media("A_trimmed.mov")).size());
+    }
+
     // "⊙ SKIP (existiert)" only for the source's own copy: a file of the same name and
     // size with other bytes is replaced, and the log says so.
     void aSameSizeOtherFileIsReplaced() {
@@ -431,6 +513,7 @@ private slots:
         MediaNameAllocator names;
 
         QCOMPARE(waitForTask(Task::copyBypassAssets(project.context, {}, names)), std::int64_t(0));
+        project.context.bundledAssets->placePending(project.bundle());
 
         QVERIFY(!project.log.contains("  ⊙ SKIP (existiert): Ton.wav"));
         QVERIFY(project.log.contains("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: Ton.wav"));

@@ -1,6 +1,7 @@
 #include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "RecordingLog.h"
+#include "SyncRecorder.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "archive/ArchiveBundleWriteTask.h"
@@ -17,6 +18,7 @@ using namespace collatix;
 using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::RecordingLog;
+using collatix::test::SyncRecorder;
 
 namespace {
 
@@ -184,8 +186,16 @@ private slots:
         const QString contents = QFileInfo(run.sourcePath).absolutePath() + "/Contents";
         write(contents + "/ObjectTracking/track.data", "tracking");
         write(contents + "/top.plist", "plist");
+        SyncRecorder::clear();
         waitForTask(ArchiveBundleWriteTask().run(run.context));
         QVERIFY(run.log.contains("  ✓ Contents/-Sidecar übernommen (Object-Tracking-Daten)"));
+        // Every file of the copy is on the disk before it takes the name Contents.
+        const QStringList synced = SyncRecorder::paths();
+        for (const char* file : {"/ObjectTracking/track.data", "/top.plist"})
+            QVERIFY2(!synced.filter(QRegularExpression("/\\.Contents\\.collatix-tmp-[^/]*" +
+                                                       QRegularExpression::escape(file) + "$"))
+                          .isEmpty(),
+                     qPrintable(synced.join(", ")));
         QCOMPARE(entries(run.bundle()), (QStringList{"Contents", "Info.fcpxml", "Media"}));
         QCOMPARE(entries(run.bundle() + "/Contents"), (QStringList{"ObjectTracking", "top.plist"}));
         QFile tracked(run.bundle() + "/Contents/ObjectTracking/track.data");

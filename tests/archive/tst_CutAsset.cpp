@@ -69,6 +69,8 @@ struct Run {
         log.lines.clear();
     }
     QString media() const { return Task::mediaFolder(context); }
+    // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
+    void place() { context.bundledAssets->placePending(context.archiveBundleURL()); }
     QStringList mediaFiles() const { return QDir(media()).entryList(QDir::Files | QDir::Hidden); }
     Task::TrimPlan plan(const QString& id, const QString& path, const Segments& segments) const {
         Task::TrimPlan p;
@@ -252,6 +254,7 @@ private slots:
         const auto plan = run.plan(assetID, source, segments);
 
         const auto [output, drifts] = waitForTask(Task::trimAsset(plan, run.context, run.names));
+        run.place();
 
         const QString outputName = MediaNameAllocator::plainCutName(source);
         QCOMPARE(output, QDir(run.media()).filePath(outputName));
@@ -351,6 +354,7 @@ private slots:
         run.context.outputDirectory = "Aus gabe";
         const auto [output, drifts] =
             waitForTask(Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names));
+        run.place();
         QVERIFY(QDir::setCurrent(previous));
         QVERIFY(
             QFileInfo(
@@ -369,6 +373,7 @@ private slots:
         old.close();
         const auto [output, drifts] =
             waitForTask(Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names));
+        run.place();
         QCOMPARE(output, old.fileName());
         QCOMPARE(waitForTask(FFProbe::probeStreamInfo(output)).codecName, QString("prores"));
     }
@@ -384,6 +389,7 @@ private slots:
         const auto first = waitForTask(Task::trimAsset(run.plan("r1", a, halves({{0, 1}})), run.context, run.names)).first;
         const auto second =
             waitForTask(Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names)).first;
+        run.place();
         QCOMPARE(QFileInfo(first).fileName(), QString("C0001_trimmed.MOV"));
         QCOMPARE(QFileInfo(second).fileName(), QString("C0001_trimmed_2.MOV"));
         QCOMPARE(run.context.bundledAssets->assets().at("r2").relativePath,

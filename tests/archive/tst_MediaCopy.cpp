@@ -60,6 +60,8 @@ struct Run {
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
     QString media() const { return Task::mediaFolder(context); }
+    // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
+    void place() { context.bundledAssets->placePending(context.archiveBundleURL()); }
     QString source(const QString& name, const QByteArray& content = "media") const {
         const QString path = sources.filePath(name);
         writeFile(path, content);
@@ -170,7 +172,9 @@ private slots:
         Task::createProjectFolder(run.context);
         const QString target = QDir(run.media()).filePath("Über Clip 1.mov");
         waitForTask(Task::copyWithCp(source, target, run.context));
-        QCOMPARE(readFile(target), QByteArray("frames"));
+        // The copy waits under its temporary name until the bundle is written.
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(readFile(run.context.bundledAssets->currentPath(target)), QByteArray("frames"));
         QCOMPARE(run.log.messages(), QStringList{"Projektordner angelegt: Media"});
     }
 
@@ -289,6 +293,7 @@ private slots:
         run.log.lines.clear();
 
         QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {"r4"}, run.names)), 0);
+        run.place();
 
         const QString media = run.media();
         const auto copyLines = [&](const QString& name, const QString& source, const QString& target) {
@@ -354,6 +359,7 @@ private slots:
         run.log.lines.clear();
 
         QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 0);
+        run.place();
 
         QVERIFY(run.log.contains("  ⊙ SKIP (existiert): Whole.mov"));
         QVERIFY(run.log.contains("  → COPY: Short.mov"));

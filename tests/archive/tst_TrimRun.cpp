@@ -76,6 +76,8 @@ struct TrimRun {
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
     QString media() const { return QDir(context.archiveBundleURL()).filePath("Media"); }
+    // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
+    void place() { context.bundledAssets->placePending(context.archiveBundleURL()); }
     QStringList lines() const { return log.messages(); }
     // The lines of the run itself, without those of the steps it calls.
     QStringList runLines() const {
@@ -130,6 +132,7 @@ private slots:
         TrimRun run;
         run.context.includedRoles.clear();
         waitForTask(ClipTrimmingExportTask().run(run.context));
+        run.place();
         QCOMPARE(run.runLines(),
                  (QStringList{"Analysiere Assets...",
                               "Rollen-Filter: Keine Rollen ausgewählt — es wird nichts getrimmt",
@@ -189,6 +192,7 @@ private slots:
             QVERIFY(QFile::link(run.folder.filePath("media/bad1.mov"), target));
         }
         waitForTask(ClipTrimmingExportTask().run(run.context));
+        run.place();
 
         const QStringList expected =
             QStringList{"Analysiere Assets...",
