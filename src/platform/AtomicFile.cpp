@@ -173,8 +173,11 @@ std::optional<QString> AtomicFile::replace(const QString& from, const QString& t
     return std::nullopt;
 }
 
-std::optional<QString> AtomicFile::syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+namespace {
+
+// Opens what stands at path with the given flags and syncs it; the system's reason on failure.
+std::optional<QString> syncOpened(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0)
         return systemError(errno);
     const bool failed = syncFailed(::fsync(fd));
@@ -183,6 +186,12 @@ std::optional<QString> AtomicFile::syncFile(const QString& path) {
     if (failed)
         return systemError(code);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> AtomicFile::syncFile(const QString& path) {
+    return syncOpened(path, O_NOFOLLOW);
 }
 
 void AtomicFile::startWriteback(const QString& path) {
@@ -198,15 +207,7 @@ void AtomicFile::startWriteback(const QString& path) {
 }
 
 std::optional<QString> AtomicFile::syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (fd < 0)
-        return systemError(errno);
-    const bool failed = syncFailed(::fsync(fd));
-    const int code = errno;
-    ::close(fd);
-    if (failed)
-        return systemError(code);
-    return std::nullopt;
+    return syncOpened(folder, O_DIRECTORY);
 }
 
 } // namespace collatix
