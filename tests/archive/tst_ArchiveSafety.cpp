@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "RecordingLog.h"
 #include "SyncRecorder.h"
@@ -35,6 +36,8 @@
 #include <unistd.h>
 
 using namespace collatix;
+using collatix::test::readFile;
+using collatix::test::writeFile;
 using collatix::test::FileSizeLimit;
 using collatix::test::RecordingLog;
 using collatix::test::SyncRecorder;
@@ -44,17 +47,6 @@ using collatix::test::waitForTask;
 using Task = ClipTrimmingExportTask;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray hashOf(const QString& path) {
     return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "FileSizeLimit.h"
@@ -19,23 +20,14 @@
 #include <cstring>
 
 using namespace collatix;
+using collatix::test::readFile;
+using collatix::test::writeFile;
 using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::FileSizeLimit;
 using collatix::test::RecordingLog;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);

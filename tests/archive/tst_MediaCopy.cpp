@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "TaskWait.h"
 #include "RecordingLog.h"
@@ -20,22 +21,13 @@
 #include <sys/stat.h>
 
 using namespace collatix;
+using collatix::test::readFile;
+using collatix::test::writeFile;
 using collatix::test::waitForTask;
 using collatix::test::RecordingLog;
 using Task = ClipTrimmingExportTask;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString asset(const QString& id, const QString& src, const QString& flags = "hasVideo=\"1\"") {
     return "<asset id=\"" + id + "\" " + flags + "><media-rep kind=\"original-media\" src=\"" +

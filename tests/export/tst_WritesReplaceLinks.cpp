@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "export/DescriptionTextFiles.h"
 #include "export/RoleEffectMapping.h"
@@ -10,15 +11,7 @@
 #include <QTest>
 
 using namespace collatix;
-
-namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using collatix::test::readFile;
 
 // Every file the program writes replaces what stands at its name: a link there is
 // replaced by the file, and the file the link led to stays as it was.
