@@ -1,3 +1,4 @@
+#include "QuietStdout.h"
 #include "TaskWait.h"
 #include "CanonicalXml.h"
 #include "RecordingLog.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using namespace collatix;
+using collatix::test::QuietStdout;
 using collatix::test::waitForTask;
 using test::CanonicalXml;
 using test::RecordingLog;
@@ -49,23 +51,6 @@ QString success(const QString& text) {
 QString warning(const QString& text) {
     return rawValue(LogEntryType::warning) + u' ' + text;
 }
-
-// Keeps the injector's diagnostics out of the test output.
-struct QuietStdout {
-    int saved;
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-};
 
 } // namespace
 

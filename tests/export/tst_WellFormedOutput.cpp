@@ -1,3 +1,4 @@
+#include "QuietStdout.h"
 #include "TestRegistry.h"
 #include "export/EffectPresetParser.h"
 #include "export/FCPXMLEffectInjector.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace collatix;
+using collatix::test::QuietStdout;
 
 Q_DECLARE_METATYPE(std::optional<char32_t>)
 
@@ -32,23 +34,6 @@ QString strictReaderError(const QByteArray& bytes) {
         reader.readNext();
     return reader.hasError() ? reader.errorString() : QString();
 }
-
-// Keeps the injector's diagnostics out of the test output.
-struct QuietStdout {
-    int saved;
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-};
 
 } // namespace
 
