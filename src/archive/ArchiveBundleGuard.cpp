@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <memory>
 #include <vector>
 
@@ -20,35 +19,6 @@
 namespace collatix {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Percent escapes decoded to bytes; a broken escape stays as written.
-QByteArray percentDecodedBytes(const QByteArray& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                bytes.append(char(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.append(text[i]);
-    }
-    return bytes;
-}
 
 bool isRealFolderOrNothing(const QString& path, bool* exists) {
     struct stat info {};
@@ -122,32 +92,6 @@ QStringList ArchiveBundleGuard::removeLeftovers(const QString& bundle) {
         }
     }
     return removed;
-}
-
-std::optional<QByteArray> ArchiveBundleGuard::sourceBytes(const QString& src, const QString& documentFolder) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:"));
-    QByteArray path;
-    if (src.startsWith(QLatin1String("file://"))) {
-        const qsizetype slash = src.indexOf(u'/', 7);
-        if (slash < 0)
-            return std::nullopt;
-        const QString host = src.mid(7, slash - 7);
-        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
-            return std::nullopt;
-        path = percentDecodedBytes(src.mid(slash).toUtf8());
-    } else if (src.isEmpty() || scheme.match(src).hasMatch()) {
-        return std::nullopt;
-    } else {
-        path = percentDecodedBytes(src.toUtf8());
-        if (!path.startsWith('/')) {
-            if (documentFolder.isEmpty())
-                return std::nullopt;
-            path = QFile::encodeName(documentFolder) + '/' + path;
-        }
-    }
-    if (path.contains('\0'))
-        return std::nullopt;
-    return path;
 }
 
 std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identity(const QByteArray& path) {

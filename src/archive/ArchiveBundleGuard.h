@@ -29,10 +29,6 @@ struct ArchiveBundleGuard {
     // Media folder; returns the names removed.
     static QStringList removeLeftovers(const QString& bundle);
 
-    // The source's path as the file system's bytes: a file URL without a remote host, or
-    // a path relative to documentFolder, percent escapes decoded to bytes whether or not
-    // they are UTF-8. None for anything else.
-    static std::optional<QByteArray> sourceBytes(const QString& src, const QString& documentFolder);
     // Device and inode of what a path names, links followed; none when nothing is there.
     using Identity = std::pair<dev_t, ino_t>;
     static std::optional<Identity> identity(const QByteArray& path);

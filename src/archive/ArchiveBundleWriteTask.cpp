@@ -3,6 +3,7 @@
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLIO.h"
+#include "model/MediaPath.h"
 #include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
 #include "platform/FileTree.h"
@@ -215,7 +216,7 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
         if (record.isTrimmed)
             throw Error(QStringLiteral("Geschnittene Datei fehlt im Bundle: ") + record.relativePath);
         // A medium whose source is there belongs in the archive: without it the archive is partial.
-        const auto source = ArchiveBundleGuard::sourceBytes(record.originalSrc, documentFolder);
+        const auto source = MediaPath::localPathBytes(record.originalSrc, documentFolder);
         if (source && ArchiveBundleGuard::identity(*source))
             throw Error(QStringLiteral("Kopie fehlt im Bundle, obwohl die Quelle existiert: ") +
                         record.relativePath);

@@ -277,7 +277,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             context.log(LogEntryType::error, QStringLiteral("     Ziel: ") + target);
             logFailure(context, failure);
             context.bundledAssets->noteUnplaced(
-                id, {fileName, ArchiveBundleGuard::sourceBytes(*src, documentFolder).value_or(QByteArray()),
+                id, {fileName, MediaPath::localPathBytes(*src, documentFolder).value_or(QByteArray()),
                      describeFailure(failure)});
         }
         ++handled;

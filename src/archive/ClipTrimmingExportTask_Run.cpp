@@ -251,7 +251,7 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
         context.bundledAssets->noteUnplaced(
             plan.assetID,
             {QFileInfo(source).fileName(),
-             ArchiveBundleGuard::sourceBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
+             MediaPath::localPathBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
              describe(failure)});
         co_return false;
     }
@@ -286,7 +286,7 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
     const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
         for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-            if (const auto bytes = ArchiveBundleGuard::sourceBytes(QString::fromUtf8(rep.attribute("src").value()),
+            if (const auto bytes = MediaPath::localPathBytes(QString::fromUtf8(rep.attribute("src").value()),
                                                                    documentFolder)) {
                 // A linked source counts as the link and as the file behind it.
                 if (const auto identity = ArchiveBundleGuard::identity(*bytes))

@@ -21,12 +21,11 @@ int hexValue(char16_t c) {
     return -1;
 }
 
-std::optional<QString> percentDecoded(const QString& text) {
-    if (!text.contains(u'%'))
-        return text;
+// Percent escapes decoded to bytes, whether or not they are UTF-8; none when an escape
+// is broken.
+std::optional<QByteArray> percentDecodedBytes(const QByteArray& utf8) {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    const QByteArray utf8 = text.toUtf8();
+    bytes.reserve(utf8.size());
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         if (utf8[i] != '%') {
             bytes.append(utf8[i]);
@@ -41,8 +40,17 @@ std::optional<QString> percentDecoded(const QString& text) {
         bytes.append(char(hi * 16 + lo));
         i += 2;
     }
+    return bytes;
+}
+
+std::optional<QString> percentDecoded(const QString& text) {
+    if (!text.contains(u'%'))
+        return text;
+    const std::optional<QByteArray> bytes = percentDecodedBytes(text.toUtf8());
+    if (!bytes)
+        return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = decoder.decode(bytes);
+    QString decoded = decoder.decode(*bytes);
     if (decoder.hasError())
         return std::nullopt;
     return decoded;
@@ -133,8 +141,16 @@ bool hasRemoteHost(const QString& src) {
     return !host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0;
 }
 
-std::optional<QString> localFile(const QString& src, const QString& documentFolder) {
+namespace {
+
+bool hasOtherScheme(const QString& src) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:"));
+    return scheme.match(src).hasMatch();
+}
+
+} // namespace
+
+std::optional<QString> localFile(const QString& src, const QString& documentFolder) {
     QString candidate;
     if (src.startsWith(QLatin1String("file://"))) {
         if (hasRemoteHost(src))
@@ -143,7 +159,7 @@ std::optional<QString> localFile(const QString& src, const QString& documentFold
         if (slash < 0)
             return std::nullopt;
         candidate = percentDecoded(src.mid(slash)).value_or(src.mid(slash));
-    } else if (src.isEmpty() || scheme.match(src).hasMatch()) {
+    } else if (src.isEmpty() || hasOtherScheme(src)) {
         return std::nullopt;
     } else {
         const QString decoded = percentDecoded(src).value_or(src);
@@ -165,6 +181,32 @@ std::optional<QString> localFile(const QString& src, const QString& documentFold
     if (::stat(QFile::encodeName(candidate).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return candidate;
+}
+
+std::optional<QByteArray> localPathBytes(const QString& src, const QString& documentFolder) {
+    QByteArray path;
+    if (src.startsWith(QLatin1String("file://"))) {
+        if (hasRemoteHost(src))
+            return std::nullopt;
+        const qsizetype slash = src.indexOf(u'/', 7);
+        if (slash < 0)
+            return std::nullopt;
+        const QByteArray written = src.mid(slash).toUtf8();
+        path = percentDecodedBytes(written).value_or(written);
+    } else if (src.isEmpty() || hasOtherScheme(src)) {
+        return std::nullopt;
+    } else {
+        const QByteArray written = src.toUtf8();
+        path = percentDecodedBytes(written).value_or(written);
+        if (!path.startsWith('/')) {
+            if (documentFolder.isEmpty())
+                return std::nullopt;
+            path = QFile::encodeName(documentFolder) + '/' + path;
+        }
+    }
+    if (path.contains('\0'))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace collatix::MediaPath

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,11 @@ std::optional<QString> localFile(const QString& src, const QString& documentFold
 
 // True when src names a file URL with a host other than empty or "localhost".
 bool hasRemoteHost(const QString& src);
+
+// The path a local src names, as the file system's bytes: percent escapes decoded
+// whether or not they are UTF-8, so a name that is not UTF-8 is told from a missing one.
+// Nothing is looked up; none for another scheme, a remote host or a U+0000.
+std::optional<QByteArray> localPathBytes(const QString& src, const QString& documentFolder);
 
 } // namespace MediaPath
 
