@@ -46,8 +46,9 @@ Item {
         function test_furtherWindowCascades() {
             const before = AppWindows.windowCount
             const first = AppWindows.openWindow()
-            tryCompare(first, "visible", true)
             const second = AppWindows.openWindow()
+            opened = [first, second]
+            tryCompare(first, "visible", true)
             tryCompare(second, "visible", true)
             const screen = first.screen
             // Centred by its frame, before the frame's margins were known.
@@ -65,7 +66,14 @@ Item {
             tryCompare(AppWindows, "windowCount", before)
         }
 
+        // Windows a test opened, closed also when it fails.
+        property var opened: []
         function cleanup() {
+            // A window already closed is gone, and with it the handle's object.
+            for (const window of opened) {
+                try { window.close() } catch (gone) {}
+            }
+            opened = []
             TestSupport.useFakeFFmpeg("")
             LanguageRule.setOverride(null)
         }
