@@ -11,14 +11,7 @@ Column {
     property var items: []
     Layout.fillWidth: true
     spacing: 8
-    Text {
-        objectName: "sectionHeading"
-        width: parent.width
-        text: section.heading
-        font: Theme.headlineFont
-        color: Theme.textPrimary
-        wrapMode: Text.Wrap
-    }
+    HelpHeading { text: section.heading }
     Column {
         objectName: "sectionList"
         width: parent.width

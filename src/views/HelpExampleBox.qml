@@ -9,14 +9,7 @@ Column {
     property string text: ""
     Layout.fillWidth: true
     spacing: 8
-    Text {
-        objectName: "sectionHeading"
-        width: parent.width
-        text: section.heading
-        font: Theme.headlineFont
-        color: Theme.textPrimary
-        wrapMode: Text.Wrap
-    }
+    HelpHeading { text: section.heading }
     Rectangle {
         objectName: "sectionBox"
         width: parent.width
