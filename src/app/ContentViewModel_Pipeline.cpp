@@ -1,5 +1,6 @@
 #include "app/ContentViewModel.h"
 
+#include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "export/ChapterMarkerExportTask.h"
@@ -351,8 +352,9 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     ArchiveExportContext archiveContext(std::move(fields));
     archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
     archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
-    archiveContext.fixedArchiveBundleURL = archiveContext.archiveBundleURL();
     archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
+    // Another project's archive at the name gets a numbered name of its own.
+    ArchiveBundleGuard::chooseBundle(archiveContext);
     std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
     tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
     tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());

@@ -1,12 +1,17 @@
 #include "archive/ArchiveBundleGuard.h"
 
+#include "archive/BundleExchange.h"
 #include "export/ArchiveExportContext.h"
+#include "model/FCPXMLIO.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileTree.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QFileInfo>
 #include <QLockFile>
 #include <memory>
@@ -30,7 +35,92 @@ bool isRealFolderOrNothing(const QString& path, bool* exists) {
     return S_ISDIR(info.st_mode);
 }
 
+// The project key of the archive standing at bundle; an empty text for a folder that
+// holds no file at all (nothing anyone would lose), none for one that is no archive.
+std::optional<QString> standingProjectKey(const QString& bundle) {
+    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    if (QFileInfo(info).isFile() && !QFileInfo(info).isSymLink()) {
+        try {
+            if (const XmlDocumentRef document = FCPXMLIO::load(info))
+                return ArchiveBundleGuard::projectKey(*document);
+        } catch (const Error&) {
+        }
+        return std::nullopt;
+    }
+    QDirIterator items(bundle, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    if (items.hasNext())
+        return std::nullopt;
+    return QString();
+}
+
 } // namespace
+
+void ArchiveBundleGuard::chooseBundle(ArchiveExportContext& context) {
+    context.fixedArchiveBundleURL.reset();
+    const QString plain = context.archiveBundleURL();
+    const std::optional<QString> own =
+        context.xmlDocument ? projectKey(*context.xmlDocument) : std::nullopt;
+    const QString stem = plain.chopped(int(QStringLiteral(".fcpxmld").size()));
+    QString previous;
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            n == 1 ? plain : stem + u'_' + QString::number(n) + QStringLiteral(".fcpxmld");
+        context.fixedArchiveBundleURL = candidate;
+        lock(context);
+        if (const std::optional<QString> recovered = BundleExchange::recover(candidate))
+            context.log(LogEntryType::warning, *recovered);
+        std::optional<QString> owner;
+        const bool free = !FileTree::exists(candidate);
+        if (!free)
+            owner = standingProjectKey(candidate);
+        if (free || (owner && (owner->isEmpty() || owner == own))) {
+            if (n > 1)
+                context.log(LogEntryType::warning, QStringLiteral("Archiv-Bundle ") + QFileInfo(plain).fileName() +
+                                                       QStringLiteral(" gehört zu einem anderen Projekt → Archiv in ") +
+                                                       QFileInfo(candidate).fileName());
+            return;
+        }
+    }
+}
+
+std::optional<QString> ArchiveBundleGuard::projectKey(const pugi::xml_document& document) {
+    pugi::xml_node project;
+    try {
+        project = document.select_node("//project").node();
+    } catch (const pugi::xpath_exception&) {
+        return std::nullopt;
+    }
+    if (!project)
+        return std::nullopt;
+    if (const pugi::xml_attribute uid = project.attribute("uid"); uid && *uid.value())
+        return QStringLiteral("uid:") + QString::fromUtf8(uid.value());
+    static const QRegularExpression suffix(QStringLiteral(" \\(\\d{8}_\\d{4}_archiv\\)$"));
+    return QStringLiteral("name:") + QString::fromUtf8(project.attribute("name").value()).remove(suffix);
+}
+
+std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundle) {
+    std::set<QString> held;
+    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    XmlDocumentRef document;
+    try {
+        if (QFileInfo(info).isFile())
+            document = FCPXMLIO::load(info);
+    } catch (const Error&) {
+    }
+    if (!document)
+        return held;
+    const pugi::xml_node resources = document->document_element().child("resources");
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
+            const QString src = QString::fromUtf8(rep.attribute("src").value());
+            if (!src.startsWith(QLatin1String("./Media/")))
+                continue;
+            const QString file = QDir(bundle).filePath(QUrl::fromPercentEncoding(src.mid(2).toUtf8()));
+            if (QFileInfo(file).isFile())
+                held.insert(QString::fromUtf8(asset.attribute("id").value()));
+        }
+    return held;
+}
 
 QString ArchiveBundleGuard::lockPath(const ArchiveExportContext& context) {
     const QFileInfo bundle(context.archiveBundleURL());

@@ -3,9 +3,14 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include <sys/types.h>
+
+namespace pugi {
+class xml_document;
+}
 
 namespace collatix {
 
@@ -28,6 +33,17 @@ struct ArchiveBundleGuard {
     // Removes what an interrupted run left under temporary names in the bundle and its
     // Media folder; returns the names removed.
     static QStringList removeLeftovers(const QString& bundle);
+
+    // Picks the bundle the run writes, fixes it in the context and locks it: the
+    // Part's name, unless another project's archive stands there; then the first name
+    // "<name>_<n>.fcpxmld" (n = 2, 3, ...) that is free or holds this project's archive.
+    // Completes or undoes an interrupted exchange at each name first. Throws Error.
+    static void chooseBundle(ArchiveExportContext& context);
+    // What tells projects apart: the first project's uid, else its name without the
+    // archive's suffix " (<timestamp>_archiv)". None for a document without a project.
+    static std::optional<QString> projectKey(const pugi::xml_document& document);
+    // The assets of the archive standing at bundle whose media are in its Media folder.
+    static std::set<QString> standingArchiveAssets(const QString& bundle);
 
     // Device and inode of what a path names, links followed; none when nothing is there.
     using Identity = std::pair<dev_t, ino_t>;

@@ -176,8 +176,15 @@ public:
 
     // ---- Media copies into the bundle (ClipTrimmingExportTask_Copy.cpp) ----
 
-    // The bundle's Media folder.
+    // The Media folder the run fills: that of the archive it builds beside the standing one.
     static QString mediaFolder(const ArchiveExportContext& context);
+    // The Media folder of the archive standing at the bundle's name.
+    static QString standingMediaFolder(const ArchiveExportContext& context);
+    // Puts the standing archive's copy of source under name into the run's Media folder,
+    // by a hard link (a copy where the file system has none). False when the standing
+    // archive holds no equal copy there.
+    static bool takeOverStandingCopy(const QString& name, const QString& source,
+                                     const ArchiveExportContext& context);
     // Creates the bundle and its Media folder unless something is there already.
     static void createProjectFolder(const ArchiveExportContext& context);
     // Copies one regular file with the system copy command. Throws PlatformError (domain
