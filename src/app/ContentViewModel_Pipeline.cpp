@@ -367,7 +367,7 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     if (offline == 0)
         addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
     else
-        addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
+        addLog(LogEntryType::warning, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
                                        QStringLiteral(" Quellen nicht verfügbar/offline"));
     co_return report;
 }
