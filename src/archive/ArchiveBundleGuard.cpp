@@ -38,6 +38,10 @@ bool isRealFolderOrNothing(const QString& path, bool* exists) {
 // The project key of the archive standing at bundle; an empty text for a folder that
 // holds no file at all (nothing anyone would lose), none for one that is no archive.
 std::optional<QString> standingProjectKey(const QString& bundle) {
+    // A link or a file at the name: the run's own guard refuses to write there.
+    const QFileInfo item(bundle);
+    if (item.isSymLink() || !item.isDir())
+        return QString();
     const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
     if (QFileInfo(info).isFile() && !QFileInfo(info).isSymLink()) {
         try {

@@ -140,7 +140,7 @@ private slots:
         QVERIFY(archived < original);
         const ArchiveReport expectedReport{QDateTime(), original, archived};
         const QStringList end{"✅ " + ArchiveReportText::reportLine(expectedReport),
-                              "ℹ️ Pipeline abgeschlossen mit 1 Quellen nicht verfügbar/offline"};
+                              "⚠️ Pipeline abgeschlossen mit 1 Quellen nicht verfügbar/offline"};
         QCOMPARE(log.mid(log.size() - end.size()).join('\n'), end.join('\n'));
         QVERIFY(log.indexOf(end[0]) > bundleTask);
 
