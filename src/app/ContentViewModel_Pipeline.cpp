@@ -236,7 +236,9 @@ void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
 }
 
 void ContentViewModel::archivingFailed(const Error& error) {
-    setArchivingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
+    // The reason in the status line, not only deep in the log.
+    setArchivingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten: ") +
+                                            error.description().section(u'\n', 0, 0)));
     setIsProcessing(false);
     setProcessingProgress(std::nullopt);
     addLog(LogEntryType::error, QStringLiteral("Trim & Archivierung fehlgeschlagen: ") + error.description());

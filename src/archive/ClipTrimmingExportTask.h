@@ -202,6 +202,9 @@ public:
                                                         const std::set<QString>& cut);
     // An error's readable description.
     static QString describeFailure(const std::exception& failure);
+    // The description and, for a child that failed, the last line of its error output
+    // ("/bin/cp failed with status 1: cp: error writing 'x': No space left on device").
+    static QString failureWithReason(const std::exception& failure);
     // Points the asset's original media at the copy and drops its other media-reps.
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
     // Copies every asset with video or audio that is not in cut into Media, under the

@@ -73,6 +73,21 @@ QString ClipTrimmingExportTask::describeFailure(const std::exception& failure) {
     return error ? error->description() : QString::fromLocal8Bit(failure.what());
 }
 
+QString ClipTrimmingExportTask::failureWithReason(const std::exception& failure) {
+    QString text = describeFailure(failure);
+    const auto* platform = dynamic_cast<const PlatformError*>(&failure);
+    if (!platform)
+        return text;
+    const std::optional<QString> output = platform->userInfoText(PlatformError::stderrKey);
+    if (!output)
+        return text;
+    const QStringList lines = output->split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (const QString line = lines[i].trimmed(); !line.isEmpty())
+            return text + QStringLiteral(": ") + line;
+    return text;
+}
+
 QString ClipTrimmingExportTask::mediaFolder(const ArchiveExportContext& context) {
     return QDir(BundleExchange::buildPath(context.archiveBundleURL())).filePath(QStringLiteral("Media"));
 }
@@ -313,7 +328,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             logFailure(context, failure);
             context.bundledAssets->noteUnplaced(
                 id, {fileName, MediaPath::localPathBytes(*src, documentFolder).value_or(QByteArray()),
-                     describeFailure(failure)});
+                     failureWithReason(failure)});
         }
         ++handled;
     }

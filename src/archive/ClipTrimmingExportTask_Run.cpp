@@ -279,7 +279,7 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
             plan.assetID,
             {QFileInfo(source).fileName(),
              MediaPath::localPathBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
-             describe(failure)});
+             failureWithReason(failure)});
         co_return false;
     }
     const std::int64_t size = QFileInfo(context.bundledAssets->currentPath(target)).size();

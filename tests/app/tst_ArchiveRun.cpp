@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(second.filter("DEBUG: Starte Task: ").size(), 1);
         QCOMPARE(second.filter("Report: ").size(), 0);
         QCOMPARE(second.filter("Pipeline abgeschlossen").size(), 0);
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: " + second.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         QVERIFY(!viewModel.processingProgress());
         QCOMPARE(viewModel.lastArchiveReport()->timestamp, first.timestamp);
         const auto& notifications = AppTestEnvironment::notificationService().notifications;

@@ -117,7 +117,9 @@ private slots:
                              "wird: /bin/cp wurde gestoppt, bevor es fertig war");
         QCOMPARE(log.filter("Bundle geschrieben").size(), 0);
         QCOMPARE(log.filter("Pipeline abgeschlossen").size(), 0);
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: Abgebrochen, weil die Anwendung beendet wird: /bin/cp "
+                                      "wurde gestoppt, bevor es fertig war"));
         QVERIFY(!viewModel.isProcessing());
         QCOMPARE(finished.size(), 1);
         QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
@@ -177,7 +179,8 @@ private slots:
         } else {
             QVERIFY(AppTestEnvironment::waitUntilIdle(*viewModel));
             QCOMPARE(finished, 1);
-            QCOMPARE(viewModel->archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+            QCOMPARE(viewModel->archivingStatus(),
+                     ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         }
         QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
                              "/bin/cp wurde gestoppt, bevor es fertig war");
@@ -239,8 +242,9 @@ private slots:
         viewModel.startArchiving();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
 
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
         const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         QVERIFY2(log.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf "
                                        "gestoppt wurde: "),
                  qPrintable(log.join("\n")));
@@ -284,7 +288,11 @@ private slots:
         const QString last = AppTestEnvironment::logLines(viewModel).last();
         QVERIFY2(last.startsWith(failedLine) && last.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
                  qPrintable(last));
-        const ActionStatus failed = ActionStatus::failed("Fehler aufgetreten");
+        // The archive's status line says why, with the system's reason.
+        const ActionStatus failed = ActionStatus::failed(
+            workflow == "archive" ? "Fehler aufgetreten: " + last.mid(failedLine.size()) : "Fehler aufgetreten");
+        if (workflow == "archive")
+            QVERIFY2(failed.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(failed.message));
         QCOMPARE(workflow == "color"     ? viewModel.colorGradingStatus()
                  : workflow == "youtube" ? viewModel.youtubeDescriptionStatus()
                                          : viewModel.archivingStatus(),
