@@ -247,7 +247,8 @@ void ContentViewModel::archivingFailed(const Error& error) {
 }
 
 void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& report) {
-    setArchivingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+    const QDateTime now = QDateTime::currentDateTime();
+    setArchivingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote) : ActionStatus::succeeded(now));
     setIsProcessing(false);
     setProcessingProgress(std::nullopt);
     if (report)
@@ -366,6 +367,9 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     co_await RunControl::nextTurn();
     const ArchiveReport report = computeArchiveReport(archiveContext.archiveBundleURL(), archiveContext);
     const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
+    // An archive without some of the project's media is no plain success.
+    if (offline > 0)
+        m_runNote = QString::number(offline) + QStringLiteral(" Medien offline – nicht im Archiv");
     if (offline == 0)
         addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
     else

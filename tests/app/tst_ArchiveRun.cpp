@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(log.mid(log.size() - end.size()).join('\n'), end.join('\n'));
         QVERIFY(log.indexOf(end[0]) > bundleTask);
 
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        // The offline medium is not in the archive: the status line says so.
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(viewModel.archivingStatus().note, "1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());
         QCOMPARE(viewModel.lastArchiveReport()->originalSize, original);
@@ -182,7 +184,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));
         QCOMPARE(notifications[0].summary, "Archivierung abgeschlossen");
-        QCOMPARE(notifications[0].body, ArchiveReportText::notificationBody(expectedReport));
+        QCOMPARE(notifications[0].body,
+                 ArchiveReportText::notificationBody(expectedReport) + "\n1 Medien offline – nicht im Archiv");
         QCOMPARE(notifications[0].hints.value("urgency").toInt(), 1);
     }
 
