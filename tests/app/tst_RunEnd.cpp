@@ -68,6 +68,54 @@ private slots:
     void initTestCase() { AppTestEnvironment::prepare(); }
     void init() { AppTestEnvironment::reset(); }
 
+    // "Abbrechen und beenden" while a first archive cuts a clip in segments: the run
+    // leaves no segment folder, no bundle and no temporary file behind.
+    void aStopDuringACutInSegmentsLeavesNothing() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(QDir().mkpath(dir.filePath("media")));
+        QVERIFY(TestMedia::makeProRes4444(dir.filePath("media/a.mov"), 70, "25"));
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(
+            source,
+            TestDocuments::document(
+                R"(<asset-clip ref="a" offset="0s" name="a1" start="2s" duration="2s" format="r1" videoRole="Interview"/>
+                   <asset-clip ref="a" offset="2s" name="a2" start="60s" duration="2s" format="r1" videoRole="Interview"/>)",
+                QStringLiteral(R"(<asset id="a" name="a" start="0s" duration="70s" hasVideo="1" format="r1">)"
+                               R"(<media-rep kind="original-media" src="%1"/></asset>)")
+                    .arg(MediaPath::src(dir.filePath("media/a.mov"))))));
+        const QString out = dir.filePath("out");
+        QVERIFY(dir.mkpath("out"));
+        const auto segmentFolders = [] {
+            return QDir(QDir::tempPath()).entryList({"fcp-collatix-*"}, QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList before = segmentFolders();
+
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+        viewModel.setBuffer(1);
+        viewModel.setMinSegment(1);
+        bool stopped = false;
+        connect(&viewModel, &ContentViewModel::logEntriesChanged, this, [&] {
+            if (!stopped && viewModel.logEntries().back().message.startsWith("    Segment 2/2: ffmpeg ")) {
+                stopped = true;
+                viewModel.stopRun();
+            }
+        });
+        viewModel.startArchiving();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+
+        QVERIFY2(stopped, qPrintable(AppTestEnvironment::logLines(viewModel).join("\n")));
+        const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        QVERIFY2(log.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf "
+                                       "gestoppt wurde: "),
+                 qPrintable(log.join("\n")));
+        QCOMPARE(segmentFolders(), before);
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     // The window closes during the run: its deleteLater is handled by the wait loop
     // of a child. The view model lives on until the run has ended and said so.
     void deletionWaitsForTheRunsEnd() {
