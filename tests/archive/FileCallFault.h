@@ -10,8 +10,12 @@ struct FileCallFault {
     static void failAt(int n);
     // The calls counted since the last failAt.
     static int calls();
-    // True when the current call is the one to fail (counts it).
+    // True when the current call is the one to fail (counts it). With the environment
+    // variable COLLATIX_KILL_AT_CALL set to n, the n-th call kills the program instead.
     static bool strikes();
+    // While set, renameat2 fails with EINVAL, as on a file system that cannot exchange.
+    static void refuseExchange(bool refuse);
+    static bool exchangeRefused();
 };
 
 } // namespace collatix::test

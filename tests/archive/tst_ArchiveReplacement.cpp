@@ -15,7 +15,9 @@
 #include "platform/Error.h"
 #include "platform/Language.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -152,6 +154,44 @@ QString framesDiffer(const QString& bundle, const SourceFrames& sources,
 
 } // namespace
 
+const char* const kChildEnv = "COLLATIX_REPLACEMENT_CHILD_RUN";
+
+// Run in a child process of its own by the kill test: one archive run of the project the
+// environment names, which FileCallFault kills at the call it is told.
+class ArchiveReplacementChildRun : public QObject {
+    Q_OBJECT
+private slots:
+    void run() {
+        const QStringList parts = qEnvironmentVariable(kChildEnv).split('\n');
+        QCOMPARE(parts.size(), 5);
+        ToolFolder tools;
+        FileCallFault::refuseExchange(parts[4] == "0");
+        RecordingLog log;
+        ArchiveExportContext context;
+        context.sourceURL = parts[0];
+        context.outputDirectory = parts[1];
+        context.projectName = parts[2];
+        context.buffer = parts[3].toDouble();
+        context.minSegment = 1;
+        context.includedRoles = {"Video"};
+        context.exportTimestamp = "20250315_1000";
+        context.xmlDocument = FCPXMLIO::load(context.sourceURL);
+        context.logger = log.logger();
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        FileCallFault::failAt(0); // counts from here, as the test did
+        ArchiveBundleGuard::chooseBundle(context);
+        waitForTask(ClipTrimmingExportTask().run(context));
+        waitForTask(ArchiveBundleWriteTask().run(context));
+    }
+};
+
+static const bool childRegistered = [] {
+    if (qEnvironmentVariableIsSet(kChildEnv))
+        collatix::test::registeredTests().emplace_back("ArchiveReplacementChildRun",
+                                                       [] { return new ArchiveReplacementChildRun; });
+    return true;
+}();
+
 class ArchiveReplacementTest : public QObject {
     Q_OBJECT
     std::unique_ptr<ToolFolder> m_tools;
@@ -185,6 +225,7 @@ private slots:
     }
     void cleanup() {
         FileCallFault::failAt(0);
+        FileCallFault::refuseExchange(false);
         m_tools.reset();
         Language::setOverride(std::nullopt);
     }
@@ -210,7 +251,7 @@ private slots:
     }
 
     // Offline media in a first archive are no failure: the archive holds what there is.
-    void offlineMediaInAFirstArchiveAreAWarning() {
+    void offlineMediaInAFirstArchiveAreNoFailure() {
         QTemporaryDir dir;
         Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
         QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
@@ -263,7 +304,14 @@ private slots:
     // A re-run with other handles fails at its n-th rename or sync, for every n: the
     // bundle's name holds one whole archive (the old or the new), and nothing else of
     // the run stays; the next run completes the archive.
+    void aRerunFailingAtAnyRenameOrSyncLeavesOneWholeArchive_data() {
+        QTest::addColumn<bool>("exchange");
+        QTest::newRow("exchanged in one step") << true;
+        QTest::newRow("two renames") << false;
+    }
     void aRerunFailingAtAnyRenameOrSyncLeavesOneWholeArchive() {
+        QFETCH(bool, exchange);
+        FileCallFault::refuseExchange(!exchange);
         QTemporaryDir dir;
         Project project(dir.path(), "P", "PU1", mediaCopy(dir.filePath("Karte")));
         QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
@@ -297,6 +345,54 @@ private slots:
         project.reset();
         QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
         QCOMPARE(framesDiffer(project.bundle(), m_frames, m_starts), QString());
+    }
+
+    // The same re-run killed at each of its renames and syncs: the name holds one whole
+    // archive at once, or, between the two renames, again after the next start.
+    void aRerunKilledAtAnyRenameOrSyncLeavesOneWholeArchive_data() {
+        aRerunFailingAtAnyRenameOrSyncLeavesOneWholeArchive_data();
+    }
+    void aRerunKilledAtAnyRenameOrSyncLeavesOneWholeArchive() {
+        QFETCH(bool, exchange);
+        QTemporaryDir dir;
+        Project project(dir.path(), "P", "PU1", mediaCopy(dir.filePath("Karte")));
+        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
+        project.reset();
+        FileCallFault::refuseExchange(!exchange);
+        FileCallFault::failAt(-1);
+        project.context.buffer = 7;
+        QVERIFY(!project.run());
+        const int calls = FileCallFault::calls();
+        FileCallFault::failAt(0);
+        FileCallFault::refuseExchange(false);
+
+        for (int n = 1; n <= calls; ++n) {
+            const QString which = "killed at call " + QString::number(n);
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(kChildEnv, project.context.sourceURL + '\n' + project.context.outputDirectory + '\n' +
+                                              project.name + '\n' + (n % 2 == 0 ? "5" : "7") + '\n' +
+                                              (exchange ? "1" : "0"));
+            environment.insert("COLLATIX_KILL_AT_CALL", QString::number(n));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.setStandardOutputFile(QProcess::nullDevice());
+            child.start(QCoreApplication::applicationFilePath(), {"-class", "ArchiveReplacementChildRun"});
+            QVERIFY(child.waitForFinished(120000));
+            QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(which));
+            if (exchange) {
+                const QString differs = framesDiffer(project.bundle(), m_frames, m_starts);
+                QVERIFY2(differs.isEmpty(), qPrintable(which + ": " + differs));
+            }
+            // The next start.
+            project.reset();
+            ArchiveBundleGuard::chooseBundle(project.context);
+            QCOMPARE(project.bundle(), QDir(project.path("out")).filePath("archiv_P.fcpxmld"));
+            const QString differs = framesDiffer(project.bundle(), m_frames, m_starts);
+            QVERIFY2(differs.isEmpty(), qPrintable(which + ": " + differs));
+            QVERIFY(!QFileInfo::exists(BundleExchange::replacedPath(project.bundle())));
+            project.context.bundledAssets.reset();
+        }
     }
 
     // A kill between the two renames of a file system that cannot exchange leaves the
