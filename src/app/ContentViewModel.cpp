@@ -2,6 +2,7 @@
 
 #include "app/NotificationManager.h"
 #include "app/WindowServices.h"
+#include "archive/ArchiveBundleGuard.h"
 #include "platform/FolderBookmark.h"
 
 #include <QSettings>
@@ -36,6 +37,10 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     connect(this, &ContentViewModel::videoRolesChanged, this, [this] { m_videoRoleList->setRoles(m_videoRoles); });
     loadSettings();
     addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
+    // An archive exchange that a kill cut short is completed or undone before anything else.
+    if (m_outputDirectory)
+        for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*m_outputDirectory))
+            addLog(line.startsWith(QLatin1String("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
     NotificationManager::shared().requestAuthorization();
 }
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -85,6 +86,39 @@ void ArchiveBundleGuard::chooseBundle(ArchiveExportContext& context) {
             return;
         }
     }
+}
+
+QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFolder) {
+    QStringList lines;
+    if (outputFolder.isEmpty())
+        return lines;
+    std::set<QString> bundles;
+    for (const QString& name :
+         QDir(outputFolder).entryList({QStringLiteral(".archiv_*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!BundleExchange::isHiddenName(name))
+            continue;
+        // ".<bundle>.collatix-new" or ".<bundle>.collatix-old".
+        bundles.insert(QDir(outputFolder).filePath(name.mid(1, name.lastIndexOf(u'.') - 1)));
+    }
+    for (const QString& bundle : bundles) {
+        ArchiveExportContext context;
+        context.outputDirectory = outputFolder;
+        context.fixedArchiveBundleURL = bundle;
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        try {
+            lock(context);
+            if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
+                lines << *recovered;
+        } catch (const Error&) {
+            continue; // a running program's, or one to try again at the next run
+        }
+        const QStringList removed = BundleExchange::removeHidden(bundle);
+        if (!removed.isEmpty())
+            lines << QStringLiteral("Aufgeräumt: ") + QString::number(removed.size()) +
+                         QStringLiteral(" unvollständige Datei(en) eines abgebrochenen Laufs entfernt: ") +
+                         removed.join(QStringLiteral(", "));
+    }
+    return lines;
 }
 
 std::optional<QString> ArchiveBundleGuard::projectKey(const pugi::xml_document& document) {

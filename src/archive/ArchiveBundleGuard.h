@@ -39,6 +39,11 @@ struct ArchiveBundleGuard {
     // "<name>_<n>.fcpxmld" (n = 2, 3, ...) that is free or holds this project's archive.
     // Completes or undoes an interrupted exchange at each name first. Throws Error.
     static void chooseBundle(ArchiveExportContext& context);
+    // At the program's start: completes or undoes every exchange in the output folder
+    // that a kill cut short, and removes the hidden archives of killed runs, each under
+    // its bundle's lock (a bundle a running program holds is left alone). The lines
+    // that say so.
+    static QStringList recoverInterruptedRuns(const QString& outputFolder);
     // What tells projects apart: the first project's uid, else its name without the
     // archive's suffix " (<timestamp>_archiv)". None for a document without a project.
     static std::optional<QString> projectKey(const pugi::xml_document& document);
