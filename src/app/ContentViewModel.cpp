@@ -40,7 +40,7 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     // An archive exchange that a kill cut short is completed or undone before anything else.
     if (m_outputDirectory)
         for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*m_outputDirectory))
-            addLog(line.startsWith(QLatin1String("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
+            addLog(line.startsWith(QStringLiteral("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
     NotificationManager::shared().requestAuthorization();
 }
 
