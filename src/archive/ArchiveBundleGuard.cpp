@@ -66,26 +66,54 @@ void ArchiveBundleGuard::chooseBundle(ArchiveExportContext& context) {
     const std::optional<QString> own =
         context.xmlDocument ? projectKey(*context.xmlDocument) : std::nullopt;
     const QString stem = plain.chopped(int(QStringLiteral(".fcpxmld").size()));
-    QString previous;
-    for (int n = 1;; ++n) {
-        const QString candidate =
-            n == 1 ? plain : stem + u'_' + QString::number(n) + QStringLiteral(".fcpxmld");
+    const auto nameFor = [&](int n) {
+        return n == 1 ? plain : stem + u'_' + QString::number(n) + QStringLiteral(".fcpxmld");
+    };
+    // The highest number in use, hidden folders of an interrupted run included: this
+    // project's archive may stand behind a name that has become free.
+    int highest = 1;
+    const QString prefix = QFileInfo(stem).fileName() + u'_';
+    for (QString name : QDir(QFileInfo(plain).path())
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (BundleExchange::isHiddenName(name))
+            name = name.mid(1, name.lastIndexOf(u'.') - 1);
+        if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(".fcpxmld")))
+            continue;
+        bool number = false;
+        const int n = name.mid(prefix.size(), name.size() - prefix.size() - 8).toInt(&number);
+        if (number && n > highest && n < 100000)
+            highest = n;
+    }
+    const auto take = [&](const QString& candidate) {
         context.fixedArchiveBundleURL = candidate;
         lock(context);
         if (const std::optional<QString> recovered = BundleExchange::recover(candidate))
             context.log(LogEntryType::warning, *recovered);
-        std::optional<QString> owner;
-        const bool free = !FileTree::exists(candidate);
-        if (!free)
-            owner = standingProjectKey(candidate);
-        if (free || (owner && (owner->isEmpty() || owner == own))) {
-            if (n > 1)
-                context.log(LogEntryType::warning, QStringLiteral("Archiv-Bundle ") + QFileInfo(plain).fileName() +
-                                                       QStringLiteral(" gehört zu einem anderen Projekt → Archiv in ") +
-                                                       QFileInfo(candidate).fileName());
-            return;
+    };
+    std::optional<int> firstFree;
+    for (int n = 1; n <= highest + 1; ++n) {
+        const QString candidate = nameFor(n);
+        if (firstFree && !FileTree::exists(candidate) && !FileTree::exists(BundleExchange::replacedPath(candidate)))
+            continue;
+        take(candidate);
+        if (!FileTree::exists(candidate)) {
+            if (!firstFree)
+                firstFree = n;
+            continue;
+        }
+        const std::optional<QString> owner = standingProjectKey(candidate);
+        if (owner && (owner->isEmpty() || owner == own)) {
+            firstFree = n;
+            break;
         }
     }
+    const QString chosen = nameFor(firstFree.value_or(highest + 1));
+    if (context.fixedArchiveBundleURL != chosen)
+        take(chosen);
+    if (chosen != plain)
+        context.log(LogEntryType::warning, QStringLiteral("Archiv-Bundle ") + QFileInfo(plain).fileName() +
+                                               QStringLiteral(" gehört zu einem anderen Projekt → Archiv in ") +
+                                               QFileInfo(chosen).fileName());
 }
 
 QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFolder) {

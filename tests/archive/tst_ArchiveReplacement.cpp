@@ -301,6 +301,36 @@ private slots:
         QCOMPARE(framesDiffer(second.bundle(), m_frames, m_starts), QString());
     }
 
+    // A re-run finds its own numbered bundle also behind a name that has become free;
+    // a new project takes the first free name.
+    void aRerunFindsItsOwnNumberedBundle() {
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<Project>> projects;
+        for (int i = 1; i <= 4; ++i) {
+            projects.push_back(std::make_unique<Project>(dir.filePath(QString::number(i)),
+                                                         "Serie Staffel 2 Folge " + QString::number(i),
+                                                         "U" + QString::number(i), dir.filePath("offline")));
+            projects.back()->context.outputDirectory = dir.filePath("out");
+        }
+        // The bundle a run of project i writes.
+        const auto runOf = [&](int i) {
+            Project& project = *projects[size_t(i)];
+            project.reset();
+            const std::optional<QString> failure = project.run();
+            const QString name = QFileInfo(project.bundle()).fileName();
+            project.context.bundledAssets.reset(); // the run ends
+            return failure ? "failed: " + *failure : name;
+        };
+        QCOMPARE(runOf(0), "archiv_Serie_Staffel_2_Folg.fcpxmld");
+        QCOMPARE(runOf(1), "archiv_Serie_Staffel_2_Folg_2.fcpxmld");
+        QCOMPARE(runOf(2), "archiv_Serie_Staffel_2_Folg_3.fcpxmld");
+        QVERIFY(QDir(dir.filePath("out/archiv_Serie_Staffel_2_Folg_2.fcpxmld")).removeRecursively());
+
+        QCOMPARE(runOf(2), "archiv_Serie_Staffel_2_Folg_3.fcpxmld");
+        QCOMPARE(runOf(3), "archiv_Serie_Staffel_2_Folg_2.fcpxmld");
+        QCOMPARE(runOf(0), "archiv_Serie_Staffel_2_Folg.fcpxmld");
+    }
+
     // A re-run with other handles fails at its n-th rename or sync, for every n: the
     // bundle's name holds one whole archive (the old or the new), and nothing else of
     // the run stays; the next run completes the archive.
