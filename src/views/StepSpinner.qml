@@ -1,0 +1,43 @@
+import QtQuick
+
+// The overlay's busy indicator: a ring of eight dots, turned one dot on ten times a
+// second by a timer. Only its own square is drawn again, and only at those steps; an
+// animation would draw at every frame, and under a software OpenGL the whole window.
+Item {
+    id: spinner
+    property bool running: false
+    property color color: "white"
+    property int step: 0
+
+    implicitWidth: 60
+    implicitHeight: 60
+    opacity: running ? 1 : 0
+
+    Item {
+        id: ring
+        anchors.fill: parent
+        anchors.margins: 6
+        rotation: spinner.step * 45
+        Repeater {
+            model: 8
+            Rectangle {
+                required property int index
+                readonly property real angle: index * Math.PI / 4
+                width: ring.width / 5
+                height: width
+                radius: width / 2
+                color: spinner.color
+                // The dot ahead in the turn is the brightest.
+                opacity: 0.25 + 0.75 * index / 7
+                x: (ring.width - width) / 2 * (1 + Math.sin(angle))
+                y: (ring.height - height) / 2 * (1 - Math.cos(angle))
+            }
+        }
+    }
+    Timer {
+        interval: 100
+        repeat: true
+        running: spinner.running && spinner.visible
+        onTriggered: spinner.step = (spinner.step + 1) % 8
+    }
+}
