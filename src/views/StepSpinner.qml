@@ -21,16 +21,17 @@ Item {
         Repeater {
             model: 8
             Rectangle {
+                id: dot
                 required property int index
-                readonly property real angle: index * Math.PI / 4
+                readonly property real angle: dot.index * Math.PI / 4
                 width: ring.width / 5
-                height: width
-                radius: width / 2
+                height: dot.width
+                radius: dot.width / 2
                 color: spinner.color
                 // The dot ahead in the turn is the brightest.
-                opacity: 0.25 + 0.75 * index / 7
-                x: (ring.width - width) / 2 * (1 + Math.sin(angle))
-                y: (ring.height - height) / 2 * (1 - Math.cos(angle))
+                opacity: 0.25 + 0.75 * dot.index / 7
+                x: (ring.width - dot.width) / 2 * (1 + Math.sin(dot.angle))
+                y: (ring.height - dot.height) / 2 * (1 - Math.cos(dot.angle))
             }
         }
     }
