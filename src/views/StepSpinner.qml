@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 // The overlay's busy indicator: a ring of eight dots, turned one dot on ten times a
