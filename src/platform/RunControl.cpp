@@ -120,7 +120,6 @@ public:
 // The loop has ended: what still waits is asked to end, and the program's end takes
 // its children with it (they end with their parent).
 void finishQuit() {
-    quitting = true;
     for (const auto& suspension : std::vector(suspended()))
         halt(*suspension, RunInterrupted::Cause::quit);
     quitHeldBack = false;
