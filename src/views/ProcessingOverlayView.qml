@@ -57,13 +57,14 @@ Rectangle {
 
             Item {
                 id: spinnerBox
-                width: spinner.width * 1.5
-                height: spinner.height * 1.5
+                width: spinner.width
+                height: spinner.height
                 anchors.horizontalCenter: parent.horizontalCenter
                 StepSpinner {
                     id: spinner
                     anchors.centerIn: parent
-                    scale: 1.5
+                    width: 90
+                    height: 90
                     running: overlay.visible
                     color: Theme.white
                 }

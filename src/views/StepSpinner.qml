@@ -18,7 +18,7 @@ Item {
     Item {
         id: ring
         anchors.fill: parent
-        anchors.margins: 6
+        anchors.margins: spinner.width / 10
         rotation: spinner.step * 45
         Repeater {
             model: 8
@@ -29,6 +29,7 @@ Item {
                 width: ring.width / 5
                 height: dot.width
                 radius: dot.width / 2
+                antialiasing: true
                 color: spinner.color
                 // The dot ahead in the turn is the brightest.
                 opacity: 0.25 + 0.75 * dot.index / 7
