@@ -79,17 +79,30 @@ private slots:
         QVERIFY(waitForTask(ProcessRunner::run("/bin/sh", {"-c", "exit 0"})).succeeded());
     }
 
-    // A child that ignores SIGTERM: the stop returns at once, the event loop turns while
-    // the child is given its grace time, and then it is killed and its step fails.
+    // A child that ignores SIGTERM, stopped with its run or by the application's quit:
+    // the stop returns at once, the event loop turns while the child is given its grace
+    // time, and then it is killed and its step fails. The quit goes ahead only then.
+    void aStopNeverBlocksTheEventLoop_data() {
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("run stopped") << false
+                                     << "Abgebrochen, weil der Lauf gestoppt wurde: /bin/sh wurde gestoppt, "
+                                        "bevor es fertig war";
+        QTest::newRow("application quits") << true
+                                           << "Abgebrochen, weil die Anwendung beendet wird: /bin/sh wurde "
+                                              "gestoppt, bevor es fertig war";
+    }
     void aStopNeverBlocksTheEventLoop() {
+        QFETCH(bool, quit);
+        QFETCH(QString, outcome);
         QTemporaryDir folder;
         const QString pidFile = QDir(folder.path()).filePath("child.pid");
         RunControl run;
-        std::optional<QString> outcome;
+        std::optional<QString> ended;
         QCoro::Task<> task;
         {
             const RunControl::Scope scope(&run);
-            task = runOneChild("trap '' TERM; echo $$ > \"$0\"; exec sleep 30", pidFile, outcome);
+            task = runOneChild("trap '' TERM; echo $$ > \"$0\"; exec sleep 30", pidFile, ended);
         }
         QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
         QFile file(pidFile);
@@ -102,15 +115,23 @@ private slots:
         ticker.start(50);
         QElapsedTimer clock;
         clock.start();
-        run.stop(RunInterrupted::Cause::stop);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!outcome);
-
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
-        const qint64 ended = clock.elapsed();
-        QVERIFY2(ended >= 2800, qPrintable(QString::number(ended))); // killed after its grace time
+        if (quit) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer guard;
+            connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+            guard.start(10000);
+            QCOMPARE(qApp->exec(), 0); // returns once the child has ended
+            QVERIFY(ended);
+        } else {
+            run.stop(RunInterrupted::Cause::stop);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(!ended);
+            QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        }
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 2800, qPrintable(QString::number(elapsed))); // killed after its grace time
         QVERIFY2(turns >= 20, qPrintable(QString::number(turns)));
-        QCOMPARE(*outcome, "Abgebrochen, weil der Lauf gestoppt wurde: /bin/sh wurde gestoppt, bevor es fertig war");
+        QCOMPARE(*ended, outcome);
         QCOMPARE(::kill(child, 0), -1);
         QCOMPARE(errno, ESRCH);
     }
