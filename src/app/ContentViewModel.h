@@ -40,15 +40,18 @@ class WindowServices;
 // roles, the effect assignments, the settings, the processing log and the three
 // workflows. Confined to the main thread; a run is one coroutine owned by the view
 // model, whose tasks run in order inside it and which suspends while a child process
-// runs. While a run is under way, what would change its inputs is refused, and a
-// deleteLater waits until the run has ended (runFinished); a plain delete stops the
-// run first.
+// runs. While a run is under way, what would change its inputs is refused. The owner
+// keeps the view model until its run has ended (deleteAfterRun): a run cannot end
+// inside the destructor while it waits for a child, and destroying a view model with
+// a run left is a fault that ends the program.
 class ContentViewModel : public QObject {
     Q_OBJECT
 
     Q_PROPERTY(
         int selectedWorkflow READ selectedWorkflow WRITE setSelectedWorkflow NOTIFY selectedWorkflowChanged)
     Q_PROPERTY(QString selectedFileURL READ selectedFileURLForView NOTIFY selectedFileURLChanged)
+    // The error line of a selected document that did not load; "" otherwise.
+    Q_PROPERTY(QString documentError READ documentError NOTIFY documentErrorChanged)
     Q_PROPERTY(QDateTime fileLoadedAt READ fileLoadedAtForView NOTIFY fileLoadedAtChanged)
     // The whole log and the roles as lists, read again in full at every change: for tests
     // and other drivers. The views read logTail and videoRoleList.
@@ -100,9 +103,14 @@ public:
 
     // From the start of a run until its status, log and notification are done.
     bool isRunActive() const { return m_runActive; }
-    // Stops the run under way: its child is stopped, and the run has ended as failed,
-    // with its line in the log, when this returns. Nothing without a run.
+    // Stops the run under way and returns at once: its child is asked to end (killed
+    // after 3 s), and the run ends as failed, with its line in the log, once the child
+    // has ended (runFinished). Nothing without a run.
     Q_INVOKABLE void stopRun();
+    // Whether the run under way has been stopped and is ending.
+    Q_INVOKABLE bool isStopping() const { return m_runActive && m_runControl.isStopped(); }
+    // Deletes the view model once its run has ended, at once when none is under way.
+    void deleteAfterRun();
 
     // ---- State ----
     int selectedWorkflow() const { return m_selectedWorkflow; }
@@ -217,6 +225,7 @@ public:
 
     // ---- Views' forms of the state ----
     QString selectedFileURLForView() const { return m_selectedFileURL.value_or(QString()); }
+    const QString& documentError() const { return m_documentError; }
     QDateTime fileLoadedAtForView() const { return m_fileLoadedAt.value_or(QDateTime()); }
     QVariantList logEntriesForView() const;
     QVariant processingProgressForView() const;
@@ -232,6 +241,9 @@ public:
 signals:
     void selectedWorkflowChanged();
     void selectedFileURLChanged();
+    void documentErrorChanged();
+    // An effect file dropped for the role could not be read; `line` is the log's line.
+    void effectNotRead(const QString& roleName, const QString& line);
     void fileLoadedAtChanged();
     void logEntriesChanged();
     void isProcessingChanged();
@@ -260,9 +272,6 @@ signals:
     // deletion asked for during the run happens after this.
     void runFinished();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void loadSettings();
     // role_effects.json as the start and every save read it; a file that cannot be used
@@ -273,6 +282,7 @@ private:
     void saveOutputDirectoryBookmark();
 
     void setSelectedFileURL(const std::optional<QString>& url);
+    void setDocumentError(const QString& line);
     void setFileLoadedAt(const std::optional<QDateTime>& time);
     void setVideoRoles(std::vector<VideoRole> roles);
     void setIsProcessing(bool processing);
@@ -304,6 +314,7 @@ private:
 
     int m_selectedWorkflow = 0;
     std::optional<QString> m_selectedFileURL;
+    QString m_documentError;
     std::optional<QDateTime> m_fileLoadedAt;
     std::vector<LogEntry> m_logEntries;
     LogTailModel* m_logTail = new LogTailModel(this);

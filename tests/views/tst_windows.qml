@@ -10,11 +10,20 @@ Item {
     width: 100
     height: 100
 
+    // What the run's view model showed at the run's end: a closed window's view model
+    // goes once its run has ended.
     property bool runFinished: false
+    property bool processingAtEnd: true
+    property string lastLineAtEnd: ""
     Connections {
         id: runWatch
         ignoreUnknownSignals: true
-        function onRunFinished() { root.runFinished = true }
+        function onRunFinished() {
+            const viewModel = runWatch.target as ContentViewModel
+            root.runFinished = true
+            root.processingAtEnd = viewModel.isProcessing
+            root.lastLineAtEnd = viewModel.logEntries[viewModel.logEntries.length - 1].message
+        }
     }
 
     TestCase {
@@ -41,7 +50,39 @@ Item {
         }
     
 
+        // The first window is centred on its screen; a further one stands 32 right and
+        // below it, both inside the screen.
+        function test_furtherWindowCascades() {
+            const before = AppWindows.windowCount
+            const first = AppWindows.openWindow()
+            const second = AppWindows.openWindow()
+            opened = [first, second]
+            tryCompare(first, "visible", true)
+            tryCompare(second, "visible", true)
+            const screen = first.screen
+            // Centred by its frame, before the frame's margins were known.
+            const frame = 4
+            verify(Math.abs(first.x - (screen.virtualX + (screen.width - first.width) / 2)) <= frame, "x " + first.x)
+            verify(Math.abs(first.y - (screen.virtualY + (screen.height - first.height) / 2)) <= frame, "y " + first.y)
+            compare(second.x, first.x + 32)
+            compare(second.y, first.y + 32)
+            for (const window of [first, second]) {
+                verify(window.x >= screen.virtualX && window.x + window.width <= screen.virtualX + screen.width)
+                verify(window.y >= screen.virtualY && window.y + window.height <= screen.virtualY + screen.height)
+            }
+            first.close()
+            second.close()
+            tryCompare(AppWindows, "windowCount", before)
+        }
+
+        // Windows a test opened, closed also when it fails.
+        property var opened: []
         function cleanup() {
+            // A window already closed is gone, and with it the handle's object.
+            for (const window of opened) {
+                try { window.close() } catch (gone) {}
+            }
+            opened = []
             TestSupport.useFakeFFmpeg("")
             LanguageRule.setOverride(null)
         }
@@ -114,9 +155,9 @@ Item {
                 run.viewModel.stopRun()
                 window.close()
             } else {
-                verify(root.runFinished)
-                verify(!run.viewModel.isProcessing)
-                compare(lastLine(run.viewModel).indexOf(
+                tryVerify(function() { return root.runFinished }, 10000)
+                verify(!root.processingAtEnd)
+                compare(root.lastLineAtEnd.indexOf(
                             "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "), 0)
                 // Nothing half-written under a final name.
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
@@ -150,8 +191,8 @@ Item {
                 run.viewModel.stopRun()
                 window.close()
             } else {
-                verify(root.runFinished)
-                compare(lastLine(run.viewModel).indexOf(
+                tryVerify(function() { return root.runFinished }, 10000)
+                compare(root.lastLineAtEnd.indexOf(
                             "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil die Anwendung beendet wird: "), 0)
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
             }
@@ -168,7 +209,7 @@ Item {
             tryCompare(AppWindows, "windowCount", before + 2)
             verify(run.viewModel.isProcessing)
             AppWindows.stopAllRuns()
-            verify(!run.viewModel.isProcessing)
+            tryVerify(function() { return !run.viewModel.isProcessing }, 10000)
             AppWindows.closeAll()
             tryCompare(AppWindows, "windowCount", before)
         }
