@@ -109,7 +109,7 @@ std::unique_ptr<FileLock> FileLock::lock(const QString& path, std::chrono::milli
             return taken;
         if (std::chrono::steady_clock::now() >= deadline)
             return nullptr;
-        QThread::msleep(10);
+        QThread::msleep(2);
     }
 }
 
