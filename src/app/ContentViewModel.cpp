@@ -129,6 +129,7 @@ void ContentViewModel::setSelectedFileURL(const std::optional<QString>& url) {
     const bool couldStart = canStartAction();
     m_selectedFileURL = url;
     emit selectedFileURLChanged();
+    updateStartBlockedReason();
     if (couldStart != canStartAction())
         emit canStartActionChanged();
 }
@@ -160,6 +161,7 @@ void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) 
     const bool couldStart = canStartAction();
     m_outputDirectory = folder;
     emit outputDirectoryChanged();
+    updateStartBlockedReason();
     if (couldStart != canStartAction())
         emit canStartActionChanged();
     saveOutputDirectoryBookmark();
