@@ -65,7 +65,6 @@ XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
         document->load_buffer(data.constData(), size_t(data.size()), kParseOptions, pugi::encoding_auto);
     if (!result)
         throw parseError(result);
-    refuseDeepNesting(*document);
     useUtf8Declaration(*document);
     return document;
 }
@@ -111,7 +110,9 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
             // The file changed its length while read: read it as it is now.
             pugi::get_memory_deallocation_function()(buffer);
         }
-        return parse(file.readAll());
+        XmlDocumentRef document = parse(file.readAll());
+        refuseDeepNesting(*document);
+        return document;
     } catch (const std::bad_alloc&) {
         throw InputFile::ReadError(InputFile::ReadError::Reason::tooLarge, path,
                                    QStringLiteral("zu wenig Arbeitsspeicher"));

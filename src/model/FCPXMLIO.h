@@ -24,7 +24,7 @@ struct FCPXMLIO {
     // (documentSizeLimit); a lack of memory is an Error too, not an abort.
     // A document nested deeper than kMaxDepth elements is refused too: no real export
     // comes near it, and the indented output of such a document grows with the square
-    // of its depth.
+    // of its depth. parse, for the program's own texts, has no such bound.
     static XmlDocumentRef load(const QString& path);
     static XmlDocumentRef parse(const QByteArray& data);
     static constexpr int kMaxDepth = 256;

@@ -6,7 +6,6 @@
 #include "model/FCPXMLIO.h"
 #include "platform/Error.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,20 +47,18 @@ private slots:
         const QString path = folder.filePath("Tief.fcpxml");
         const QByteArray text = nested(depth);
         QVERIFY(test::writeFile(path, text));
-        for (const bool fromFile : {true, false}) {
-            try {
-                const XmlDocumentRef document = fromFile ? FCPXMLIO::load(path) : FCPXMLIO::parse(text);
-                QVERIFY2(accepted, "a document beyond the bound was loaded");
-                const QByteArray written = FCPXMLIO::serialize(*document);
-                // Each level's two lines, indented four blanks per level.
-                QVERIFY(written.size() < qint64(depth) * depth * 8 + text.size());
-            } catch (const Error& error) {
-                QVERIFY2(!accepted, qPrintable(error.description()));
-                const QString offset = QString::number(text.indexOf("<gap>") + 5 * (kBound - 1));
-                QCOMPARE(error.description(),
-                         "FCPXML konnte nicht gelesen werden: mehr als 256 Ebenen verschachtelt, tiefer als "
-                         "jeder Export (Position " + offset + ")");
-            }
+        try {
+            const XmlDocumentRef document = FCPXMLIO::load(path);
+            QVERIFY2(accepted, "a document beyond the bound was loaded");
+            const QByteArray written = FCPXMLIO::serialize(*document);
+            // Each level's two lines, indented four blanks per level.
+            QVERIFY(written.size() < qint64(depth) * depth * 8 + text.size());
+        } catch (const Error& error) {
+            QVERIFY2(!accepted, qPrintable(error.description()));
+            const QString offset = QString::number(text.indexOf("<gap>") + 5 * (kBound - 1));
+            QCOMPARE(error.description(),
+                     "FCPXML konnte nicht gelesen werden: mehr als 256 Ebenen verschachtelt, tiefer als "
+                     "jeder Export (Position " + offset + ")");
         }
     }
 };
