@@ -49,6 +49,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(
         int selectedWorkflow READ selectedWorkflow WRITE setSelectedWorkflow NOTIFY selectedWorkflowChanged)
     Q_PROPERTY(QString selectedFileURL READ selectedFileURLForView NOTIFY selectedFileURLChanged)
+    // The error line of a selected document that did not load; "" otherwise.
+    Q_PROPERTY(QString documentError READ documentError NOTIFY documentErrorChanged)
     Q_PROPERTY(QDateTime fileLoadedAt READ fileLoadedAtForView NOTIFY fileLoadedAtChanged)
     // The whole log and the roles as lists, read again in full at every change: for tests
     // and other drivers. The views read logTail and videoRoleList.
@@ -225,6 +227,7 @@ public:
 
     // ---- Views' forms of the state ----
     QString selectedFileURLForView() const { return m_selectedFileURL.value_or(QString()); }
+    const QString& documentError() const { return m_documentError; }
     QDateTime fileLoadedAtForView() const { return m_fileLoadedAt.value_or(QDateTime()); }
     QVariantList logEntriesForView() const;
     QVariant processingProgressForView() const;
@@ -240,6 +243,9 @@ public:
 signals:
     void selectedWorkflowChanged();
     void selectedFileURLChanged();
+    void documentErrorChanged();
+    // An effect file dropped for the role could not be read; `line` is the log's line.
+    void effectNotRead(const QString& roleName, const QString& line);
     void fileLoadedAtChanged();
     void logEntriesChanged();
     void isProcessingChanged();
@@ -285,6 +291,7 @@ private:
     void saveOutputDirectoryBookmark();
 
     void setSelectedFileURL(const std::optional<QString>& url);
+    void setDocumentError(const QString& line);
     void setFileLoadedAt(const std::optional<QDateTime>& time);
     void setVideoRoles(std::vector<VideoRole> roles);
     void setIsProcessing(bool processing);
@@ -316,6 +323,7 @@ private:
 
     int m_selectedWorkflow = 0;
     std::optional<QString> m_selectedFileURL;
+    QString m_documentError;
     std::optional<QDateTime> m_fileLoadedAt;
     std::vector<LogEntry> m_logEntries;
     LogTailModel* m_logTail = new LogTailModel(this);

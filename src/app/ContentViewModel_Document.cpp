@@ -89,12 +89,20 @@ void ContentViewModel::loadFile(const QString& url) {
     if (m_isProcessing)
         return;
     const QString documentURL = resolveFCPXMLDocumentURL(url);
+    setDocumentError({});
     setSelectedFileURL(documentURL);
     setFileLoadedAt(QDateTime::currentDateTime());
     m_originalFileName = lastPathComponent(url);
     addLog(LogEntryType::info, Language::choose(QStringLiteral("Ausgewählt"), QStringLiteral("Selected")) +
                                    QStringLiteral(": ") + m_originalFileName);
     parseVideoRoles(documentURL);
+}
+
+void ContentViewModel::setDocumentError(const QString& line) {
+    if (m_documentError == line)
+        return;
+    m_documentError = line;
+    emit documentErrorChanged();
 }
 
 std::vector<VideoRole> ContentViewModel::makeVideoRoles(const RoleCensus::RoleCounts& counts) {
@@ -112,7 +120,9 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
         if (!document->document_element())
             throw Error(QStringLiteral("Kein Root-Element gefunden"), QStringLiteral("FCPXMLRoleParser"), 1);
     } catch (const Error& error) {
-        addLog(LogEntryType::error, QStringLiteral("Fehler beim Parsen der Rollen: ") + error.description());
+        const QString line = QStringLiteral("Fehler beim Parsen der Rollen: ") + error.description();
+        addLog(LogEntryType::error, line);
+        setDocumentError(line);
         setVideoRoles({});
         m_xmlDocument.reset();
         return;
@@ -159,6 +169,7 @@ void ContentViewModel::clearSelectedFile() {
     if (m_isProcessing)
         return;
     setSelectedFileURL(std::nullopt);
+    setDocumentError({});
     setFileLoadedAt(std::nullopt);
     setVideoRoles({});
     setRoleEffectMappings({});
@@ -220,8 +231,9 @@ void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectF
         effect = EffectPresetParser::parse(effectFile.isLocalFile() ? effectFile.toLocalFile()
                                                                     : effectFile.toString());
     } catch (const Error& error) {
-        addLog(LogEntryType::error,
-               QStringLiteral("Effekt konnte nicht gelesen werden: ") + error.description());
+        const QString line = QStringLiteral("Effekt konnte nicht gelesen werden: ") + error.description();
+        addLog(LogEntryType::error, line);
+        emit effectNotRead(roleName, line);
         return;
     }
     m_roleEffectMappings[roleName] = effect;

@@ -1,9 +1,11 @@
 #include "AppWindows.h"
 
 #include "WindowModel.h"
+#include "WindowSizing.h"
 #include "platform/RunControl.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QQmlComponent>
 
@@ -50,8 +52,12 @@ AppWindows* AppWindows::forEngine(QQmlEngine* engine) {
 }
 
 QQuickWindow* AppWindows::openWindow() {
+    QQuickWindow* active = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+    if (!m_windows.contains(active))
+        active = m_lastOpened;
     QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Collatix/Main.qml")));
-    QObject* object = component.create();
+    // Shown once it is placed.
+    QObject* object = component.createWithInitialProperties({{QStringLiteral("visible"), false}});
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {
         qWarning().noquote() << component.errorString();
@@ -60,6 +66,7 @@ QQuickWindow* AppWindows::openWindow() {
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     m_windows.insert(window);
+    m_lastOpened = window;
     emit windowCountChanged();
     connect(window, &QQuickWindow::visibleChanged, this, [this, window] {
         // A closed window is hidden; it goes with its view and view model.
@@ -67,6 +74,8 @@ QQuickWindow* AppWindows::openWindow() {
             window->deleteLater();
     });
     connect(window, &QObject::destroyed, this, [this, window] { windowGone(window); });
+    WindowSizing::placeNewWindow(window, active && active->isVisible() ? active : nullptr);
+    window->show();
     return window;
 }
 

@@ -51,6 +51,8 @@ private:
 
     QQmlEngine* m_engine = nullptr;
     QSet<QQuickWindow*> m_windows;
+    // The window a further one cascades from when none is active.
+    QPointer<QQuickWindow> m_lastOpened;
 };
 
 } // namespace collatix

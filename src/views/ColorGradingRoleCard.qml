@@ -3,7 +3,8 @@ import Collatix
 import QtQuick.Layouts
 
 // One video role of the colour-grading grid: its check mark, name and clip count,
-// then the assigned effect or the drop zone for one.
+// then the assigned effect or the drop zone for one. A dropped file that is no effect,
+// or one that cannot be read, says why in the drop zone.
 Rectangle {
     id: card
     required property ContentViewModel viewModel
@@ -13,8 +14,18 @@ Rectangle {
     required property bool isEnabled
     // The role's assignment ({ name, ... }) or undefined.
     property var effect: undefined
+    // Why the last drop on this card was refused; "" for none.
+    property string refusal: ""
 
     implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+
+    Connections {
+        target: card.viewModel
+        function onEffectNotRead(roleName: string, line: string) {
+            if (roleName === card.name)
+                card.refusal = line
+        }
+    }
     radius: Theme.cardRadius
     color: Theme.tint(Theme.backgroundSecondary, 0.3)
 
@@ -86,9 +97,9 @@ Rectangle {
                 x: 8
                 width: parent.width - 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Lang.t("Effekt hier ablegen", "Drop effect here")
+                text: card.refusal.length > 0 ? card.refusal : Lang.t("Effekt hier ablegen", "Drop effect here")
                 font: Theme.smallFont
-                color: Theme.textTertiary
+                color: card.refusal.length > 0 ? Theme.accentRed : Theme.textTertiary
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
@@ -98,7 +109,7 @@ Rectangle {
                 lineWidth: 1
                 dash: 4
                 gap: 4
-                color: Theme.textTertiary
+                color: card.refusal.length > 0 ? Theme.accentRed : Theme.textTertiary
             }
             DropArea {
                 objectName: "dropArea"
@@ -112,8 +123,11 @@ Rectangle {
                         return
                     }
                     drop.accept(Qt.CopyAction)
-                    if (!FileRules.isEffect(file))
+                    if (!FileRules.isEffect(file)) {
+                        card.refusal = Lang.t("Keine Effektdatei: ", "Not an effect file: ") + FileRules.fileName(file)
                         return
+                    }
+                    card.refusal = ""
                     // The assignment replaces this drop zone; it runs after the drop.
                     const viewModel = card.viewModel
                     const roleName = card.name

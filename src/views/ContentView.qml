@@ -66,12 +66,21 @@ Item {
                     loadedSymbol: "checkmark.circle.fill"
                     loadedColor: Theme.accentGreen
                     dropTarget: true
+                    // A refused file says why in the box; a document that did not load
+                    // shows the log's error line.
+                    property string refusal: ""
+                    errorText: loaded ? root.viewModel.documentError : refusal
+                    onLoadedChanged: refusal = ""
                     dropHandler: function (urls) {
                         if (root.viewModel.isProcessing)
                             return false
                         const file = FileRules.droppedFile(urls)
-                        if (!FileRules.isDocument(file))
+                        if (!FileRules.isDocument(file)) {
+                            const name = FileRules.fileName(file)
+                            refusal = name.length > 0 ? Lang.t("Keine FCPXML-Datei: ", "Not an FCPXML file: ") + name : ""
                             return false
+                        }
+                        refusal = ""
                         return root.viewModel.handleDrop([file])
                     }
                     onChooseClicked: root.viewModel.chooseFCPXMLFile()
@@ -160,6 +169,8 @@ Item {
             }
         }
     }
+
+    FocusScroller { flickable: scrollArea }
 
     // The overlay takes every scroll during a run: the archive's status line and its
     // progress bar are brought into sight for it.

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 
 // One box of the window's header: its title, then either the empty state with a
 // chooser button or the chosen file or folder with its parent path and a remove
-// button.
+// button. An error (a refused drop, a file that did not load) shows under it, in red,
+// and a chosen file with an error has no check mark.
 CustomGroupBoxStyle {
     id: fileBox
     property string title
@@ -21,6 +22,9 @@ CustomGroupBoxStyle {
     property bool dropTarget: false
     // Called with a drop's URLs; returns whether the drop is taken.
     property var dropHandler: null
+    // Why the last drop was refused or the chosen file did not load; "" for none.
+    property string errorText: ""
+    readonly property bool failed: errorText.length > 0
     signal chooseClicked()
     signal removeClicked()
 
@@ -97,7 +101,7 @@ CustomGroupBoxStyle {
                     lineWidth: 2
                     dash: 10
                     gap: 10
-                    color: Theme.textSecondary
+                    color: fileBox.failed ? Theme.accentRed : Theme.textSecondary
                 }
                 DropArea {
                     objectName: "dropArea"
@@ -132,9 +136,10 @@ CustomGroupBoxStyle {
                         width: parent.width
                         spacing: 8
                         Icon {
-                            name: fileBox.loadedSymbol
+                            objectName: "loadedSymbol"
+                            name: fileBox.failed ? "exclamationmark.triangle.fill" : fileBox.loadedSymbol
                             size: 14
-                            color: fileBox.loadedColor
+                            color: fileBox.failed ? Theme.accentRed : fileBox.loadedColor
                         }
                         Text {
                             objectName: "loadedName"
@@ -162,6 +167,27 @@ CustomGroupBoxStyle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
+                }
+            }
+
+            RowLayout {
+                objectName: "errorLine"
+                visible: fileBox.failed
+                width: parent.width
+                spacing: 6
+                Icon {
+                    Layout.alignment: Qt.AlignTop
+                    name: "exclamationmark.triangle.fill"
+                    size: 12
+                    color: Theme.accentRed
+                }
+                Text {
+                    objectName: "errorText"
+                    Layout.fillWidth: true
+                    text: fileBox.errorText
+                    font: Theme.smallFont
+                    color: Theme.accentRed
+                    wrapMode: Text.Wrap
                 }
             }
         }

@@ -2,6 +2,9 @@
 
 #include "app/FileRules.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace collatix {
 
 QUrl FileRulesAdapter::droppedFile(const QList<QUrl>& urls) const {
@@ -15,6 +18,10 @@ bool FileRulesAdapter::isDocument(const QUrl& file) const {
 
 bool FileRulesAdapter::isEffect(const QUrl& file) const {
     return file.isLocalFile() && FileRules::isEffect(file.toLocalFile());
+}
+
+QString FileRulesAdapter::fileName(const QUrl& file) const {
+    return file.isLocalFile() ? QFileInfo(QDir::cleanPath(file.toLocalFile())).fileName() : QString();
 }
 
 QUrl FileRulesAdapter::chosenDocument(const QUrl& file) const {

@@ -20,6 +20,8 @@ public:
     Q_INVOKABLE QUrl droppedFile(const QList<QUrl>& urls) const;
     Q_INVOKABLE bool isDocument(const QUrl& file) const;
     Q_INVOKABLE bool isEffect(const QUrl& file) const;
+    // The name a refusal shows: a local file's last path component; "" otherwise.
+    Q_INVOKABLE QString fileName(const QUrl& file) const;
     // The file chooser's answer, with a bundle's Info.fcpxml standing for the bundle.
     Q_INVOKABLE QUrl chosenDocument(const QUrl& file) const;
 };

@@ -13,6 +13,8 @@ Rectangle {
     // Whether the ring shows; a control's visual focus by default.
     property bool shown: asControl !== null && asControl.visualFocus
     property real inset: -3
+    // The ring's colour; a control filled with the ring's blue takes white.
+    property color ringColor: Theme.focusRing
 
     objectName: "focusRing"
     parent: around
@@ -21,7 +23,7 @@ Rectangle {
     radius: 6
     color: "transparent"
     border.width: 2
-    border.color: Theme.focusRing
+    border.color: ringColor
     visible: shown && control.enabled
     z: 100
 }

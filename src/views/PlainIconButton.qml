@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 
-// A button drawn as its symbol alone: no bezel, no background.
+// A button drawn as its symbol alone: no bezel, no background. Tab reaches it.
 Button {
     id: control
     property string symbol
@@ -11,7 +11,7 @@ Button {
     flat: true
     padding: 0
     hoverEnabled: false
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     background: Item {}
     contentItem: Icon {
         name: control.symbol
@@ -19,4 +19,5 @@ Button {
         color: control.symbolColor
     }
     opacity: pressed ? 0.7 : 1
+    FocusRing { control: control; radius: 4 }
 }

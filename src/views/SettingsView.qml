@@ -152,6 +152,7 @@ Rectangle {
         }
     }
 
+    FocusScroller { flickable: scrollArea }
     ThemedAlert { id: alert; objectName: "settingsAlert" }
     InstallFlow {
         id: installFlow

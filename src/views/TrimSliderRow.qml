@@ -43,6 +43,13 @@ Column {
             live: true
             value: sliderRow.value
             onMoved: sliderRow.moved(value)
+            // Home and End move the knob to the ends, as the arrows move it by a step.
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                    sliderRow.moved(event.key === Qt.Key_Home ? slider.from : slider.to)
+                    event.accepted = true
+                }
+            }
             FocusRing { control: slider; radius: 6; inset: -1 }
 
             background: Rectangle {

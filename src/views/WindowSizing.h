@@ -6,7 +6,9 @@
 
 namespace collatix {
 
-// Applies the first-height rule to a shown window, on the screen it stands on.
+// Places the program's windows on their screens by their frames (WindowPlacement):
+// a new window before it is shown, and a shown one again once the window manager has
+// given its frame's margins.
 class WindowSizing : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -14,7 +16,11 @@ class WindowSizing : public QObject {
 
 public:
     using QObject::QObject;
-    // True when the window's frame was changed.
+    // A window about to be shown: centred on its screen, or cascaded from `active`.
+    static void placeNewWindow(QQuickWindow* window, QQuickWindow* active);
+    // A shown window: its least height and height for its screen, its frame inside the
+    // work area; done again whenever its frame's margins change. True when the window's
+    // geometry was changed now.
     Q_INVOKABLE bool applyHeightRule(QQuickWindow* window) const;
 };
 

@@ -57,7 +57,13 @@ Rectangle {
                     radius: 5
                     color: segment.checked ? chooser.tint : "transparent"
                 }
-                FocusRing { control: segment; radius: 6; inset: -2 }
+                // The chosen segment is filled with the tint: its ring is white.
+                FocusRing {
+                    control: segment
+                    radius: 6
+                    inset: -2
+                    ringColor: segment.checked ? Theme.white : Theme.focusRing
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "app/StatusLineText.h"
 #include "app/TrimValueText.h"
 #include "app/WindowHeightRule.h"
+#include "app/WindowPlacement.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 using namespace collatix;
 
 Q_DECLARE_METATYPE(std::optional<QRectF>)
+Q_DECLARE_METATYPE(std::optional<QRect>)
 
 // The rules the window computes in C++: the first height of a window, the status
 // line's relative time and size line, the language choice, the trim value text and
@@ -72,6 +74,105 @@ private slots:
             QVERIFY(result.height() <= available->height());
             QVERIFY(result.top() >= available->top() || frame.top() < available->top());
         }
+    }
+
+    // A window of 900 x 1120 on screens and under window managers of every kind: its
+    // frame lies inside the work area, its least height yields only to a low one, a
+    // first window is centred and a further one cascades from the active window.
+    void placement_data() {
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QMargins>("margins");
+        QTest::addColumn<bool>("cascade");
+        const QList<std::pair<const char*, QRect>> screens = {
+            {"1366x768", QRect(0, 0, 1366, 768)},
+            {"1920x1080", QRect(0, 0, 1920, 1080)},
+            {"1440x900 less menu bar and dock", QRect(0, 25, 1440, 805)},
+            {"1920x1080 with a top panel", QRect(0, 32, 1920, 1048)},
+            {"2560x1440 right of another", QRect(1920, 0, 2560, 1440)},
+            {"1024x600 netbook", QRect(0, 0, 1024, 600)}};
+        const QList<std::pair<const char*, QMargins>> frames = {
+            {"no frame", QMargins()}, {"openbox", QMargins(1, 20, 1, 5)}, {"thick frame", QMargins(6, 37, 6, 6)}};
+        for (const auto& [screenName, area] : screens)
+            for (const auto& [frameName, margins] : frames)
+                for (const bool cascade : {false, true})
+                    QTest::addRow("%s, %s%s", screenName, frameName, cascade ? ", cascaded" : "")
+                        << area << margins << cascade;
+    }
+    void placement() {
+        QFETCH(QRect, workArea);
+        QFETCH(QMargins, margins);
+        QFETCH(bool, cascade);
+        const QSize size(900, 1120);
+        const WindowPlacement::Placed first = WindowPlacement::firstPlacement(size, margins, workArea, std::nullopt);
+        WindowPlacement::Placed placed = first;
+        if (cascade)
+            placed = WindowPlacement::firstPlacement(size, margins, workArea, first.geometry.marginsAdded(margins));
+        const QRect frame = placed.geometry.marginsAdded(margins);
+        const int roomForContent = workArea.height() - margins.top() - margins.bottom();
+
+        // The title bar and the borders are on the screen.
+        QVERIFY2(workArea.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                          .arg(frame.x()).arg(frame.y())
+                                                          .arg(frame.width()).arg(frame.height())));
+        QCOMPARE(placed.minimumHeight, std::min(900, roomForContent));
+        QVERIFY(placed.geometry.height() >= placed.minimumHeight);
+        QCOMPARE(placed.geometry.height(), std::min(1120, roomForContent));
+        QCOMPARE(placed.geometry.width(), 900);
+        if (!cascade) {
+            QVERIFY(std::abs(frame.center().x() - workArea.center().x()) <= 1);
+            QVERIFY(std::abs(frame.center().y() - workArea.center().y()) <= 1);
+        } else {
+            // Offset by the cascade, as far as the work area leaves room.
+            const QRect from = first.geometry.marginsAdded(margins);
+            QCOMPARE(frame.left(), from.left() + 32);
+            QCOMPARE(frame.top(), std::min(from.top() + 32, workArea.bottom() + 1 - frame.height()));
+        }
+        // Fitted again with the same margins, the window stays where it is.
+        const WindowPlacement::Placed again = WindowPlacement::refit(placed.geometry, margins, workArea);
+        QCOMPARE(again.geometry, placed.geometry);
+        QCOMPARE(again.minimumHeight, placed.minimumHeight);
+    }
+
+    // A window shown before the window manager gave its frame (placed as frameless),
+    // fitted again once the frame is known; and a cascade that reaches the corner.
+    void refitAndCascadeEdges_data() {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QMargins>("margins");
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("frameless at the top, framed on 768")
+            << QRect(233, 0, 900, 768) << QMargins(1, 20, 1, 5) << QRect(0, 0, 1366, 768) << QRect(233, 20, 900, 743)
+            << 743;
+        QTest::newRow("framed above the screen on 1080")
+            << QRect(510, 0, 900, 1080) << QMargins(1, 20, 1, 5) << QRect(0, 0, 1920, 1080)
+            << QRect(510, 20, 900, 1055) << 900;
+        QTest::newRow("past the right edge")
+            << QRect(1200, 100, 900, 900) << QMargins(1, 20, 1, 5) << QRect(0, 0, 1920, 1080)
+            << QRect(1019, 20, 900, 1055) << 900;
+        QTest::newRow("on a high screen it stays")
+            << QRect(100, 100, 900, 1120) << QMargins(1, 20, 1, 5) << QRect(0, 0, 2560, 1440)
+            << QRect(100, 100, 900, 1120) << 900;
+    }
+    void refitAndCascadeEdges() {
+        QFETCH(QRect, geometry);
+        QFETCH(QMargins, margins);
+        QFETCH(QRect, workArea);
+        QFETCH(QRect, expected);
+        QFETCH(int, minimum);
+        const WindowPlacement::Placed placed = WindowPlacement::refit(geometry, margins, workArea);
+        QCOMPARE(placed.geometry, expected);
+        QCOMPARE(placed.minimumHeight, minimum);
+    }
+    void cascadeAtTheCorner() {
+        const QRect area(0, 0, 1366, 768);
+        const QMargins margins(1, 20, 1, 5);
+        // The active window stands in the bottom-right corner: the new one steps back.
+        const QRect active(1366 - 902, 0, 902, 768);
+        const WindowPlacement::Placed placed = WindowPlacement::firstPlacement(QSize(900, 1120), margins, area, active);
+        const QRect frame = placed.geometry.marginsAdded(margins);
+        QVERIFY(area.contains(frame));
+        QCOMPARE(frame.topLeft(), QPoint(active.left() - 32, 0));
     }
 
     void relativeTime_data() {

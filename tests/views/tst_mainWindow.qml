@@ -359,12 +359,16 @@ Item {
             return [
                 { tag: "a real export", item: "export", taken: true, loads: "SyncClipRoles.fcpxml" },
                 { tag: "a bundle folder", item: "bundle", taken: true, loads: "Trip.fcpxmld/Info.fcpxml" },
-                { tag: "a web address", item: "web", taken: false },
-                { tag: "a text file", item: "text", taken: false },
-                { tag: "only a text", item: "plain text", taken: false }
+                { tag: "a web address", item: "web", taken: false, reason: "" },
+                { tag: "a text file", item: "text", taken: false, reason: "Keine FCPXML-Datei: notes.txt" },
+                { tag: "a text file, in English", item: "text", taken: false, english: true,
+                  reason: "Not an FCPXML file: notes.txt" },
+                { tag: "only a text", item: "plain text", taken: false, reason: "" }
             ]
         }
         function test_drops(data) {
+            if (data.english)
+                LanguageRule.setOverride("en-US")
             const dir = TestSupport.temporaryFolder()
             TestSupport.writeDocument(dir + "/Trip.fcpxmld/Info.fcpxml", ["Interview"])
             TestSupport.writeText(dir + "/notes.txt", "notes")
@@ -382,21 +386,64 @@ Item {
                 tryVerify(() => viewModel.selectedFileURL.length > 0)
                 verify(viewModel.selectedFileURL.endsWith(data.loads), viewModel.selectedFileURL)
                 verify(viewModel.videoRoles.length > 0)
+                verify(!findChild(part("documentBox"), "errorLine").visible)
             } else {
                 wait(50)
                 compare(viewModel.selectedFileURL, "")
                 compare(viewModel.logEntries.length, logLines)
+                // The box that took the drop says why it refused it.
+                const box = part("documentBox")
+                compare(findChild(box, "errorLine").visible, data.reason.length > 0)
+                if (data.reason.length > 0)
+                    compare(findChild(box, "errorText").text, data.reason)
             }
             // The output folder's box takes no drop.
             verify(!TestSupport.dropOn(findChild(part("outputBox"), "emptyState"),
                                        ["file://" + TestSupport.fixturesDir + "/SyncClipRoles.fcpxml"]))
         }
 
+        // A document that does not parse stays selected, with the log's error line in
+        // its box and no check mark, from the first frame on.
+        function test_documentThatDoesNotLoad_data() {
+            return [{ tag: "not well-formed", text: "<fcpxml version=\"1.10\"><resources>" },
+                    { tag: "empty", text: "" }]
+        }
+        function test_documentThatDoesNotLoad(data) {
+            const dir = TestSupport.temporaryFolder()
+            verify(TestSupport.writeText(dir + "/Kaputt.fcpxml", data.text))
+            const box = part("documentBox")
+            const symbols = []
+            const symbol = findChild(box, "loadedSymbol")
+            // What each drawn frame shows.
+            const watch = () => { if (findChild(box, "loadedState").visible) symbols.push(symbol.name) }
+            root.Window.window.frameSwapped.connect(watch)
+            verify(TestSupport.dropOn(findChild(box, "dropArea"), ["file://" + dir + "/Kaputt.fcpxml"]))
+            tryVerify(() => viewModel.selectedFileURL.length > 0)
+            const entries = viewModel.logEntries
+            const line = entries[entries.length - 1].message
+            verify(line.indexOf("Fehler beim Parsen der Rollen: ") === 0, line)
+            verify(findChild(box, "loadedState").visible)
+            compare(findChild(box, "loadedName").text, "Kaputt.fcpxml")
+            verify(findChild(box, "errorLine").visible)
+            compare(findChild(box, "errorText").text, line)
+            compare(symbol.name, "exclamationmark.triangle.fill")
+            tryVerify(() => symbols.length > 0)
+            compare(symbols.indexOf("checkmark.circle.fill"), -1)
+            root.Window.window.frameSwapped.disconnect(watch)
+            // A document that loads clears it.
+            mouseClick(findChild(box, "removeButton"))
+            viewModel.loadFile(TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"]))
+            verify(!findChild(box, "errorLine").visible)
+            compare(symbol.name, "checkmark.circle.fill")
+        }
+
         function test_effectDrops_data() {
             return [
                 { tag: "Motion effect in capitals", file: "Warm.MOEF", assigned: "Warm" },
                 { tag: "effects preset with a capital P", file: "Look.effectsPreset", assigned: "Look" },
-                { tag: "a text file", file: "notes.txt", assigned: "" },
+                { tag: "a text file", file: "notes.txt", assigned: "", reason: "Keine Effektdatei: notes.txt" },
+                { tag: "an effects preset without an identifier", file: "Kaputt.effectsPreset", assigned: "",
+                  logged: "Effekt konnte nicht gelesen werden: " },
                 { tag: "during a run", file: "Warm.MOEF", running: true, assigned: "" }
             ]
         }
@@ -405,6 +452,7 @@ Item {
             TestSupport.writeText(files.dir + "/Warm.MOEF", "motion")
             TestSupport.writeText(files.dir + "/Look.effectsPreset", "FxPlug:12345678-1234-1234-1234-123456789ABC")
             TestSupport.writeText(files.dir + "/notes.txt", "notes")
+            TestSupport.writeText(files.dir + "/Kaputt.effectsPreset", "no identifier here")
             viewModel.loadFile(files.document)
             viewModel.outputDirectory = files.out
             viewModel.exportChapterMarkers = true
@@ -425,10 +473,20 @@ Item {
                 tryVerify(() => findChild(shown, "effectRow").visible)
                 compare(findChild(shown, "effectName").text, data.assigned)
                 verify(!findChild(shown, "dropZone").visible)
+            } else if (data.logged) {
+                // The log's line, in the card that took the drop.
+                compare(Object.keys(viewModel.roleEffectMappings).length, 0)
+                compare(viewModel.logEntries.length, logLines + 1)
+                const line = viewModel.logEntries[logLines].message
+                verify(line.indexOf(data.logged) === 0, line)
+                tryCompare(findChild(card, "dropText"), "text", line)
+                verify(findChild(card, "dropZone").visible)
             } else {
                 compare(Object.keys(viewModel.roleEffectMappings).length, 0)
                 if (!data.running)
                     compare(viewModel.logEntries.length, logLines)
+                if (data.reason)
+                    tryCompare(findChild(card, "dropText"), "text", data.reason)
             }
             tryCompare(viewModel, "isProcessing", false, 20000)
         }

@@ -35,12 +35,15 @@ public slots:
 int main(int argc, char** argv) {
     QTEST_SET_MAIN_SOURCE_PATH
     // A screen larger than every test's window: the window's height rule cuts a
-    // window to its screen, and the offscreen platform's own screen is small.
+    // window to its screen, and the offscreen platform's own screen is small. A
+    // notebook's screen beside it, for the windows that must fit a low one.
     QTemporaryDir screenFolder;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screenFolder.isValid()) {
         QFile screen(screenFolder.filePath(QStringLiteral("screen.json")));
         if (screen.open(QIODevice::WriteOnly) &&
-            screen.write(R"({ "screens": [ { "name": "tests", "x": 0, "y": 0, "width": 1920, "height": 1200,
+            screen.write(R"({ "screens": [ { "name": "notebook", "x": 1920, "y": 0, "width": 1366, "height": 768,
+                            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 },
+                                         { "name": "main", "x": 0, "y": 0, "width": 1920, "height": 1200,
                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })") > 0) {
             screen.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));

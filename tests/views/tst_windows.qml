@@ -41,7 +41,39 @@ Item {
         }
     
 
+        // The first window is centred on its screen; a further one stands 32 right and
+        // below it, both inside the screen.
+        function test_furtherWindowCascades() {
+            const before = AppWindows.windowCount
+            const first = AppWindows.openWindow()
+            const second = AppWindows.openWindow()
+            opened = [first, second]
+            tryCompare(first, "visible", true)
+            tryCompare(second, "visible", true)
+            const screen = first.screen
+            // Centred by its frame, before the frame's margins were known.
+            const frame = 4
+            verify(Math.abs(first.x - (screen.virtualX + (screen.width - first.width) / 2)) <= frame, "x " + first.x)
+            verify(Math.abs(first.y - (screen.virtualY + (screen.height - first.height) / 2)) <= frame, "y " + first.y)
+            compare(second.x, first.x + 32)
+            compare(second.y, first.y + 32)
+            for (const window of [first, second]) {
+                verify(window.x >= screen.virtualX && window.x + window.width <= screen.virtualX + screen.width)
+                verify(window.y >= screen.virtualY && window.y + window.height <= screen.virtualY + screen.height)
+            }
+            first.close()
+            second.close()
+            tryCompare(AppWindows, "windowCount", before)
+        }
+
+        // Windows a test opened, closed also when it fails.
+        property var opened: []
         function cleanup() {
+            // A window already closed is gone, and with it the handle's object.
+            for (const window of opened) {
+                try { window.close() } catch (gone) {}
+            }
+            opened = []
             TestSupport.useFakeFFmpeg("")
             LanguageRule.setOverride(null)
         }

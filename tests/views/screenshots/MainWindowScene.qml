@@ -5,9 +5,13 @@ import CollatixTest
 // The main window in one state, with its own view model on fresh user defaults.
 Item {
     id: scene
-    // "empty", "loaded", "processing", "error", "permission" or "focus" (a control
-    // reached by Tab)
+    // "empty", "loaded", "processing", "error", "permission", "focus" (a control
+    // reached by Tab), "document refused" (a text file dropped on the empty box),
+    // "document broken" (a document that does not parse) or "effect refused" (a text
+    // file and an unreadable preset dropped on two role cards)
     property string state: "empty"
+    // The control that has the focus in the "focus" state.
+    property string focusName: "selectAll"
     property int side: 0
     // Scroll the side to its end.
     property bool scrolled: false
@@ -44,7 +48,10 @@ Item {
         if (area)
             area.contentY = Math.max(0, area.contentHeight - area.height)
     }
+    // The first shown item of that name: a hidden one (another card's) does not count.
     function findChild(item, name) {
+        if (item.visible === false)
+            return null
         if (item.objectName === name)
             return item
         for (let i = 0; i < item.children.length; ++i) {
@@ -62,7 +69,7 @@ Item {
             if (scene.scrolled)
                 scene.scrollToEnd()
             if (scene.state === "focus")
-                scene.findChild(content, "selectAll").forceActiveFocus(Qt.TabFocusReason)
+                scene.findChild(content, scene.focusName).forceActiveFocus(Qt.TabFocusReason)
             scene.ready = Qt.binding(function () {
                 if (scene.state === "processing")
                     return scene.viewModel.isProcessing && scene.viewModel.processingProgress !== undefined
@@ -70,6 +77,25 @@ Item {
                     return !scene.viewModel.isProcessing && scene.viewModel.colorGradingStatus.kind === 2
                 return true
             })
+        }
+    }
+
+    Timer {
+        id: dropLater
+        interval: 100
+        onTriggered: {
+            const dir = scene.folder()
+            TestSupport.writeText(dir + "/Notizen.txt", "notes")
+            if (scene.state === "document refused") {
+                TestSupport.dropOn(scene.findChild(scene.findChild(content, "documentBox"), "dropArea"),
+                                   ["file://" + dir + "/Notizen.txt"])
+            } else {
+                TestSupport.writeText(dir + "/Kaputt.effectsPreset", "no identifier")
+                const cards = scene.findChild(scene.findChild(content, "colorGradingView"), "roleGrid").children
+                TestSupport.dropOn(scene.findChild(cards[0], "dropArea"), ["file://" + dir + "/Notizen.txt"])
+                TestSupport.dropOn(scene.findChild(cards[1], "dropArea"), ["file://" + dir + "/Kaputt.effectsPreset"])
+            }
+            settle.start()
         }
     }
 
@@ -90,6 +116,18 @@ Item {
             TestSupport.removePath(out)
             TestSupport.writeText(out, "")
             viewModel.startColorGrading()
+        } else if (state === "document refused" || state === "effect refused") {
+            if (state === "effect refused")
+                loadExample(true)
+            // Dropped once the window is laid out, so each drop meets its own target.
+            dropLater.start()
+            return
+        } else if (state === "document broken") {
+            const dir = folder()
+            TestSupport.writeText(dir + "/Reise nach Lissabon.fcpxml", "<fcpxml version=\"1.10\"><resources>")
+            TestSupport.writeText(dir + "/Ausgabe/.keep", "")
+            viewModel.outputDirectory = dir + "/Ausgabe"
+            viewModel.loadFile(dir + "/Reise nach Lissabon.fcpxml")
         } else if (state === "permission") {
             const out = loadExample(false)
             TestSupport.removePath(out)

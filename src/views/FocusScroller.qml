@@ -1,0 +1,32 @@
+import QtQuick
+
+// Keeps the control that has the keyboard focus in sight: when the focus moves to an
+// item inside the flickable's content, the content scrolls until the item lies in
+// the visible area, a margin around it.
+Item {
+    id: scroller
+    required property Flickable flickable
+    property real margin: 12
+
+    Connections {
+        target: scroller.Window
+        function onActiveFocusItemChanged() { scroller.reveal(scroller.Window.activeFocusItem) }
+    }
+
+    function inside(item) {
+        for (let parent = item; parent; parent = parent.parent)
+            if (parent === flickable.contentItem)
+                return true
+        return false
+    }
+    function reveal(item) {
+        if (!item || !inside(item))
+            return
+        const area = item.mapToItem(flickable.contentItem, 0, 0, item.width, item.height)
+        const last = Math.max(0, flickable.contentHeight - flickable.height)
+        if (area.y - margin < flickable.contentY)
+            flickable.contentY = Math.max(0, area.y - margin)
+        else if (area.y + area.height + margin > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(last, Math.min(area.y - margin, area.y + area.height + margin - flickable.height))
+    }
+}
