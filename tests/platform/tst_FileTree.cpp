@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestRegistry.h"
 #include "platform/Error.h"
 #include "platform/FileTree.h"
@@ -66,6 +67,36 @@ private slots:
 
     // The folders above are made too; what stands in the way, or cannot be made, is
     // named with the system's reason, in the window's language.
+    // A copy onto a disk that fills up within it names the system's reason and leaves
+    // nothing at the target.
+    void copyOntoAFullDisk() {
+        QTemporaryDir root;
+        const QString source = root.filePath("Template.moti");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(64 * 1024, 'm')), qint64(64 * 1024));
+        }
+        const QString folder = root.filePath("full");
+        QVERIFY(QDir().mkpath(folder));
+        const QString outcome = collatix::test::onAFullDisk(folder, [&]() -> QString {
+            try {
+                FileTree::copy(source, folder + "/Template.moti");
+            } catch (const Error& error) {
+                return error.description();
+            }
+            return "<copied>";
+        });
+        if (outcome == "<no mount>")
+            QSKIP("no file system of its own can be mounted here");
+        const QStringList lines = outcome.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) &&
+                     !lines[0].contains("Unknown error"),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("filler"));
+    }
+
     void makeFoldersNamesTheCause_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("setup");
