@@ -1,5 +1,7 @@
 #include "app/UserDefaults.h"
 
+#include "platform/InputFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -35,31 +37,19 @@ bool writeNothing(QIODevice&, const QSettings::SettingsMap&) {
     return false;
 }
 
-QString kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("Ordner");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("FIFO");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("Gerätedatei");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("Socket");
-    return QStringLiteral("unbekannter Dateityp");
-}
-
 // Why the file cannot be used, or none when it can (or is missing).
 std::optional<QString> problemOf(const QByteArray& native) {
     struct stat name {};
     if (::lstat(native.constData(), &name) != 0 || S_ISREG(name.st_mode))
         return std::nullopt;
     if (!S_ISLNK(name.st_mode))
-        return QStringLiteral("keine reguläre Datei: ") + kindOf(name.st_mode);
+        return QStringLiteral("keine reguläre Datei: ") + InputFile::kindOf(name.st_mode);
     struct stat target {};
     if (::stat(native.constData(), &target) != 0)
         return QStringLiteral("Verknüpfung ins Leere");
     if (S_ISREG(target.st_mode))
         return std::nullopt;
-    return QStringLiteral("Verknüpfung auf keine reguläre Datei: ") + kindOf(target.st_mode);
+    return QStringLiteral("Verknüpfung auf keine reguläre Datei: ") + InputFile::kindOf(target.st_mode);
 }
 
 // "<stem>.unreadable-<yyyyMMdd-HHmmss>[-n].conf" beside the file, not yet taken.

@@ -89,7 +89,7 @@ private slots:
         const QString folder = root.filePath("full");
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + "/Info.fcpxml";
-        const QString outcome = onAFullDisk(folder, [&]() -> QString {
+        const auto outcome = onAFullDisk(folder, [&]() -> QString {
             try {
                 if (writer == "document") {
                     const XmlDocumentRef document = FCPXMLIO::parse(
@@ -105,14 +105,10 @@ private slots:
             }
             return "<written>";
         });
-        if (outcome == "<no mount>")
+        if (!outcome)
             QSKIP("no file system of its own can be mounted here");
-        const QStringList lines = outcome.split('\n');
-        QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) &&
-                     !lines[0].contains("Unknown error"),
-                 qPrintable(lines[0]));
-        QCOMPARE(lines[1], QString("filler"));
+        QVERIFY2(outcome->namesAFullDisk(), qPrintable(outcome->reason));
+        QCOMPARE(outcome->left, QStringList{"filler"});
     }
 };
 

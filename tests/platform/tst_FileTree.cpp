@@ -79,7 +79,7 @@ private slots:
         }
         const QString folder = root.filePath("full");
         QVERIFY(QDir().mkpath(folder));
-        const QString outcome = collatix::test::onAFullDisk(folder, [&]() -> QString {
+        const auto outcome = collatix::test::onAFullDisk(folder, [&]() -> QString {
             try {
                 FileTree::copy(source, folder + "/Template.moti");
             } catch (const Error& error) {
@@ -87,14 +87,10 @@ private slots:
             }
             return "<copied>";
         });
-        if (outcome == "<no mount>")
+        if (!outcome)
             QSKIP("no file system of its own can be mounted here");
-        const QStringList lines = outcome.split('\n');
-        QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) &&
-                     !lines[0].contains("Unknown error"),
-                 qPrintable(lines[0]));
-        QCOMPARE(lines[1], QString("filler"));
+        QVERIFY2(outcome->namesAFullDisk(), qPrintable(outcome->reason));
+        QCOMPARE(outcome->left, QStringList{"filler"});
     }
 
     void makeFoldersNamesTheCause_data() {

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include <poll.h>
 #include <sched.h>
@@ -14,14 +17,23 @@
 
 namespace collatix::test {
 
+struct FullDiskOutcome {
+    QString reason;   // what the write returned
+    QStringList left; // the folder's entries afterwards: "filler" alone when nothing stayed
+    // The system's words for a full disk, and no "Unknown error".
+    bool namesAFullDisk() const {
+        return reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) &&
+               !reason.contains(QStringLiteral("Unknown error"));
+    }
+};
+
 // Runs write in a child process whose own mount namespace puts a small, nearly full
-// file system at folder (nothing of it is seen outside the child). Returns what write
-// returned, a line feed and the folder's entries then ("filler" alone when nothing
-// stayed); "<no mount>" where the system does not allow the mount.
-inline QString onAFullDisk(const QString& folder, const std::function<QString()>& write) {
+// file system at folder (nothing of it is seen outside the child); none where the
+// system does not allow the mount.
+inline std::optional<FullDiskOutcome> onAFullDisk(const QString& folder, const std::function<QString()>& write) {
     int out[2];
     if (::pipe(out) != 0)
-        return QStringLiteral("<no pipe>");
+        return std::nullopt;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
@@ -57,7 +69,10 @@ inline QString onAFullDisk(const QString& folder, const std::function<QString()>
     }
     ::close(out[0]);
     ::waitpid(child, nullptr, 0);
-    return QString::fromUtf8(outcome);
+    const QStringList lines = QString::fromUtf8(outcome).split(u'\n');
+    if (lines.size() != 2)
+        return std::nullopt;
+    return FullDiskOutcome{lines[0], lines[1].split(u',', Qt::SkipEmptyParts)};
 }
 
 } // namespace collatix::test
