@@ -39,10 +39,20 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     NotificationManager::shared().requestAuthorization();
 }
 
-// A run still under way ends here, while what it reports to is alive: its suspended
-// coroutine must not resume into a freed view model.
+// The owner keeps the view model until its run has ended. A run that waits for a turn
+// still ends here once stopped; one that waits for a child cannot, and its coroutine
+// would resume into freed memory.
 ContentViewModel::~ContentViewModel() {
     stopRun();
+    if (m_runActive)
+        qFatal("A view model was destroyed during its run");
+}
+
+void ContentViewModel::deleteAfterRun() {
+    if (m_runActive)
+        m_deleteAfterRun = true;
+    else
+        deleteLater();
 }
 
 // ---- Settings ----

@@ -40,9 +40,10 @@ class WindowServices;
 // roles, the effect assignments, the settings, the processing log and the three
 // workflows. Confined to the main thread; a run is one coroutine owned by the view
 // model, whose tasks run in order inside it and which suspends while a child process
-// runs. While a run is under way, what would change its inputs is refused, and a
-// deleteLater waits until the run has ended (runFinished); a plain delete stops the
-// run first.
+// runs. While a run is under way, what would change its inputs is refused. The owner
+// keeps the view model until its run has ended (deleteAfterRun): a run cannot end
+// inside the destructor while it waits for a child, and destroying a view model with
+// a run left is a fault that ends the program.
 class ContentViewModel : public QObject {
     Q_OBJECT
 
@@ -105,9 +106,14 @@ public:
 
     // From the start of a run until its status, log and notification are done.
     bool isRunActive() const { return m_runActive; }
-    // Stops the run under way: its child is stopped, and the run has ended as failed,
-    // with its line in the log, when this returns. Nothing without a run.
+    // Stops the run under way and returns at once: its child is asked to end (killed
+    // after 3 s), and the run ends as failed, with its line in the log, once the child
+    // has ended (runFinished). Nothing without a run.
     Q_INVOKABLE void stopRun();
+    // Whether the run under way has been stopped and is ending.
+    Q_INVOKABLE bool isStopping() const { return m_runActive && m_runControl.isStopped(); }
+    // Deletes the view model once its run has ended, at once when none is under way.
+    void deleteAfterRun();
 
     // ---- State ----
     int selectedWorkflow() const { return m_selectedWorkflow; }
@@ -274,9 +280,6 @@ signals:
     // A run has ended: its status, closing log line and notification are done. A
     // deletion asked for during the run happens after this.
     void runFinished();
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     void loadSettings();

@@ -116,16 +116,6 @@ void ContentViewModel::endRun() {
         deleteLater();
 }
 
-bool ContentViewModel::event(QEvent* event) {
-    // A window closed during a run must not free the view model under the suspended
-    // run, which resumes later in it.
-    if (event->type() == QEvent::DeferredDelete && m_runActive) {
-        m_deleteAfterRun = true;
-        return true;
-    }
-    return QObject::event(event);
-}
-
 void ContentViewModel::stopRun() {
     if (m_runActive)
         m_runControl.stop(RunInterrupted::Cause::stop);

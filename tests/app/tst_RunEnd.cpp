@@ -68,8 +68,8 @@ private slots:
     void initTestCase() { AppTestEnvironment::prepare(); }
     void init() { AppTestEnvironment::reset(); }
 
-    // The window closes during the run: its deleteLater is handled by the wait loop
-    // of a child. The view model lives on until the run has ended and said so.
+    // The window closes during the run, while a child runs: the view model lives on
+    // until the run has ended and said so.
     void deletionWaitsForTheRunsEnd() {
         const ArchiveSetUp setUp;
         auto* viewModel = new ContentViewModel;
@@ -87,7 +87,7 @@ private slots:
         });
         // Handled inside the first child's wait loop, as a window's close would be.
         onLogLine(viewModel, "Lese FCPXML...", [viewModel] {
-            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteLater(); });
+            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteAfterRun(); });
         });
 
         viewModel->startArchiving();

@@ -114,7 +114,7 @@ private slots:
                  QString("-c:v|copy|-c:a|aac|-b:a|320k|-y|/B/a_trimmed.mov"));
         const Segment t{Rational(1001, 30000), Rational(2)};
         QCOMPARE(
-            Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
+            Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linuxDesktop).join('|'),
             QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
                     "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-map|0:v:0|"
                     "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
@@ -122,7 +122,7 @@ private slots:
                  QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
                          "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|"
                          "-map|0:v:0|-map|0:a?|-y|/T/f/seg_1.mp4"));
-        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 26);
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linuxDesktop).size(), 26);
         QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 26);
         QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
                  QString("-f|concat|-i|concat_list.txt|-map|0|-map|-0:d|-ignore_unknown|-c|copy|-y|"

@@ -127,9 +127,11 @@ Item {
             const view = createTemporaryObject(watchingStatusComponent, root,
                                                { changeSource: windowModel.viewModel })
             view.clock.interval = 60000
-            view.status = TestSupport.actionStatus(0, new Date(Date.now() - 59300))
+            const date = new Date(view.clock.now.getTime() - 59900)
+            view.status = TestSupport.actionStatus(0, date)
             compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
-            wait(1000)
+            // The minute is over; without a change the line keeps the time it read.
+            tryVerify(function() { return Date.now() - date.getTime() >= 60000 }, 5000)
             compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
             windowModel.viewModel.buffer = windowModel.viewModel.buffer + 1
             compare(part(view, "lastRun").text.split(", ").pop(), "vor 1 Min")
