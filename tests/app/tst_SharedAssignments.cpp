@@ -4,11 +4,14 @@
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "export/RoleEffectMapping.h"
+#include "platform/FileLock.h"
 #include "platform/InputFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -100,6 +103,35 @@ private slots:
             for (int i = 0; i < saved; ++i)
                 QVERIFY(stored.effect("Viele " + QString::number(i)));
         }
+    }
+
+    // A save that does not get the lock within seconds says so with its error line and
+    // writes nothing; the assignment waits in the window and goes with its next save.
+    void aSaveWithoutTheLockLosesNothing() {
+        AppTestEnvironment::reset();
+        ContentViewModel viewModel;
+        viewModel.setRoleEffectMappings({{"Dialog", effect("Warm")}});
+        viewModel.saveRoleEffectMappings();
+        const QFileInfo file(RoleEffectMapping::storageURL());
+        const QByteArray before = InputFile::readAll(file.filePath(), InputFile::kSmallFileLimit);
+        {
+            // Another program's save under way.
+            const std::unique_ptr<FileLock> other =
+                FileLock::tryLock(file.dir().filePath(".role_effects.json.lock"));
+            QVERIFY(other);
+            viewModel.setRoleEffectMappings({{"Dialog", effect("Warm")}, {"Musik", effect("Kalt")}});
+            viewModel.saveRoleEffectMappings();
+            const QStringList errors = AppTestEnvironment::logLines(viewModel).filter("❌ ");
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0].startsWith("❌ Effektzuordnungen konnten nicht gespeichert werden: "),
+                     qPrintable(errors[0]));
+            QCOMPARE(InputFile::readAll(file.filePath(), InputFile::kSmallFileLimit), before);
+        }
+        viewModel.saveRoleEffectMappings();
+        const RoleEffectMapping stored = RoleEffectMapping::fromJson(
+            InputFile::readAll(file.filePath(), InputFile::kSmallFileLimit));
+        QVERIFY(stored.effect("Musik"));
+        QVERIFY(stored.effect("Dialog"));
     }
 };
 
