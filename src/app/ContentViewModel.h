@@ -89,6 +89,9 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool debugMode READ debugMode CONSTANT)
     Q_PROPERTY(bool canStartAction READ canStartAction NOTIFY canStartActionChanged)
     Q_PROPERTY(bool canStartColorGrading READ canStartColorGrading NOTIFY canStartColorGradingChanged)
+    // Why no workflow can start although a document and an output folder are chosen;
+    // empty when nothing stands in the way.
+    Q_PROPERTY(QString startBlockedReason READ startBlockedReason NOTIFY startBlockedReasonChanged)
     // The settings sheet's log view: the newest entries only.
     Q_PROPERTY(collatix::LogTailModel* logTail READ logTail CONSTANT)
     // The role grids' cards: one row per video role.
@@ -199,6 +202,11 @@ public:
 
     // ---- Workflows ----
     bool canStartAction() const;
+    const QString& startBlockedReason() const { return m_startBlockedReason; }
+    // The refusal of an output folder that is the package of the loaded document (an
+    // .fcpxmld folder) or lies inside it, by device and inode, links followed; empty
+    // when the folder lies outside or the document is no package's.
+    static QString outputFolderRefusal(const QString& documentURL, const QString& outputFolder);
     Q_INVOKABLE void startColorGrading();
     Q_INVOKABLE void startYouTubeDescription();
     Q_INVOKABLE void startArchiving();
@@ -268,6 +276,7 @@ signals:
     void showSettingsChanged();
     void canStartActionChanged();
     void canStartColorGradingChanged();
+    void startBlockedReasonChanged();
     // A run has ended: its status, closing log line and notification are done. A
     // deletion asked for during the run happens after this.
     void runFinished();
@@ -278,6 +287,9 @@ private:
     // is put aside with a warning line and gives none.
     std::optional<RoleEffectMapping> loadStoredEffectMappings(bool atStart);
     void updateCanStartColorGrading();
+    void updateStartBlockedReason();
+    // Logs the refusal and returns true when the output folder must not be written.
+    bool refuseOutputFolder();
     void loadOutputDirectoryBookmark();
     void saveOutputDirectoryBookmark();
 
@@ -344,6 +356,7 @@ private:
     QString m_originalFileName;
     RoleEffectMapping m_persistentEffectMappings;
     bool m_canStartColorGrading = false;
+    QString m_startBlockedReason;
     // A note for the status of the running workflow's success, set by its tasks.
     std::optional<QString> m_runNote;
 };

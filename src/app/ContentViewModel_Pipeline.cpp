@@ -60,7 +60,53 @@ QCoro::Task<> runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const
 } // namespace
 
 bool ContentViewModel::canStartAction() const {
-    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing;
+    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing &&
+           m_startBlockedReason.isEmpty();
+}
+
+QString ContentViewModel::outputFolderRefusal(const QString& documentURL, const QString& outputFolder) {
+    const QFileInfo folder(QFileInfo(documentURL).absolutePath());
+    if (folder.suffix().toLower() != QLatin1String("fcpxmld"))
+        return {};
+    const std::optional<ArchiveBundleGuard::Identity> package = ArchiveBundleGuard::identity(folder.absoluteFilePath());
+    if (!package)
+        return {};
+    // The folder and every folder above it: a link into the package counts as inside.
+    QString path = QDir::cleanPath(QFileInfo(outputFolder).absoluteFilePath());
+    for (;;) {
+        if (ArchiveBundleGuard::identity(path) == package)
+            return Language::choose(
+                QStringLiteral("Der Zielordner liegt im Projekt-Bundle ") + folder.absoluteFilePath() +
+                    QStringLiteral("; bitte wähle einen Ordner außerhalb"),
+                QStringLiteral("The output folder lies inside the project bundle ") + folder.absoluteFilePath() +
+                    QStringLiteral("; please choose a folder outside it"));
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+}
+
+void ContentViewModel::updateStartBlockedReason() {
+    const QString reason = m_selectedFileURL && m_outputDirectory
+                               ? outputFolderRefusal(*m_selectedFileURL, *m_outputDirectory)
+                               : QString();
+    if (reason == m_startBlockedReason)
+        return;
+    m_startBlockedReason = reason;
+    emit startBlockedReasonChanged();
+}
+
+bool ContentViewModel::refuseOutputFolder() {
+    // Asked afresh: the folders may have moved since the choice.
+    const bool couldStart = canStartAction();
+    updateStartBlockedReason();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
+    if (m_startBlockedReason.isEmpty())
+        return false;
+    addLog(LogEntryType::error, m_startBlockedReason);
+    return true;
 }
 
 void ContentViewModel::endRun() {
@@ -90,14 +136,14 @@ void ContentViewModel::beginRun(const QString& runningText, const QString& start
 // A second activation while a run is under way (a key press, a queued click) returns
 // at once: one pipeline at a time.
 void ContentViewModel::startColorGrading() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
         return;
     beginRun(QStringLiteral("Color-Grading wird ausgeführt..."), QStringLiteral("Color-Grading gestartet"));
     startJob(&ContentViewModel::colorGradingJob);
 }
 
 void ContentViewModel::startYouTubeDescription() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
         return;
     beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."),
              QStringLiteral("YouTube-Beschreibung gestartet"));
@@ -105,7 +151,8 @@ void ContentViewModel::startYouTubeDescription() {
 }
 
 void ContentViewModel::startArchiving() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive)
+    // Refused before the write test, which writes into the folder too.
+    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
         return;
     const WriteTestResult test = checkOutputDirectoryWritable();
     if (!test.succeeded) {
@@ -281,6 +328,8 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     if (!m_outputDirectory)
         throw Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1);
     const QString outputFolder = *m_outputDirectory;
+    if (const QString refusal = outputFolderRefusal(sourceURL, outputFolder); !refusal.isEmpty())
+        throw Error(refusal);
     const FolderAccess access(outputFolder);
 
     const Logger logger = contextLogger();

@@ -5,6 +5,7 @@
 #include "model/FCPXMLIO.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileTree.h"
 #include "platform/PlatformError.h"
 
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QFileInfo>
-#include <QLockFile>
 #include <memory>
 #include <set>
 #include <vector>
@@ -203,17 +203,19 @@ void ArchiveBundleGuard::lock(const ArchiveExportContext& context) {
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + folder,
                             QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, folder}});
-    auto lock = std::make_unique<QLockFile>(path);
-    // A run takes as long as its media: never count a living run's lock as stale. The
-    // lock of a process that died is taken over all the same.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            throw Error(QStringLiteral("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: ") +
-                        context.archiveBundleURL() +
-                        QStringLiteral(". Bitte warte, bis er fertig ist, oder wähle einen anderen Zielordner."));
-        throw Error(QStringLiteral("Sperrdatei für das Archiv-Bundle konnte nicht angelegt werden: ") + path);
+    // A kernel lock: it ends with the run's process, so what a crashed run or another
+    // host left in the file never blocks a later run.
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = FileLock::tryLock(path);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("Sperrdatei für das Archiv-Bundle konnte nicht angelegt werden: ") + path +
+                    QStringLiteral(" (") + error.description() + u')');
     }
+    if (!lock)
+        throw Error(QStringLiteral("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: ") +
+                    context.archiveBundleURL() +
+                    QStringLiteral(". Bitte warte, bis er fertig ist, oder wähle einen anderen Zielordner."));
     context.bundledAssets->keepBundleLock(path, std::move(lock));
 }
 

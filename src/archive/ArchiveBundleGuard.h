@@ -23,9 +23,10 @@ struct ArchiveBundleGuard {
     // The lock file beside the bundle in the output folder: ".<bundle name>.lock".
     static QString lockPath(const ArchiveExportContext& context);
     // Takes the bundle's lock for the rest of the run (the run's registry keeps it); a
-    // lock the registry holds already is kept. Throws Error when another run holds it;
-    // a lock left by a process that died is taken over. Makes the output folder first
-    // when it is missing (it holds the lock file).
+    // lock the registry holds already is kept. Throws Error when another run holds it,
+    // or when the lock file can be neither made nor replaced; a lock file no running
+    // process holds is taken whatever it contains. Makes the output folder first when it
+    // is missing (it holds the lock file).
     static void lock(const ArchiveExportContext& context);
     // Throws Error when something other than a real folder (a link, a file) stands at
     // the bundle's name or at its Media folder's name.

@@ -11,6 +11,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 #include "model/MediaPath.h"
 #include "platform/Language.h"
 
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QProcess>
@@ -165,13 +165,9 @@ QString temporaryName(const QString& name) {
 }
 
 // The lock a run holds on its bundle: a lock file beside it in the output folder.
-std::unique_ptr<QLockFile> takeBundleLock(const ArchiveExportContext& context) {
+std::unique_ptr<FileLock> takeBundleLock(const ArchiveExportContext& context) {
     const QFileInfo bundle(context.archiveBundleURL());
-    auto lock = std::make_unique<QLockFile>(bundle.path() + "/." + bundle.fileName() + ".lock");
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    return FileLock::tryLock(bundle.path() + "/." + bundle.fileName() + ".lock");
 }
 
 const char* const kChildEnv = "COLLATIX_ARCHIVE_CHILD_RUN";
@@ -312,7 +308,7 @@ private slots:
         QVERIFY(QFile::copy(medium("Clip.mov"), first.source("Clip.mov")));
         first.load(asset("a", MediaPath::src(first.source("Clip.mov"))), clip("a", "10s"));
         QVERIFY(QDir().mkpath(first.path("out")));
-        std::unique_ptr<QLockFile> firstRun = takeBundleLock(first.context);
+        std::unique_ptr<FileLock> firstRun = takeBundleLock(first.context);
         QVERIFY(firstRun);
 
         ArchiveExportContext second = first.context;

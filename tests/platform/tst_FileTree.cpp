@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestRegistry.h"
 #include "platform/Error.h"
 #include "platform/FileTree.h"
@@ -101,6 +102,32 @@ private slots:
 
     // The folders above are made too; what stands in the way, or cannot be made, is
     // named with the system's reason, in the window's language.
+    // A copy onto a disk that fills up within it names the system's reason and leaves
+    // nothing at the target.
+    void copyOntoAFullDisk() {
+        QTemporaryDir root;
+        const QString source = root.filePath("Template.moti");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(64 * 1024, 'm')), qint64(64 * 1024));
+        }
+        const QString folder = root.filePath("full");
+        QVERIFY(QDir().mkpath(folder));
+        const auto outcome = collatix::test::onAFullDisk(folder, [&]() -> QString {
+            try {
+                FileTree::copy(source, folder + "/Template.moti");
+            } catch (const Error& error) {
+                return error.description();
+            }
+            return "<copied>";
+        });
+        if (!outcome)
+            QSKIP("no file system of its own can be mounted here");
+        QVERIFY2(outcome->namesAFullDisk(), qPrintable(outcome->reason));
+        QCOMPARE(outcome->left, QStringList{"filler"});
+    }
+
     void makeFoldersNamesTheCause_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("setup");

@@ -31,7 +31,19 @@ Item {
             statusView.status = TestSupport.actionStatus(3)
             statusView.archiveReport = undefined
             statusView.offersLog = false
+            statusView.hint = ""
             root.openLogCalls = 0
+        }
+
+        // Why the workflow cannot start stands under the status, and the line makes room for it.
+        function test_hint() {
+            const plain = statusView.implicitHeight
+            verify(!part(statusView, "hint").visible)
+            statusView.hint = "Der Zielordner liegt im Projekt-Bundle /x/Reise.fcpxmld; bitte wähle einen Ordner außerhalb"
+            verify(part(statusView, "hint").visible)
+            compare(part(statusView, "hint").text, statusView.hint)
+            verify(statusView.implicitHeight > plain)
+            verify(part(statusView, "notRun").visible)
         }
 
         function test_notExecuted_data() {
