@@ -1,5 +1,6 @@
-# The two commands of the README. Both install what a fresh machine lacks first.
-.PHONY: deps configure build test run bench sanitize
+# The two commands of the README. Both install what a fresh machine lacks first;
+# run builds the program alone (with the resources it reads), test builds everything.
+.PHONY: deps configure build program test run bench sanitize
 
 deps:
 	@bash scripts/install-deps.sh
@@ -10,10 +11,13 @@ configure: deps
 build: configure
 	cmake --build --preset default
 
+program: configure
+	cmake --build --preset default --target fcp-collatix
+
 test: build
 	ctest --preset default
 
-run: build
+run: program
 	build/fcp-collatix
 
 # Each benchmark closes with its table of ratios and goals; a missed goal fails the target.

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running FCP Collatix need,
-# and only those that are missing. Safe to run any number of times.
+# and only those that are missing. Safe to run any number of times. Each is used by
+# the build (compiler, CMake, Ninja, Qt, pugixml, QCoro, Google Benchmark, zip for the
+# resource archives), by the window at run time (the QML modules, the platform
+# plugins, SVG, the icons, the fonts, Qt's translations for the choosers, ffmpeg,
+# unzip for the installers) or by the tests (Qt Quick Test, dbus-daemon for the
+# notification tests).
 set -euo pipefail
 
 packages=(
@@ -8,30 +13,24 @@ packages=(
     cmake
     ninja-build
     make
-    pkg-config
     qt6-base-dev
     qt6-base-dev-tools
     qt6-declarative-dev
     qt6-qpa-plugins
     qml6-module-qtquick
     qml6-module-qtquick-controls
-    qml6-module-qtquick-dialogs
     qml6-module-qtquick-layouts
     qml6-module-qtquick-templates
     qml6-module-qtquick-window
     qml6-module-qtqml-workerscript
     qml6-module-qttest
     qml6-module-qtquick-shapes
-    qml6-module-qt-labs-folderlistmodel
     qml6-module-qtqml
     qt6-svg-dev
     libqt6svg6
     bootstrap-icons
     fonts-inter
     fonts-noto-color-emoji
-    xvfb
-    xauth
-    xdotool
     libpugixml-dev
     qcoro-qt6-dev
     libbenchmark-dev

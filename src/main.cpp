@@ -7,6 +7,9 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -16,13 +19,42 @@
 
 Q_IMPORT_QML_PLUGIN(CollatixPlugin)
 
+namespace {
+
+// Whether the OpenGL that Qt Quick would draw with is a software rasteriser (Mesa's
+// llvmpipe, softpipe or swrast), or none at all.
+bool openGLIsSoftware() {
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface))
+        return true;
+    const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    context.doneCurrent();
+    return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast") ||
+           name.contains("software rasterizer");
+}
+
+// Qt's own backend (Metal on macOS, Direct3D on Windows, OpenGL elsewhere). Only a
+// software OpenGL gives way to the software scene graph, which draws only what changed
+// where a software OpenGL draws the whole window at every frame. A backend the user
+// names (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left as it is.
+void chooseGraphicsBackend() {
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+#if !defined(Q_OS_MACOS) && !defined(Q_OS_WIN)
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL && openGLIsSoftware())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // The window is drawn by the software scene graph, which repaints only what
-    // changed: the processing overlay's spinner then costs a small part of one core,
-    // where a software OpenGL repaints the whole window at every frame.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // A QApplication for the choosers (QFileDialog).
     QApplication app(argc, argv);
+    chooseGraphicsBackend();
     QApplication::setApplicationName(QStringLiteral("FCP Collatix"));
     QApplication::setOrganizationName(QStringLiteral("FCP Collatix"));
     QApplication::setFont(QFont(QStringLiteral("Inter"), -1));

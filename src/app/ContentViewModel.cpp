@@ -1,22 +1,19 @@
 #include "app/ContentViewModel.h"
 
 #include "app/NotificationManager.h"
+#include "app/UserDefaults.h"
 #include "app/WindowServices.h"
+#include "archive/ArchiveBundleGuard.h"
 #include "platform/FolderBookmark.h"
 
-#include <QSettings>
 #include <QVariantMap>
 
 namespace collatix {
 
 namespace {
 
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
-
 // A stored number counts only when it reads as a number greater than 0.
-std::optional<double> positiveNumber(const QSettings& settings, const QString& key) {
+std::optional<double> positiveNumber(const UserDefaults& settings, const QString& key) {
     bool ok = false;
     const double value = settings.value(key).toDouble(&ok);
     if (!ok || !(value > 0))
@@ -29,6 +26,10 @@ std::optional<double> positiveNumber(const QSettings& settings, const QString& k
 ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     : QObject(parent), m_services(services) {
     m_persistentEffectMappings = loadStoredEffectMappings(true).value_or(RoleEffectMapping());
+    // The settings file is checked before anything reads it.
+    UserDefaults::checkFile();
+    if (const std::optional<QString> warning = UserDefaults::takeWarning())
+        addLog(LogEntryType::warning, *warning);
     for (const auto changed :
          {&ContentViewModel::videoRolesChanged, &ContentViewModel::roleEffectMappingsChanged,
           &ContentViewModel::canStartActionChanged})
@@ -44,20 +45,34 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
             [this] { m_videoRoleList->setIncludedRoles(m_includedRoles); });
     loadSettings();
     addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
+    // An archive exchange that a kill cut short is completed or undone before anything else.
+    if (m_outputDirectory)
+        for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*m_outputDirectory))
+            addLog(line.startsWith(QStringLiteral("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
     NotificationManager::shared().requestAuthorization();
 }
 
-// A run still under way ends here, while what it reports to is alive: its suspended
-// coroutine must not resume into a freed view model.
+// The owner keeps the view model until its run has ended. A run that waits for a turn
+// still ends here once stopped; one that waits for a child cannot, and its coroutine
+// would resume into freed memory.
 ContentViewModel::~ContentViewModel() {
     stopRun();
+    if (m_runActive)
+        qFatal("A view model was destroyed during its run");
+}
+
+void ContentViewModel::deleteAfterRun() {
+    if (m_runActive)
+        m_deleteAfterRun = true;
+    else
+        deleteLater();
 }
 
 // ---- Settings ----
 
 void ContentViewModel::loadSettings() {
     loadOutputDirectoryBookmark();
-    const QSettings settings = userDefaults();
+    const UserDefaults settings;
     if (const auto stored = positiveNumber(settings, QStringLiteral("buffer")))
         setBuffer(*stored);
     if (const auto stored = positiveNumber(settings, QStringLiteral("minSegment")))
@@ -65,7 +80,7 @@ void ContentViewModel::loadSettings() {
     setExportChapterMarkers(settings.value(QStringLiteral("exportChapterMarkers"), false).toBool());
     setExportVideoDescription(settings.value(QStringLiteral("exportVideoDescription"), false).toBool());
     // The start's assignments store the switches, also when they keep their defaults.
-    QSettings stored = userDefaults();
+    UserDefaults stored;
     stored.setValue(QStringLiteral("exportChapterMarkers"), m_exportChapterMarkers);
     stored.setValue(QStringLiteral("exportVideoDescription"), m_exportVideoDescription);
     setYoutubeDescription1(settings.value(QStringLiteral("youtubeDescription1")).toString());
@@ -73,7 +88,7 @@ void ContentViewModel::loadSettings() {
 }
 
 void ContentViewModel::loadOutputDirectoryBookmark() {
-    const QVariant stored = userDefaults().value(QStringLiteral("outputDirectoryBookmark"));
+    const QVariant stored = UserDefaults().value(QStringLiteral("outputDirectoryBookmark"));
     if (!stored.isValid())
         return;
     const QByteArray data = stored.toByteArray();
@@ -83,7 +98,7 @@ void ContentViewModel::loadOutputDirectoryBookmark() {
     } catch (const Error& error) {
         addLog(LogEntryType::error,
                QStringLiteral("Fehler beim Laden des Zielordner-Bookmarks: ") + error.description());
-        userDefaults().remove(QStringLiteral("outputDirectoryBookmark"));
+        UserDefaults().remove(QStringLiteral("outputDirectoryBookmark"));
         return;
     }
     if (resolution.isStale) {
@@ -96,7 +111,7 @@ void ContentViewModel::loadOutputDirectoryBookmark() {
 }
 
 void ContentViewModel::saveOutputDirectoryBookmark() {
-    QSettings settings = userDefaults();
+    UserDefaults settings;
     if (!m_outputDirectory) {
         settings.remove(QStringLiteral("outputDirectoryBookmark"));
         m_outputDirectoryBookmark.reset();
@@ -113,7 +128,7 @@ void ContentViewModel::saveOutputDirectoryBookmark() {
 }
 
 void ContentViewModel::saveDescriptions() {
-    QSettings settings = userDefaults();
+    UserDefaults settings;
     settings.setValue(QStringLiteral("youtubeDescription1"), m_youtubeDescription1);
     settings.setValue(QStringLiteral("youtubeDescription2"), m_youtubeDescription2);
     addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibungen gespeichert"));
@@ -137,6 +152,7 @@ void ContentViewModel::setSelectedFileURL(const std::optional<QString>& url) {
     const bool couldStart = canStartAction();
     m_selectedFileURL = url;
     emit selectedFileURLChanged();
+    updateStartBlockedReason();
     if (couldStart != canStartAction())
         emit canStartActionChanged();
 }
@@ -168,6 +184,7 @@ void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) 
     const bool couldStart = canStartAction();
     m_outputDirectory = folder;
     emit outputDirectoryChanged();
+    updateStartBlockedReason();
     if (couldStart != canStartAction())
         emit canStartActionChanged();
     saveOutputDirectoryBookmark();
@@ -178,7 +195,7 @@ void ContentViewModel::setBuffer(double seconds) {
         return;
     m_buffer = seconds;
     emit bufferChanged();
-    userDefaults().setValue(QStringLiteral("buffer"), seconds);
+    UserDefaults().setValue(QStringLiteral("buffer"), seconds);
 }
 
 void ContentViewModel::setMinSegment(double seconds) {
@@ -186,7 +203,7 @@ void ContentViewModel::setMinSegment(double seconds) {
         return;
     m_minSegment = seconds;
     emit minSegmentChanged();
-    userDefaults().setValue(QStringLiteral("minSegment"), seconds);
+    UserDefaults().setValue(QStringLiteral("minSegment"), seconds);
 }
 
 void ContentViewModel::setYoutubeDescription1(const QString& text) {
@@ -208,7 +225,7 @@ void ContentViewModel::setExportChapterMarkers(bool on) {
         return;
     m_exportChapterMarkers = on;
     emit exportChapterMarkersChanged();
-    userDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
+    UserDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
 }
 
 void ContentViewModel::setExportVideoDescription(bool on) {
@@ -216,7 +233,7 @@ void ContentViewModel::setExportVideoDescription(bool on) {
         return;
     m_exportVideoDescription = on;
     emit exportVideoDescriptionChanged();
-    userDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
+    UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
 }
 
 void ContentViewModel::setIsProcessing(bool processing) {

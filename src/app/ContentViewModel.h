@@ -40,9 +40,10 @@ class WindowServices;
 // roles, the effect assignments, the settings, the processing log and the three
 // workflows. Confined to the main thread; a run is one coroutine owned by the view
 // model, whose tasks run in order inside it and which suspends while a child process
-// runs. While a run is under way, what would change its inputs is refused, and a
-// deleteLater waits until the run has ended (runFinished); a plain delete stops the
-// run first.
+// runs. While a run is under way, what would change its inputs is refused. The owner
+// keeps the view model until its run has ended (deleteAfterRun): a run cannot end
+// inside the destructor while it waits for a child, and destroying a view model with
+// a run left is a fault that ends the program.
 class ContentViewModel : public QObject {
     Q_OBJECT
 
@@ -88,6 +89,9 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool debugMode READ debugMode CONSTANT)
     Q_PROPERTY(bool canStartAction READ canStartAction NOTIFY canStartActionChanged)
     Q_PROPERTY(bool canStartColorGrading READ canStartColorGrading NOTIFY canStartColorGradingChanged)
+    // Why no workflow can start although a document and an output folder are chosen;
+    // empty when nothing stands in the way.
+    Q_PROPERTY(QString startBlockedReason READ startBlockedReason NOTIFY startBlockedReasonChanged)
     // The settings sheet's log view: the newest entries only.
     Q_PROPERTY(collatix::LogTailModel* logTail READ logTail CONSTANT)
     // The role grids' cards: one row per video role.
@@ -102,9 +106,14 @@ public:
 
     // From the start of a run until its status, log and notification are done.
     bool isRunActive() const { return m_runActive; }
-    // Stops the run under way: its child is stopped, and the run has ended as failed,
-    // with its line in the log, when this returns. Nothing without a run.
+    // Stops the run under way and returns at once: its child is asked to end (killed
+    // after 3 s), and the run ends as failed, with its line in the log, once the child
+    // has ended (runFinished). Nothing without a run.
     Q_INVOKABLE void stopRun();
+    // Whether the run under way has been stopped and is ending.
+    Q_INVOKABLE bool isStopping() const { return m_runActive && m_runControl.isStopped(); }
+    // Deletes the view model once its run has ended, at once when none is under way.
+    void deleteAfterRun();
 
     // ---- State ----
     int selectedWorkflow() const { return m_selectedWorkflow; }
@@ -193,6 +202,11 @@ public:
 
     // ---- Workflows ----
     bool canStartAction() const;
+    const QString& startBlockedReason() const { return m_startBlockedReason; }
+    // The refusal of an output folder that is the package of the loaded document (an
+    // .fcpxmld folder) or lies inside it, by device and inode, links followed; empty
+    // when the folder lies outside or the document is no package's.
+    static QString outputFolderRefusal(const QString& documentURL, const QString& outputFolder);
     Q_INVOKABLE void startColorGrading();
     Q_INVOKABLE void startYouTubeDescription();
     Q_INVOKABLE void startArchiving();
@@ -262,12 +276,10 @@ signals:
     void showSettingsChanged();
     void canStartActionChanged();
     void canStartColorGradingChanged();
+    void startBlockedReasonChanged();
     // A run has ended: its status, closing log line and notification are done. A
     // deletion asked for during the run happens after this.
     void runFinished();
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     void loadSettings();
@@ -275,6 +287,9 @@ private:
     // is put aside with a warning line and gives none.
     std::optional<RoleEffectMapping> loadStoredEffectMappings(bool atStart);
     void updateCanStartColorGrading();
+    void updateStartBlockedReason();
+    // Logs the refusal and returns true when the output folder must not be written.
+    bool refuseOutputFolder();
     void loadOutputDirectoryBookmark();
     void saveOutputDirectoryBookmark();
 
@@ -341,6 +356,7 @@ private:
     QString m_originalFileName;
     RoleEffectMapping m_persistentEffectMappings;
     bool m_canStartColorGrading = false;
+    QString m_startBlockedReason;
     // A note for the status of the running workflow's success, set by its tasks.
     std::optional<QString> m_runNote;
 };

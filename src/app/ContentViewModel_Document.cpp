@@ -4,6 +4,7 @@
 #include "app/WindowServices.h"
 #include "export/EffectPresetParser.h"
 #include "model/MediaPath.h"
+#include "platform/FileLock.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -283,6 +284,18 @@ void ContentViewModel::saveRoleEffectMappings() {
         documentRoles.insert(role.name);
     for (const auto& [role, effect] : m_roleEffectMappings)
         documentRoles.insert(role);
+    // Another program's save between this read and this write would be lost: the read,
+    // the merge and the write happen under the file's lock. Without it nothing is written
+    // and the assignments wait in this window for its next save.
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = RoleEffectMapping::lockStorage();
+    } catch (const Error& error) {
+        Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + error.description());
+        addLog(LogEntryType::error,
+               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
+        return;
+    }
     const std::optional<RoleEffectMapping> stored = loadStoredEffectMappings(false);
     const RoleEffectMapping mapping = RoleEffectMapping::merged(stored ? *stored : m_persistentEffectMappings,
                                                                 documentRoles, m_roleEffectMappings);

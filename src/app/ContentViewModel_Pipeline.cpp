@@ -1,5 +1,6 @@
 #include "app/ContentViewModel.h"
 
+#include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "export/ChapterMarkerExportTask.h"
@@ -59,7 +60,53 @@ QCoro::Task<> runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const
 } // namespace
 
 bool ContentViewModel::canStartAction() const {
-    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing;
+    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing &&
+           m_startBlockedReason.isEmpty();
+}
+
+QString ContentViewModel::outputFolderRefusal(const QString& documentURL, const QString& outputFolder) {
+    const QFileInfo folder(QFileInfo(documentURL).absolutePath());
+    if (folder.suffix().toLower() != QLatin1String("fcpxmld"))
+        return {};
+    const std::optional<ArchiveBundleGuard::Identity> package = ArchiveBundleGuard::identity(folder.absoluteFilePath());
+    if (!package)
+        return {};
+    // The folder and every folder above it: a link into the package counts as inside.
+    QString path = QDir::cleanPath(QFileInfo(outputFolder).absoluteFilePath());
+    for (;;) {
+        if (ArchiveBundleGuard::identity(path) == package)
+            return Language::choose(
+                QStringLiteral("Der Zielordner liegt im Projekt-Bundle ") + folder.absoluteFilePath() +
+                    QStringLiteral("; bitte wähle einen Ordner außerhalb"),
+                QStringLiteral("The output folder lies inside the project bundle ") + folder.absoluteFilePath() +
+                    QStringLiteral("; please choose a folder outside it"));
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+}
+
+void ContentViewModel::updateStartBlockedReason() {
+    const QString reason = m_selectedFileURL && m_outputDirectory
+                               ? outputFolderRefusal(*m_selectedFileURL, *m_outputDirectory)
+                               : QString();
+    if (reason == m_startBlockedReason)
+        return;
+    m_startBlockedReason = reason;
+    emit startBlockedReasonChanged();
+}
+
+bool ContentViewModel::refuseOutputFolder() {
+    // Asked afresh: the folders may have moved since the choice.
+    const bool couldStart = canStartAction();
+    updateStartBlockedReason();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
+    if (m_startBlockedReason.isEmpty())
+        return false;
+    addLog(LogEntryType::error, m_startBlockedReason);
+    return true;
 }
 
 void ContentViewModel::endRun() {
@@ -67,16 +114,6 @@ void ContentViewModel::endRun() {
     emit runFinished();
     if (m_deleteAfterRun)
         deleteLater();
-}
-
-bool ContentViewModel::event(QEvent* event) {
-    // A window closed during a run must not free the view model under the suspended
-    // run, which resumes later in it.
-    if (event->type() == QEvent::DeferredDelete && m_runActive) {
-        m_deleteAfterRun = true;
-        return true;
-    }
-    return QObject::event(event);
 }
 
 void ContentViewModel::stopRun() {
@@ -99,14 +136,14 @@ void ContentViewModel::beginRun(const QString& runningText, const QString& start
 // A second activation while a run is under way (a key press, a queued click) returns
 // at once: one pipeline at a time.
 void ContentViewModel::startColorGrading() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
         return;
     beginRun(QStringLiteral("Color-Grading wird ausgeführt..."), QStringLiteral("Color-Grading gestartet"));
     startJob(&ContentViewModel::colorGradingJob);
 }
 
 void ContentViewModel::startYouTubeDescription() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive)
+    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
         return;
     beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."),
              QStringLiteral("YouTube-Beschreibung gestartet"));
@@ -114,7 +151,8 @@ void ContentViewModel::startYouTubeDescription() {
 }
 
 void ContentViewModel::startArchiving() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive)
+    // Refused before the write test, which writes into the folder too.
+    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
         return;
     const WriteTestResult test = checkOutputDirectoryWritable();
     if (!test.succeeded) {
@@ -235,7 +273,9 @@ void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
 }
 
 void ContentViewModel::archivingFailed(const Error& error) {
-    setArchivingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
+    // The reason in the status line, not only deep in the log.
+    setArchivingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten: ") +
+                                            error.description().section(u'\n', 0, 0)));
     setIsProcessing(false);
     setProcessingProgress(std::nullopt);
     addLog(LogEntryType::error, QStringLiteral("Trim & Archivierung fehlgeschlagen: ") + error.description());
@@ -244,7 +284,8 @@ void ContentViewModel::archivingFailed(const Error& error) {
 }
 
 void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& report) {
-    setArchivingStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
+    const QDateTime now = QDateTime::currentDateTime();
+    setArchivingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote) : ActionStatus::succeeded(now));
     setIsProcessing(false);
     setProcessingProgress(std::nullopt);
     if (report)
@@ -287,6 +328,8 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     if (!m_outputDirectory)
         throw Error(QStringLiteral("Kein Zielordner ausgewählt"), QStringLiteral("Processing"), 1);
     const QString outputFolder = *m_outputDirectory;
+    if (const QString refusal = outputFolderRefusal(sourceURL, outputFolder); !refusal.isEmpty())
+        throw Error(refusal);
     const FolderAccess access(outputFolder);
 
     const Logger logger = contextLogger();
@@ -351,8 +394,9 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     ArchiveExportContext archiveContext(std::move(fields));
     archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
     archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
-    archiveContext.fixedArchiveBundleURL = archiveContext.archiveBundleURL();
     archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
+    // Another project's archive at the name gets a numbered name of its own.
+    ArchiveBundleGuard::chooseBundle(archiveContext);
     std::vector<std::unique_ptr<ArchiveExportTask>> tasks;
     tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
     tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
@@ -362,10 +406,13 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     co_await RunControl::nextTurn();
     const ArchiveReport report = computeArchiveReport(archiveContext.archiveBundleURL(), archiveContext);
     const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
+    // An archive without some of the project's media is no plain success.
+    if (offline > 0)
+        m_runNote = QString::number(offline) + QStringLiteral(" Medien offline – nicht im Archiv");
     if (offline == 0)
         addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
     else
-        addLog(LogEntryType::info, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
+        addLog(LogEntryType::warning, QStringLiteral("Pipeline abgeschlossen mit ") + QString::number(offline) +
                                        QStringLiteral(" Quellen nicht verfügbar/offline"));
     co_return report;
 }

@@ -84,10 +84,12 @@ qint64 ContentViewModel::archiveMediaFolderSize(const QString& archiveBundleURL)
 void ContentViewModel::postArchiveNotification() {
     const QString title =
         Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
-    const QString body = m_lastArchiveReport
-                             ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
-                             : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),
-                                                QStringLiteral("Project was successfully archived"));
+    QString body = m_lastArchiveReport
+                       ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
+                       : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),
+                                          QStringLiteral("Project was successfully archived"));
+    if (m_runNote)
+        body += u'\n' + *m_runNote;
     NotificationManager::shared().send(title, body, true);
 }
 

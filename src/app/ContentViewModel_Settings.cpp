@@ -2,6 +2,8 @@
 
 #include "app/ContentViewModel.h"
 
+#include "platform/FileLock.h"
+
 #include <QVariantMap>
 #include <algorithm>
 
@@ -45,6 +47,8 @@ void ContentViewModel::deleteAllAssignments() {
     setRoleEffectMappings({});
     m_persistentEffectMappings = RoleEffectMapping();
     try {
+        // Under the file's lock, so it never lands in the middle of another program's save.
+        const std::unique_ptr<FileLock> lock = RoleEffectMapping::lockStorage();
         RoleEffectMapping::save(m_persistentEffectMappings);
     } catch (const Error& error) {
         // The assignments are gone for this session either way, but would return at the

@@ -5,6 +5,7 @@
 #include "platform/ApplicationPaths.h"
 #include "platform/Language.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <exception>
 #include <functional>
@@ -92,8 +93,15 @@ InstallerService::InstallerService(QObject* parent) : QObject(parent) {
 }
 
 // An installation under way ends here, before what it reports to is gone.
+// An unzip under way is stopped and ends later; its installation then finds the service
+// gone and reports nothing.
 InstallerService::~InstallerService() {
     m_installs.stop(RunInterrupted::Cause::stop);
+}
+
+void InstallerService::keep(QCoro::Task<> task) {
+    std::erase_if(m_tasks, [](const QCoro::Task<>& kept) { return kept.isReady(); });
+    m_tasks.push_back(std::move(task));
 }
 
 QString InstallerService::localPath(const QString& folder) {
@@ -139,14 +147,17 @@ QVariantMap InstallerService::checkTitlesFolder(const QString& folder) const {
 int InstallerService::installTitlesInto(const QString& folder) {
     const int request = ++m_lastRequest;
     const RunControl::Scope scope(&m_installs);
-    installTitles(request, localPath(folder));
+    keep(installTitles(request, localPath(folder)));
     return request;
 }
 
 QCoro::Task<> InstallerService::installTitles(int request, QString folder) {
     // The caller holds the request's number before its result comes.
+    const QPointer<InstallerService> self(this);
     co_await RunControl::nextTurn();
     const auto failure = co_await attempt(TemplateInstaller::installTemplatesInto(folder));
+    if (!self)
+        co_return; // the service went during the unzip
     emit installFinished(request, finished(titlesSuccessText(), failure));
 }
 
@@ -178,11 +189,12 @@ QVariantMap InstallerService::checkEffectsFolder(const QString& folder) const {
 int InstallerService::installEffectInto(const QString& folder) {
     const int request = ++m_lastRequest;
     const RunControl::Scope scope(&m_installs);
-    installEffect(request, localPath(folder));
+    keep(installEffect(request, localPath(folder)));
     return request;
 }
 
 QCoro::Task<> InstallerService::installEffect(int request, QString folder) {
+    const QPointer<InstallerService> self(this);
     co_await RunControl::nextTurn();
     // Looked up again: the archive found before the chooser may be gone meanwhile.
     const auto archive = ApplicationPaths::resource(QStringLiteral("ReelwrightEffekt.zip"));
@@ -194,6 +206,8 @@ QCoro::Task<> InstallerService::installEffect(int request, QString folder) {
         });
     else
         failure = co_await attempt(DefaultEffectInstaller::installInto(*archive, folder));
+    if (!self)
+        co_return;
     emit installFinished(request, finished(effectSuccessText(), failure));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 namespace collatix {
 
@@ -72,8 +73,12 @@ private:
     QCoro::Task<> installTitles(int request, QString folder);
     QCoro::Task<> installEffect(int request, QString folder);
 
+    // Keeps a started installation until it has ended; ended ones are let go.
+    void keep(QCoro::Task<> task);
+
     // The installations' unzip; stopped when the service goes.
     RunControl m_installs;
+    std::vector<QCoro::Task<>> m_tasks;
     int m_lastRequest = 0;
 
     bool m_templatesInstalled = false;

@@ -2,6 +2,7 @@
 
 #include "app/Diagnostics.h"
 #include "app/OnExit.h"
+#include "app/UserDefaults.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/FileTree.h"
 #include "platform/FolderBookmark.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUuid>
 
 namespace collatix {
@@ -19,10 +19,6 @@ namespace collatix {
 namespace {
 
 const QString settingsKey = QStringLiteral("notrixTemplatesInstalled");
-
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
 
 QString filePath(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
@@ -194,7 +190,7 @@ QCoro::Task<> TemplateInstaller::installTemplatesInto(const QString& chosenFolde
         FileTree::copy(filePath(source, name), installed);
     }
 
-    QSettings settings = userDefaults();
+    UserDefaults settings;
     settings.setValue(settingsKey, true);
 }
 
@@ -230,7 +226,7 @@ QString TemplateInstaller::lastPathComponent(const QString& path) {
 }
 
 bool TemplateInstaller::templatesInstalledFlag() {
-    return userDefaults().value(settingsKey, false).toBool();
+    return UserDefaults().value(settingsKey, false).toBool();
 }
 
 } // namespace collatix

@@ -1,15 +1,21 @@
 #include "archive/ArchiveBundleGuard.h"
 
+#include "archive/BundleExchange.h"
 #include "export/ArchiveExportContext.h"
+#include "model/FCPXMLIO.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileTree.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QFileInfo>
-#include <QLockFile>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,7 +36,157 @@ bool isRealFolderOrNothing(const QString& path, bool* exists) {
     return S_ISDIR(info.st_mode);
 }
 
+// The project key of the archive standing at bundle; an empty text for a folder that
+// holds no file at all (nothing anyone would lose), none for one that is no archive.
+std::optional<QString> standingProjectKey(const QString& bundle) {
+    // A link or a file at the name: the run's own guard refuses to write there.
+    const QFileInfo item(bundle);
+    if (item.isSymLink() || !item.isDir())
+        return QString();
+    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    if (QFileInfo(info).isFile() && !QFileInfo(info).isSymLink()) {
+        try {
+            if (const XmlDocumentRef document = FCPXMLIO::load(info))
+                return ArchiveBundleGuard::projectKey(*document);
+        } catch (const Error&) {
+        }
+        return std::nullopt;
+    }
+    QDirIterator items(bundle, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    if (items.hasNext())
+        return std::nullopt;
+    return QString();
+}
+
 } // namespace
+
+void ArchiveBundleGuard::chooseBundle(ArchiveExportContext& context) {
+    context.fixedArchiveBundleURL.reset();
+    const QString plain = context.archiveBundleURL();
+    const std::optional<QString> own =
+        context.xmlDocument ? projectKey(*context.xmlDocument) : std::nullopt;
+    const QString stem = plain.chopped(int(QStringLiteral(".fcpxmld").size()));
+    const auto nameFor = [&](int n) {
+        return n == 1 ? plain : stem + u'_' + QString::number(n) + QStringLiteral(".fcpxmld");
+    };
+    // The highest number in use, hidden folders of an interrupted run included: this
+    // project's archive may stand behind a name that has become free.
+    int highest = 1;
+    const QString prefix = QFileInfo(stem).fileName() + u'_';
+    for (QString name : QDir(QFileInfo(plain).path())
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (BundleExchange::isHiddenName(name))
+            name = name.mid(1, name.lastIndexOf(u'.') - 1);
+        if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(".fcpxmld")))
+            continue;
+        bool number = false;
+        const int n = name.mid(prefix.size(), name.size() - prefix.size() - 8).toInt(&number);
+        if (number && n > highest && n < 100000)
+            highest = n;
+    }
+    const auto take = [&](const QString& candidate) {
+        context.fixedArchiveBundleURL = candidate;
+        lock(context);
+        if (const std::optional<QString> recovered = BundleExchange::recover(candidate))
+            context.log(LogEntryType::warning, *recovered);
+    };
+    std::optional<int> firstFree;
+    for (int n = 1; n <= highest + 1; ++n) {
+        const QString candidate = nameFor(n);
+        if (firstFree && !FileTree::exists(candidate) && !FileTree::exists(BundleExchange::replacedPath(candidate)))
+            continue;
+        take(candidate);
+        if (!FileTree::exists(candidate)) {
+            if (!firstFree)
+                firstFree = n;
+            continue;
+        }
+        const std::optional<QString> owner = standingProjectKey(candidate);
+        if (owner && (owner->isEmpty() || owner == own)) {
+            firstFree = n;
+            break;
+        }
+    }
+    const QString chosen = nameFor(firstFree.value_or(highest + 1));
+    if (context.fixedArchiveBundleURL != chosen)
+        take(chosen);
+    if (chosen != plain)
+        context.log(LogEntryType::warning, QStringLiteral("Archiv-Bundle ") + QFileInfo(plain).fileName() +
+                                               QStringLiteral(" gehört zu einem anderen Projekt → Archiv in ") +
+                                               QFileInfo(chosen).fileName());
+}
+
+QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFolder) {
+    QStringList lines;
+    if (outputFolder.isEmpty())
+        return lines;
+    std::set<QString> bundles;
+    for (const QString& name :
+         QDir(outputFolder).entryList({QStringLiteral(".archiv_*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!BundleExchange::isHiddenName(name))
+            continue;
+        // ".<bundle>.collatix-new" or ".<bundle>.collatix-old".
+        bundles.insert(QDir(outputFolder).filePath(name.mid(1, name.lastIndexOf(u'.') - 1)));
+    }
+    for (const QString& bundle : bundles) {
+        ArchiveExportContext context;
+        context.outputDirectory = outputFolder;
+        context.fixedArchiveBundleURL = bundle;
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        try {
+            lock(context);
+            if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
+                lines << *recovered;
+        } catch (const Error&) {
+            continue; // a running program's, or one to try again at the next run
+        }
+        const QStringList removed = BundleExchange::removeHidden(bundle);
+        if (!removed.isEmpty())
+            lines << QStringLiteral("Aufgeräumt: ") + QString::number(removed.size()) +
+                         QStringLiteral(" unvollständige Datei(en) eines abgebrochenen Laufs entfernt: ") +
+                         removed.join(QStringLiteral(", "));
+    }
+    return lines;
+}
+
+std::optional<QString> ArchiveBundleGuard::projectKey(const pugi::xml_document& document) {
+    pugi::xml_node project;
+    try {
+        project = document.select_node("//project").node();
+    } catch (const pugi::xpath_exception&) {
+        return std::nullopt;
+    }
+    if (!project)
+        return std::nullopt;
+    if (const pugi::xml_attribute uid = project.attribute("uid"); uid && *uid.value())
+        return QStringLiteral("uid:") + QString::fromUtf8(uid.value());
+    static const QRegularExpression suffix(QStringLiteral(" \\(\\d{8}_\\d{4}_archiv\\)$"));
+    return QStringLiteral("name:") + QString::fromUtf8(project.attribute("name").value()).remove(suffix);
+}
+
+std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundle) {
+    std::set<QString> held;
+    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    XmlDocumentRef document;
+    try {
+        if (QFileInfo(info).isFile())
+            document = FCPXMLIO::load(info);
+    } catch (const Error&) {
+    }
+    if (!document)
+        return held;
+    const pugi::xml_node resources = document->document_element().child("resources");
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
+            const QString src = QString::fromUtf8(rep.attribute("src").value());
+            if (!src.startsWith(QLatin1String("./Media/")))
+                continue;
+            const QString file = QDir(bundle).filePath(QUrl::fromPercentEncoding(src.mid(2).toUtf8()));
+            if (QFileInfo(file).isFile())
+                held.insert(QString::fromUtf8(asset.attribute("id").value()));
+        }
+    return held;
+}
 
 QString ArchiveBundleGuard::lockPath(const ArchiveExportContext& context) {
     const QFileInfo bundle(context.archiveBundleURL());
@@ -47,17 +203,19 @@ void ArchiveBundleGuard::lock(const ArchiveExportContext& context) {
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + folder,
                             QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, folder}});
-    auto lock = std::make_unique<QLockFile>(path);
-    // A run takes as long as its media: never count a living run's lock as stale. The
-    // lock of a process that died is taken over all the same.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            throw Error(QStringLiteral("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: ") +
-                        context.archiveBundleURL() +
-                        QStringLiteral(". Bitte warte, bis er fertig ist, oder wähle einen anderen Zielordner."));
-        throw Error(QStringLiteral("Sperrdatei für das Archiv-Bundle konnte nicht angelegt werden: ") + path);
+    // A kernel lock: it ends with the run's process, so what a crashed run or another
+    // host left in the file never blocks a later run.
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = FileLock::tryLock(path);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("Sperrdatei für das Archiv-Bundle konnte nicht angelegt werden: ") + path +
+                    QStringLiteral(" (") + error.description() + u')');
     }
+    if (!lock)
+        throw Error(QStringLiteral("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: ") +
+                    context.archiveBundleURL() +
+                    QStringLiteral(". Bitte warte, bis er fertig ist, oder wähle einen anderen Zielordner."));
     context.bundledAssets->keepBundleLock(path, std::move(lock));
 }
 

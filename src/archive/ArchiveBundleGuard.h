@@ -3,9 +3,14 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include <sys/types.h>
+
+namespace pugi {
+class xml_document;
+}
 
 namespace collatix {
 
@@ -18,9 +23,10 @@ struct ArchiveBundleGuard {
     // The lock file beside the bundle in the output folder: ".<bundle name>.lock".
     static QString lockPath(const ArchiveExportContext& context);
     // Takes the bundle's lock for the rest of the run (the run's registry keeps it); a
-    // lock the registry holds already is kept. Throws Error when another run holds it;
-    // a lock left by a process that died is taken over. Makes the output folder first
-    // when it is missing (it holds the lock file).
+    // lock the registry holds already is kept. Throws Error when another run holds it,
+    // or when the lock file can be neither made nor replaced; a lock file no running
+    // process holds is taken whatever it contains. Makes the output folder first when it
+    // is missing (it holds the lock file).
     static void lock(const ArchiveExportContext& context);
     // Throws Error when something other than a real folder (a link, a file) stands at
     // the bundle's name or at its Media folder's name.
@@ -28,6 +34,22 @@ struct ArchiveBundleGuard {
     // Removes what an interrupted run left under temporary names in the bundle and its
     // Media folder; returns the names removed.
     static QStringList removeLeftovers(const QString& bundle);
+
+    // Picks the bundle the run writes, fixes it in the context and locks it: the
+    // Part's name, unless another project's archive stands there; then the first name
+    // "<name>_<n>.fcpxmld" (n = 2, 3, ...) that is free or holds this project's archive.
+    // Completes or undoes an interrupted exchange at each name first. Throws Error.
+    static void chooseBundle(ArchiveExportContext& context);
+    // At the program's start: completes or undoes every exchange in the output folder
+    // that a kill cut short, and removes the hidden archives of killed runs, each under
+    // its bundle's lock (a bundle a running program holds is left alone). The lines
+    // that say so.
+    static QStringList recoverInterruptedRuns(const QString& outputFolder);
+    // What tells projects apart: the first project's uid, else its name without the
+    // archive's suffix " (<timestamp>_archiv)". None for a document without a project.
+    static std::optional<QString> projectKey(const pugi::xml_document& document);
+    // The assets of the archive standing at bundle whose media are in its Media folder.
+    static std::set<QString> standingArchiveAssets(const QString& bundle);
 
     // Device and inode of what a path names, links followed; none when nothing is there.
     using Identity = std::pair<dev_t, ino_t>;

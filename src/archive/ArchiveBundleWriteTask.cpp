@@ -1,6 +1,7 @@
 #include "archive/ArchiveBundleWriteTask.h"
 
 #include "archive/ArchiveBundleGuard.h"
+#include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace collatix {
 
@@ -45,45 +48,55 @@ void removeQuietly(const QString& path) {
     }
 }
 
-// Syncs every file and folder of a copied tree, links as they are; no value on success,
-// otherwise the item and the reason.
-std::optional<QString> syncTree(const QString& root) {
-    QDirIterator items(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (items.hasNext()) {
-        items.next();
-        const QFileInfo item = items.fileInfo();
-        // A FIFO or a device would block the open.
-        if (item.isSymLink() || !(item.isDir() || item.isFile()))
-            continue;
-        const QString path = item.filePath();
-        const std::optional<QString> failure =
-            item.isDir() ? AtomicFile::syncFolder(path) : AtomicFile::syncFile(path);
-        if (failure)
-            return path + QStringLiteral(" (") + *failure + u')';
+// Makes target a copy of the folder source whose files are hard links to source's (a
+// copy where the file system has none).
+void linkTree(const QString& source, const QString& target) {
+    try {
+        makeFolder(target);
+        for (const QFileInfo& entry :
+             QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString to = QDir(target).filePath(entry.fileName());
+            if (!entry.isSymLink() && entry.isDir())
+                linkTree(entry.filePath(), to);
+            else if (entry.isSymLink() || !entry.isFile() ||
+                     ::link(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(to).constData()) != 0)
+                FileTree::copy(entry.filePath(), to);
+        }
+    } catch (...) {
+        removeQuietly(target);
+        throw;
     }
-    if (const std::optional<QString> failure = AtomicFile::syncFolder(root))
-        return root + QStringLiteral(" (") + *failure + u')';
-    return std::nullopt;
 }
 
 QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
     info(QStringLiteral("Schreibe Archiv-Bundle..."));
-    const QString bundle = context.archiveBundleURL();
+    // The new archive is made whole beside the standing one and takes its place at the end.
+    const QString standing = context.archiveBundleURL();
+    const QString name = QFileInfo(standing).fileName();
+    const QString bundle = BundleExchange::buildPath(standing);
     const QString media = QDir(bundle).filePath(QStringLiteral("Media"));
     ClipTrimmingExportTask::refuseSourceBundle(context);
     ArchiveBundleGuard::lock(context);
+    ArchiveBundleGuard::requireRealFolders(standing);
     ArchiveBundleGuard::requireRealFolders(bundle);
 
+    // Said as the folders come into being at the bundle's name: not for a standing one.
     if (!somethingAt(bundle)) {
         makeFolder(bundle);
-        info(QStringLiteral("  → Bundle-Verzeichnis angelegt: ") + QFileInfo(bundle).fileName());
+        if (!somethingAt(standing))
+            info(QStringLiteral("  → Bundle-Verzeichnis angelegt: ") + name);
     }
     if (!somethingAt(media)) {
         makeFolder(media);
-        info(QStringLiteral("  → Media-Ordner angelegt: ") + QFileInfo(media).fileName());
+        if (!somethingAt(QDir(standing).filePath(QStringLiteral("Media"))))
+            info(QStringLiteral("  → Media-Ordner angelegt: ") + QFileInfo(media).fileName());
     }
+    // The standing archive's Contents stays the archive's.
+    const QString standingContents = QDir(standing).filePath(QStringLiteral("Contents"));
+    const QString contents = QDir(bundle).filePath(QStringLiteral("Contents"));
+    if (somethingAt(standingContents) && !somethingAt(contents))
+        linkTree(standingContents, contents);
     co_await ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
@@ -96,28 +109,13 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
                                           context.exportTimestamp + u'_' +
                                               ArchiveBundleWriteTask::actionWord(context.actionType));
 
-    // The media take their final names only now, with everything of the run made: until
-    // here an earlier archive in this bundle is whole. They are on the disk before the
-    // document that points at them.
-    if (context.bundledAssets) {
+    if (context.bundledAssets)
         context.bundledAssets->placePending(bundle);
-        for (const auto& [id, record] : context.bundledAssets->assets()) {
-            const QString file = QDir::cleanPath(QDir(bundle).filePath(record.relativePath));
-            if (const std::optional<QString> failure = AtomicFile::syncFile(file))
-                throw Error(QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1 (%2)")
-                                .arg(file, *failure));
-        }
-        if (const std::optional<QString> failure = AtomicFile::syncFolder(media))
-            throw Error(QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)")
-                            .arg(media, *failure));
-    }
-
-    // Written through a temporary file: a failed write leaves an earlier Info.fcpxml whole.
-    const QString document = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
-    FCPXMLIO::save(*context.xmlDocument, document);
-    context.log(LogEntryType::success,
-                QStringLiteral("  ✓ Bundle geschrieben: ") + QFileInfo(bundle).fileName());
-    info(QStringLiteral("  → Info.fcpxml: ") + document);
+    // Written last: a build with Info.fcpxml is complete (see BundleExchange::recover).
+    FCPXMLIO::save(*context.xmlDocument, QDir(bundle).filePath(QStringLiteral("Info.fcpxml")));
+    BundleExchange::putInPlace(bundle, standing);
+    context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + name);
+    info(QStringLiteral("  → Info.fcpxml: ") + QDir(standing).filePath(QStringLiteral("Info.fcpxml")));
 }
 
 } // namespace
@@ -176,7 +174,7 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
     }
     if (result.succeeded()) {
         // Final like the media: on the disk before the run reports success.
-        if (const std::optional<QString> failure = syncTree(temporary)) {
+        if (const std::optional<QString> failure = BundleExchange::syncTree(temporary)) {
             removeQuietly(temporary);
             throw Error(
                 QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1").arg(*failure));
@@ -292,9 +290,19 @@ QCoro::Task<> ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
     try {
         co_await writeBundle(context);
     } catch (const Error& error) {
-        // Nothing of a failed or stopped run takes a final name.
+        // Nothing of a failed or stopped run takes a final name, and nothing of it stays;
+        // an exchange cut short is completed or undone first.
         if (context.bundledAssets)
             context.bundledAssets->discardPending();
+        if (context.bundledAssets &&
+            context.bundledAssets->holdsBundleLock(ArchiveBundleGuard::lockPath(context))) {
+            try {
+                BundleExchange::recover(context.archiveBundleURL());
+                BundleExchange::removeHidden(context.archiveBundleURL());
+            } catch (const Error&) {
+                // The next run's start tries again.
+            }
+        }
         context.log(LogEntryType::error,
                     QStringLiteral("  ✗ Bundle schreiben abgebrochen: ") + error.description());
         throw;

@@ -176,8 +176,15 @@ public:
 
     // ---- Media copies into the bundle (ClipTrimmingExportTask_Copy.cpp) ----
 
-    // The bundle's Media folder.
+    // The Media folder the run fills: that of the archive it builds beside the standing one.
     static QString mediaFolder(const ArchiveExportContext& context);
+    // The Media folder of the archive standing at the bundle's name.
+    static QString standingMediaFolder(const ArchiveExportContext& context);
+    // Puts the standing archive's copy of source under name into the run's Media folder,
+    // by a hard link (a copy where the file system has none). False when the standing
+    // archive holds no equal copy there.
+    static bool takeOverStandingCopy(const QString& name, const QString& source,
+                                     const ArchiveExportContext& context);
     // Creates the bundle and its Media folder unless something is there already.
     static void createProjectFolder(const ArchiveExportContext& context);
     // Copies one regular file with the system copy command. Throws PlatformError (domain
@@ -195,6 +202,9 @@ public:
                                                         const std::set<QString>& cut);
     // An error's readable description.
     static QString describeFailure(const std::exception& failure);
+    // The description and, for a child that failed, the last line of its error output
+    // ("/bin/cp failed with status 1: cp: error writing 'x': No space left on device").
+    static QString failureWithReason(const std::exception& failure);
     // Points the asset's original media at the copy and drops its other media-reps.
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
     // Copies every asset with video or audio that is not in cut into Media, under the

@@ -1,6 +1,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 
 #include "archive/ArchiveBundleGuard.h"
+#include "archive/BundleExchange.h"
 #include "archive/MediaNameAllocator.h"
 #include "archive/PendingMediaFile.h"
 #include "model/MediaPath.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace collatix {
 
@@ -71,13 +73,53 @@ QString ClipTrimmingExportTask::describeFailure(const std::exception& failure) {
     return error ? error->description() : QString::fromLocal8Bit(failure.what());
 }
 
+QString ClipTrimmingExportTask::failureWithReason(const std::exception& failure) {
+    QString text = describeFailure(failure);
+    const auto* platform = dynamic_cast<const PlatformError*>(&failure);
+    if (!platform)
+        return text;
+    const std::optional<QString> output = platform->userInfoText(PlatformError::stderrKey);
+    if (!output)
+        return text;
+    const QStringList lines = output->split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (const QString line = lines[i].trimmed(); !line.isEmpty())
+            return text + QStringLiteral(": ") + line;
+    return text;
+}
+
 QString ClipTrimmingExportTask::mediaFolder(const ArchiveExportContext& context) {
+    return QDir(BundleExchange::buildPath(context.archiveBundleURL())).filePath(QStringLiteral("Media"));
+}
+
+QString ClipTrimmingExportTask::standingMediaFolder(const ArchiveExportContext& context) {
     return QDir(context.archiveBundleURL()).filePath(QStringLiteral("Media"));
+}
+
+bool ClipTrimmingExportTask::takeOverStandingCopy(const QString& name, const QString& source,
+                                                  const ArchiveExportContext& context) {
+    const QString standing = QDir(standingMediaFolder(context)).filePath(name);
+    if (!holdsCopyOf(standing, source))
+        return false;
+    const QString target = QDir(mediaFolder(context)).filePath(name);
+    const QByteArray to = QFile::encodeName(target);
+    ::unlink(to.constData());
+    if (::link(QFile::encodeName(standing).constData(), to.constData()) == 0)
+        return true;
+    // A file system without hard links (exFAT): a plain copy, made like every other.
+    try {
+        FileTree::copy(standing, target);
+    } catch (const Error&) {
+        ::unlink(to.constData());
+        return false;
+    }
+    return true;
 }
 
 void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& context) {
     // A link or a file at the bundle's or Media's name would take the run's files elsewhere.
     ArchiveBundleGuard::requireRealFolders(context.archiveBundleURL());
+    ArchiveBundleGuard::requireRealFolders(BundleExchange::buildPath(context.archiveBundleURL()));
     const QString media = mediaFolder(context);
     if (QFileInfo::exists(media))
         return;
@@ -241,7 +283,15 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
         // compared, so nothing at its name stands for it. A copy this run made is still
         // pending under its temporary name.
         const QString standing = context.bundledAssets->currentPath(target);
-        const bool somethingThere = usable && FileTree::exists(standing);
+        bool somethingThere = usable && FileTree::exists(standing);
+        // The standing archive's equal copy is taken over by a link, not copied again.
+        if (usable && local && !names.isPlaced(name) && !(somethingThere && holdsCopyOf(standing, sourcePath)) &&
+            takeOverStandingCopy(name, sourcePath, context)) {
+            somethingThere = true;
+            names.markPlaced(name);
+        }
+        if (!somethingThere && usable && local && FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
+            somethingThere = true;
         if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(standing, sourcePath))) {
             ++present;
             info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
@@ -278,7 +328,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             logFailure(context, failure);
             context.bundledAssets->noteUnplaced(
                 id, {fileName, MediaPath::localPathBytes(*src, documentFolder).value_or(QByteArray()),
-                     describeFailure(failure)});
+                     failureWithReason(failure)});
         }
         ++handled;
     }

@@ -3,6 +3,7 @@
 #include "archive/FFmpegRunner.h"
 #include "archive/MediaNameAllocator.h"
 #include "archive/PendingMediaFile.h"
+#include "archive/SegmentFolder.h"
 #include "export/ExportContext.h"
 #include "model/Text.h"
 #include "platform/AtomicFile.h"
@@ -243,7 +244,9 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
         co_return TrimResult{output, {}};
     }
 
-    const QString temporaryFolder = makeTempDirectory(plan.assetID);
+    // Removed with its segments however the cut ends; a killed run's is removed by the next.
+    const SegmentFolder segmentFolder(plan.assetID);
+    const QString temporaryFolder = segmentFolder.path();
     const QString ext = ExportContext::splitExtension(QFileInfo(source).fileName()).second;
     const qsizetype n = plan.segments.size();
     QStringList segmentFiles;

@@ -1,7 +1,9 @@
 #include "archive/ClipTrimmingExportTask.h"
 
 #include "archive/ArchiveBundleGuard.h"
+#include "archive/BundleExchange.h"
 #include "archive/MediaNameAllocator.h"
+#include "archive/SegmentFolder.h"
 #include "model/MediaPath.h"
 #include "model/Text.h"
 #include "platform/Language.h"
@@ -75,6 +77,29 @@ void logSnapDetails(const ClipTrimmingExportTask::TrimPlan& plan, const Rational
     }
 }
 
+// A medium that is offline now but lies in the standing archive of this project: the
+// new archive would hold less than the old one, so the old one stays.
+void refuseWorseArchive(const ArchiveExportContext& context) {
+    const QString bundle = context.archiveBundleURL();
+    std::optional<std::set<QString>> held;
+    QStringList offline;
+    for (const auto& [id, unplaced] : context.bundledAssets->unplaced()) {
+        if (!unplaced.sourcePath.isEmpty() && ArchiveBundleGuard::identity(unplaced.sourcePath))
+            continue;
+        if (!held)
+            held = ArchiveBundleGuard::standingArchiveAssets(bundle);
+        if (held->count(id) != 0)
+            offline << unplaced.name;
+    }
+    if (offline.isEmpty())
+        return;
+    const QString line = offline.join(QStringLiteral(", ")) +
+                         QStringLiteral(" ist offline; das bestehende Archiv in ") + bundle +
+                         QStringLiteral(" bleibt unverändert");
+    context.log(LogEntryType::error, QStringLiteral("  ✗ ") + line);
+    throw Error(line);
+}
+
 // A medium whose source is there but which is not in the bundle makes the archive
 // partial, and a partial archive is a failure: editors delete their originals once an
 // archive has succeeded. Only a source that is not there at all (offline media) stays
@@ -101,6 +126,7 @@ std::int64_t refusePartialArchive(std::int64_t failures, const ArchiveExportCont
         throw Error(QString::number(missing.size()) +
                     QStringLiteral(" Medien fehlen im Archiv, obwohl ihre Quelle existiert: ") +
                     missing.join(QStringLiteral("; ")));
+    refuseWorseArchive(context);
     return failures;
 }
 
@@ -108,7 +134,7 @@ void closeRun(std::int64_t failures, const ArchiveExportContext& context) {
     const std::int64_t unavailable = refusePartialArchive(failures, context);
     if (unavailable >= 1) {
         context.bundledAssets->addOfflineAssets(unavailable);
-        context.log(LogEntryType::info, QStringLiteral("Trim & Archivierung mit ") +
+        context.log(LogEntryType::warning, QStringLiteral("Trim & Archivierung mit ") +
                                             QString::number(unavailable) +
                                             QStringLiteral(" Quellen nicht verfügbar/offline abgeschlossen"));
     } else {
@@ -230,8 +256,9 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
     const QString name = names.copyName(source);
     const QString target = QDir(mediaFolder(context)).filePath(name);
     try {
-        if (!names.isPlaced(name) && !holdsCopyOf(context.bundledAssets->currentPath(target), source)) {
-            if (FileTree::exists(target))
+        if (!names.isPlaced(name) && !holdsCopyOf(context.bundledAssets->currentPath(target), source) &&
+            !takeOverStandingCopy(name, source, context)) {
+            if (FileTree::exists(target) || FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
                 context.log(LogEntryType::warning,
                             QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
             co_await copyWithCp(source, target, context);
@@ -252,7 +279,7 @@ QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, con
             plan.assetID,
             {QFileInfo(source).fileName(),
              MediaPath::localPathBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
-             describe(failure)});
+             failureWithReason(failure)});
         co_return false;
     }
     const std::int64_t size = QFileInfo(context.bundledAssets->currentPath(target)).size();
@@ -301,8 +328,9 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
             sources.emplace(*identity, context.sourceURL);
     }
 
-    // Every name the run may write, in the order the run takes them.
-    const QDir media(mediaFolder(context));
+    // Every name the run replaces, in the order the run takes them: the standing
+    // archive's, which goes once the new one stands.
+    const QDir media(standingMediaFolder(context));
     QStringList targets;
     std::set<QString> cut;
     for (const auto& [assetID, plan] : plans)
@@ -336,6 +364,12 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
                     QStringLiteral(" ist das Medium ") + source->second +
                     QStringLiteral(". Bitte wähle einen anderen Zielordner."));
     }
+    // The standing archive is removed whole once the new one stands: no source may lie in it.
+    const QString standing = QFileInfo(context.archiveBundleURL()).absoluteFilePath() + u'/';
+    for (const auto& [identity, path] : sources)
+        if (QFileInfo(path).absoluteFilePath().startsWith(standing))
+            throw Error(QStringLiteral("Das Archiv würde eine Quelle des Projekts überschreiben: ") + path +
+                        QStringLiteral(" liegt im bestehenden Archiv-Bundle. Bitte wähle einen anderen Zielordner."));
 }
 
 QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
@@ -345,7 +379,11 @@ QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
         ArchiveBundleGuard::lock(context);
         const QString bundle = context.archiveBundleURL();
         ArchiveBundleGuard::requireRealFolders(bundle);
-        const QStringList leftovers = ArchiveBundleGuard::removeLeftovers(bundle);
+        if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
+            context.log(LogEntryType::warning, *recovered);
+        QStringList leftovers = BundleExchange::removeHidden(bundle);
+        leftovers << ArchiveBundleGuard::removeLeftovers(bundle);
+        leftovers << SegmentFolder::removeAbandoned();
         if (!leftovers.isEmpty())
             context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +
                                                 QStringLiteral(" unvollständige Datei(en) eines abgebrochenen "
@@ -353,9 +391,13 @@ QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
                                                 leftovers.join(QStringLiteral(", ")));
         co_await runSteps(context);
     } catch (const Error& error) {
-        // Nothing of a failed or stopped run takes a final name.
+        // Nothing of a failed or stopped run takes a final name, and nothing of it stays.
         if (context.bundledAssets)
             context.bundledAssets->discardPending();
+        // Only the lock's holder owns the hidden build.
+        if (context.bundledAssets &&
+            context.bundledAssets->holdsBundleLock(ArchiveBundleGuard::lockPath(context)))
+            BundleExchange::removeHidden(context.archiveBundleURL());
         context.log(LogEntryType::error,
                     QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());
         throw;

@@ -1,5 +1,7 @@
 #include "archive/FFmpegRunner.h"
 
+#include "platform/PlatformError.h"
+
 #include "export/ArchiveExportContext.h"
 #include "platform/Error.h"
 #include "platform/ApplicationPaths.h"
@@ -54,8 +56,10 @@ QCoro::Task<> FFmpegRunner::runFFmpeg(const QStringList& arguments, const Archiv
 
     context.log(LogEntryType::error,
                 QStringLiteral("    ffmpeg stderr (tail):\n") + stderrTail(result.standardError));
-    throw Error(QStringLiteral("ffmpeg failed with status ") + QString::number(result.status),
-                QStringLiteral("ffmpeg"), result.status);
+    // The tail goes with the error, so the run's failure can say why.
+    throw PlatformError(QStringLiteral("ffmpeg failed with status ") + QString::number(result.status),
+                        QStringLiteral("ffmpeg"), result.status,
+                        {{PlatformError::stderrKey, stderrTail(result.standardError)}});
 }
 
 } // namespace collatix

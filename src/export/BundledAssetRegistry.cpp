@@ -1,9 +1,9 @@
 #include "export/BundledAssetRegistry.h"
 
 #include "archive/PendingMediaFile.h"
+#include "platform/FileLock.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <set>
 
 namespace collatix {
@@ -47,7 +47,7 @@ std::map<QString, BundledAssetRegistry::Unplaced> BundledAssetRegistry::unplaced
     return m_unplaced;
 }
 
-void BundledAssetRegistry::keepBundleLock(const QString& lockPath, std::unique_ptr<QLockFile> lock) {
+void BundledAssetRegistry::keepBundleLock(const QString& lockPath, std::unique_ptr<FileLock> lock) {
     std::lock_guard guard(m_lock);
     m_bundleLockPath = lockPath;
     m_bundleLock = std::move(lock);

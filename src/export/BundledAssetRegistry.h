@@ -7,10 +7,9 @@
 #include <memory>
 #include <mutex>
 
-class QLockFile;
-
 namespace collatix {
 
+class FileLock;
 class PendingMediaFile;
 
 // What an archive run placed into its bundle, keyed by asset identifier, and how many
@@ -47,7 +46,7 @@ public:
     std::map<QString, Unplaced> unplaced() const;
 
     // The run's lock on its bundle, held as long as the registry (the run) lives.
-    void keepBundleLock(const QString& lockPath, std::unique_ptr<QLockFile> lock);
+    void keepBundleLock(const QString& lockPath, std::unique_ptr<FileLock> lock);
     bool holdsBundleLock(const QString& lockPath) const;
 
     // Checked media wait under their temporary names until the bundle's document is
@@ -69,7 +68,7 @@ private:
     std::map<QString, Unplaced> m_unplaced;
     std::int64_t m_offlineAssetCount = 0;
     QString m_bundleLockPath;
-    std::unique_ptr<QLockFile> m_bundleLock;
+    std::unique_ptr<FileLock> m_bundleLock;
     std::map<QString, std::unique_ptr<PendingMediaFile>> m_pending; // by clean final path
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/InputFile.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace collatix {
@@ -162,6 +162,23 @@ RoleEffectMapping RoleEffectMapping::merged(const RoleEffectMapping& stored,
     for (const auto& [role, effect] : assignments)
         result.mappings.insert_or_assign(role, effect);
     return result;
+}
+
+std::unique_ptr<FileLock> RoleEffectMapping::lockStorage(std::chrono::milliseconds wait) {
+    const QString path = storageURL();
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Kein Ordner für Programmdaten gefunden"));
+    const QFileInfo file(path);
+    const QString lockPath = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".lock"));
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = FileLock::lock(lockPath, wait);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("Sperrdatei konnte nicht angelegt werden: %1 (%2)").arg(lockPath, error.description()));
+    }
+    if (!lock)
+        throw Error(QStringLiteral("Ein anderer Prozess schreibt gerade role_effects.json (Sperrdatei %1)").arg(lockPath));
+    return lock;
 }
 
 void RoleEffectMapping::save(const RoleEffectMapping& mapping) {

@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
 namespace collatix {
 
+class FileLock;
 struct RoleEffectMappingLoad;
 
 // The effect assigned to each role, persisted between launches in role_effects.json
@@ -47,6 +50,12 @@ struct RoleEffectMapping {
     // exactly the document's assignments.
     static RoleEffectMapping merged(const RoleEffectMapping& stored, const std::set<QString>& documentRoles,
                                     const std::map<QString, EffectReference>& assignments);
+
+    // The lock every process takes around its read, merge and write of the file (a lock
+    // file beside it), so no process writes over an assignment another has just saved.
+    // Waits for another holder at most wait; throws collatix::Error when the lock stays
+    // taken or cannot be made.
+    static std::unique_ptr<FileLock> lockStorage(std::chrono::milliseconds wait = std::chrono::seconds(3));
 
     // Replaces the file atomically, so a failed write keeps the previous content.
     // Throws collatix::Error when the file cannot be written.

@@ -33,6 +33,30 @@ void useUtf8Declaration(pugi::xml_document& document) {
     }
 }
 
+// Refuses a document with an element deeper than the bound, naming where it begins.
+void refuseDeepNesting(const pugi::xml_document& document) {
+    pugi::xml_node node = document.first_child();
+    int depth = 1; // of node: the root element is at 1
+    while (node) {
+        if (depth > FCPXMLIO::kMaxDepth && node.type() == pugi::node_element)
+            throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: mehr als %1 Ebenen verschachtelt, "
+                                       "tiefer als jeder Export (Position %2)")
+                            .arg(FCPXMLIO::kMaxDepth)
+                            .arg(qint64(node.offset_debug()) - 1)); // its "<"
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node)
+            node = node.next_sibling();
+    }
+}
+
 } // namespace
 
 XmlDocumentRef FCPXMLIO::parse(const QByteArray& data) {
@@ -74,6 +98,7 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
                     buffer = nullptr; // the document owns it now, parsed or not
                     if (!result)
                         throw parseError(result);
+                    refuseDeepNesting(*document);
                     useUtf8Declaration(*document);
                     return document;
                 }
@@ -85,7 +110,9 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
             // The file changed its length while read: read it as it is now.
             pugi::get_memory_deallocation_function()(buffer);
         }
-        return parse(file.readAll());
+        XmlDocumentRef document = parse(file.readAll());
+        refuseDeepNesting(*document);
+        return document;
     } catch (const std::bad_alloc&) {
         throw InputFile::ReadError(InputFile::ReadError::Reason::tooLarge, path,
                                    QStringLiteral("zu wenig Arbeitsspeicher"));

@@ -22,8 +22,12 @@ struct FCPXMLIO {
     // Throws collatix::Error naming the file and the parser's complaint. Only a regular
     // file is read (see InputFile), and only one whose text and parsed tree fit in memory
     // (documentSizeLimit); a lack of memory is an Error too, not an abort.
+    // A document nested deeper than kMaxDepth elements is refused too: no real export
+    // comes near it, and the indented output of such a document grows with the square
+    // of its depth. parse, for the program's own texts, has no such bound.
     static XmlDocumentRef load(const QString& path);
     static XmlDocumentRef parse(const QByteArray& data);
+    static constexpr int kMaxDepth = 256;
     // Both refuse (collatix::Error) a document holding a character that XML 1.0
     // forbids: pugixml would write it as a character reference that no reader accepts.
     static QByteArray serialize(const pugi::xml_document& document);

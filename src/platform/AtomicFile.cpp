@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QByteArrayList>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -7,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,20 +57,81 @@ AtomicFile::~AtomicFile() {
         ::close(m_folder);
 }
 
-QString AtomicFile::temporaryName(const QString& targetName) {
+namespace {
+
+QString madeName(const QString& targetName, const QString& owner) {
     const qsizetype dot = targetName.lastIndexOf(u'.');
     const QString ext = dot > 0 ? targetName.mid(dot) : QString();
     QString name = targetName;
-    const auto made = [&]() -> QString { return u'.' + name + kMarker + randomPart() + ext; };
+    const auto made = [&]() -> QString { return u'.' + name + kMarker + randomPart() + owner + ext; };
     while (made().toUtf8().size() > 255 && !name.isEmpty())
         name.chop(1);
     return made();
 }
 
-bool AtomicFile::isTemporaryName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^\\..*\\.collatix-tmp-[A-Za-z0-9]{6}(\\.[^.]*)?$"),
+// ".<name>.collatix-tmp-XXXXXX-<pid>[.<ext>]": the owner's process id in the name.
+const QRegularExpression& ownedPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\..*\\.collatix-tmp-[A-Za-z0-9]{6}-([0-9]+)(\\.[^.]*)?$"),
                                             QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+} // namespace
+
+QString AtomicFile::temporaryName(const QString& targetName) {
+    return madeName(targetName, QString());
+}
+
+QString AtomicFile::ownedTemporaryName(const QString& targetName) {
+    return madeName(targetName, u'-' + QString::number(::getpid()));
+}
+
+bool AtomicFile::isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..*\\.collatix-tmp-[A-Za-z0-9]{6}(-[0-9]+)?(\\.[^.]*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
     return pattern.match(name).hasMatch();
+}
+
+QStringList AtomicFile::removeOrphans(int folder) {
+    QStringList removed;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return removed;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return removed;
+    }
+    QByteArrayList names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        const QRegularExpressionMatch match = ownedPattern().match(name);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qlonglong owner = match.captured(1).toLongLong(&ok);
+        // Only a file whose writer is gone: a living one is still being written.
+        if (ok && owner > 0 && owner <= qlonglong(INT32_MAX) && ::kill(pid_t(owner), 0) != 0 && errno == ESRCH)
+            names << QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        struct stat info {};
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            ::unlinkat(folder, name.constData(), 0) == 0)
+            removed << QFile::decodeName(name);
+    }
+    return removed;
+}
+
+QStringList AtomicFile::removeOrphans(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const QStringList removed = removeOrphans(fd);
+    ::close(fd);
+    return removed;
 }
 
 std::optional<QString> AtomicFile::createTemporaryBeside(const QString& target, QString* error, int* errorCode) {
@@ -92,6 +156,8 @@ std::optional<QString> AtomicFile::createTemporaryBeside(const QString& target, 
 bool AtomicFile::open(OpenMode mode) {
     if (isOpen() || !(mode & QIODevice::WriteOnly))
         return false;
+    m_writeError = 0;
+    m_temporary.clear();
     // Everything happens inside the target's folder, held open: the names stay short
     // however deep the folder lies, and the rename lands in the folder the file was made in.
     const QFileInfo info(m_target);
@@ -101,48 +167,118 @@ bool AtomicFile::open(OpenMode mode) {
         setErrorString(systemError(errno));
         return false;
     }
+    // What a killed writer left under its name in this folder.
+    removeOrphans(m_folder);
     int fd = -1;
-    int code = EEXIST;
-    for (int attempt = 0; attempt < 100 && fd < 0 && code == EEXIST; ++attempt) {
-        m_temporary = temporaryName(info.fileName());
-        fd = ::openat(m_folder, QFile::encodeName(m_temporary).constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0)
-            code = errno;
-    }
+#ifdef O_TMPFILE
+    // An unnamed file, given a name only once it is whole: a kill leaves nothing behind.
+    fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
     if (fd < 0) {
-        m_temporary.clear();
-        setErrorString(systemError(code));
-        return false;
+        // The file system has no unnamed files: a name that carries the owner's process
+        // id, so a later writer in this folder removes it once its owner is gone.
+        int code = EEXIST;
+        for (int attempt = 0; attempt < 100 && fd < 0 && code == EEXIST; ++attempt) {
+            m_temporary = ownedTemporaryName(info.fileName());
+            fd = ::openat(m_folder, QFile::encodeName(m_temporary).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd < 0)
+                code = errno;
+        }
+        if (fd < 0) {
+            m_temporary.clear();
+            setErrorString(systemError(code));
+            return false;
+        }
     }
-    if (!QFile::open(fd, mode | QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
+    if (!QFile::open(fd, mode | QIODevice::Truncate | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        ::unlinkat(m_folder, QFile::encodeName(m_temporary).constData(), 0);
+        if (!m_temporary.isEmpty())
+            ::unlinkat(m_folder, QFile::encodeName(m_temporary).constData(), 0);
         m_temporary.clear();
         return false;
     }
     return true;
 }
 
+qint64 AtomicFile::writeData(const char* data, qint64 size) {
+    // Straight to the descriptor: a short write of QFile's (a disk that filled up within
+    // it) carries no reason, this one the system's.
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(handle(), data + done, size_t(size - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            m_writeError = errno;
+            setErrorString(systemError(errno));
+            return -1;
+        }
+        if (written == 0) {
+            m_writeError = ENOSPC;
+            setErrorString(systemError(ENOSPC));
+            return -1;
+        }
+        done += written;
+    }
+    return done;
+}
+
+bool AtomicFile::linkIn() {
+    if (!m_temporary.isEmpty())
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(handle());
+    int code = EEXIST;
+    for (int attempt = 0; attempt < 100 && code == EEXIST; ++attempt) {
+        m_temporary = ownedTemporaryName(QFileInfo(m_target).fileName());
+        const QByteArray name = QFile::encodeName(m_temporary);
+        if (::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        code = errno;
+        // Without /proc: the descriptor itself, where the process may.
+        if (code == ENOENT && ::linkat(handle(), "", m_folder, name.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (code == ENOENT)
+            code = errno;
+    }
+    m_temporary.clear();
+    m_writeError = code;
+    setErrorString(systemError(code));
+    return false;
+}
+
 std::optional<QString> AtomicFile::commit(AtomicFile& file) {
     const auto discard = [&file](QString reason) -> std::optional<QString> {
         file.close();
-        ::unlinkat(file.m_folder, QFile::encodeName(file.m_temporary).constData(), 0);
+        if (!file.m_temporary.isEmpty())
+            ::unlinkat(file.m_folder, QFile::encodeName(file.m_temporary).constData(), 0);
         file.m_temporary.clear();
         return reason;
     };
     if (!file.isOpen())
         return file.errorString();
+    if (file.m_writeError != 0)
+        return discard(systemError(file.m_writeError));
     if (file.error() != QFileDevice::NoError)
         return discard(file.errorString());
-    // A short write (the disk filled up within it) fails without a reason; writing the
-    // rest once more gives the file system's reason, or succeeds.
-    if (!file.flush() && !file.flush())
+    if (!file.flush())
         return discard(file.errorString());
+    // An unnamed file takes its temporary name now, whole.
+    if (!file.linkIn())
+        return discard(systemError(file.m_writeError));
     // A file system that allocates late reports a full disk only here, so a final file
-    // is synced before it takes the target's name.
-    if (file.m_durability == Durability::final && syncFailed(::fsync(file.handle())))
-        return discard(systemError(errno));
+    // is synced before it takes the target's name; through its name, so what is synced
+    // is the file that stands there.
+    if (file.m_durability == Durability::final) {
+        const int named = ::openat(file.m_folder, QFile::encodeName(file.m_temporary).constData(),
+                                   O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const bool failed = named < 0 || syncFailed(::fsync(named));
+        const int code = errno;
+        if (named >= 0)
+            ::close(named);
+        if (failed)
+            return discard(systemError(code));
+    }
     file.close();
     if (file.error() != QFileDevice::NoError)
         return discard(file.errorString());

@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace collatix {
 
-// A file written under a fresh name beside its target and renamed onto the target's
-// name once every byte is written. QSaveFile follows a link at the target and replaces
+// A file written beside its target and renamed onto the target's name once every byte
+// is written. Where the file system allows, it is written unnamed (O_TMPFILE) and linked
+// in under a fresh name at the commit, so a kill leaves nothing; elsewhere its name
+// carries the writer's process id, and the next writer in the folder removes it once
+// that process is gone. QSaveFile follows a link at the target and replaces
 // the file behind it; this one creates its temporary file exclusively (never through a
 // link or over an existing file) and renames over the name itself, so a link standing
 // there is replaced, not written through. A reader sees the old file or the whole new
@@ -38,8 +42,13 @@ public:
     // the target's extension again, so a program that picks its format by the extension
     // (ffmpeg) sees the same one. Shortened to fit a file system's 255-byte names.
     static QString temporaryName(const QString& targetName);
-    // True for a name temporaryName makes: what an interrupted run leaves behind.
+    // The same with the process id of this process: ".<name>.collatix-tmp-XXXXXX-<pid>".
+    static QString ownedTemporaryName(const QString& targetName);
+    // True for a name either makes: what an interrupted run leaves behind.
     static bool isTemporaryName(const QString& name);
+    // Removes the regular files in folder under names of ownedTemporaryName whose
+    // process is gone; returns their names.
+    static QStringList removeOrphans(const QString& folder);
     // Creates an empty file with a fresh temporary name beside target, exclusively, and
     // returns its path; none and the reason in error when that fails.
     static std::optional<QString> createTemporaryBeside(const QString& target, QString* error,
@@ -54,9 +63,17 @@ public:
     // Syncs a folder, so the names renamed into it last.
     static std::optional<QString> syncFolder(const QString& folder);
 
+protected:
+    qint64 writeData(const char* data, qint64 size) override;
+
 private:
+    static QStringList removeOrphans(int folder);
+    // Gives an unnamed file its temporary name; false with the reason set when it fails.
+    bool linkIn();
+
     QString m_target;
-    QString m_temporary; // its name inside the target's folder
+    QString m_temporary; // its name inside the target's folder; empty while unnamed
+    int m_writeError = 0; // errno of the first failed write
     int m_folder = -1;   // the target's folder, held open
     Durability m_durability;
     bool m_committed = false;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,61 @@ void copyLink(const QString& source, const QString& target) {
                   target, errno);
 }
 
+// A regular file's bytes and permissions, by hand: QFile::copy names a disk that filled
+// up within a block "Unknown error".
+void copyFile(const QString& source, const QString& target) {
+    const auto failed = [&](int code) {
+        throw PlatformError(Language::choose(QStringLiteral("Datei konnte nicht kopiert werden: "),
+                                             QStringLiteral("Could not copy file: ")) +
+                                source + QStringLiteral(" → ") + target + QStringLiteral(" (") + systemText(code) +
+                                u')',
+                            QStringLiteral("POSIX"), code, {{PlatformError::filePathKey, source}});
+    };
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        failed(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = errno != 0 ? errno : EINVAL;
+        ::close(in);
+        failed(code);
+    }
+    const int out = ::open(QFile::encodeName(target).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        failed(code);
+    }
+    int code = 0;
+    std::vector<char> buffer(1 << 20);
+    while (code == 0) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            code = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && code == 0;) {
+            const ssize_t written = ::write(out, buffer.data() + done, size_t(got - done));
+            if (written > 0)
+                done += written;
+            else if (written == 0)
+                code = ENOSPC;
+            else if (errno != EINTR)
+                code = errno;
+        }
+    }
+    if (code == 0 && ::fchmod(out, info.st_mode & 07777) != 0)
+        code = errno;
+    ::close(in);
+    if (::close(out) != 0 && code == 0)
+        code = errno;
+    if (code != 0)
+        failed(code);
+}
+
 void copyItem(const QString& source, const QString& target) {
     const QFileInfo info(source);
     if (info.isSymLink()) {
@@ -78,13 +135,7 @@ void copyItem(const QString& source, const QString& target) {
         fail(Language::choose(QStringLiteral("Kein kopierbares Objekt (weder Datei, Ordner noch Verknüpfung)"),
                               QStringLiteral("Not an item that can be copied (neither file, folder nor link)")),
              source, QStringLiteral("QFile"), int(QFile::CopyError));
-    QFile file(source);
-    if (!file.copy(target))
-        throw PlatformError(Language::choose(QStringLiteral("Datei konnte nicht kopiert werden: "),
-                                             QStringLiteral("Could not copy file: ")) +
-                                source + QStringLiteral(" → ") + target + QStringLiteral(" (") + file.errorString() +
-                                u')',
-                            QStringLiteral("QFile"), int(file.error()), {{PlatformError::filePathKey, source}});
+    copyFile(source, target);
 }
 
 } // namespace

@@ -16,7 +16,9 @@ QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-QString kindOf(mode_t mode) {
+} // namespace
+
+QString InputFile::kindOf(mode_t mode) {
     if (S_ISDIR(mode))
         return QStringLiteral("Ordner");
     if (S_ISFIFO(mode))
@@ -27,6 +29,8 @@ QString kindOf(mode_t mode) {
         return QStringLiteral("Socket");
     return QStringLiteral("unbekannter Dateityp");
 }
+
+namespace {
 
 using Reason = InputFile::ReadError::Reason;
 

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace collatix {
 
 // The one way the program opens a file it reads as input (the mapping file, an effect
@@ -49,6 +51,8 @@ public:
     const QString& path() const { return m_path; }
     // "mehr als 4 MB": a limit as the reasons show it, without the locale.
     static QString limitText(qint64 limit);
+    // What a file of that mode is, as the reasons name it: "Ordner", "FIFO", ...
+    static QString kindOf(mode_t mode);
 
 private:
     QString m_path;

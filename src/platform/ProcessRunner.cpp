@@ -28,8 +28,8 @@ void prepare(QProcess& process, const QString& program, const QStringList& argum
 #ifdef Q_OS_LINUX
     // The child ends with the program, also when the program is killed: an ffmpeg left
     // alone would go on writing into the output folder. (macOS has no parent-death
-    // signal; there the child is started through a watcher that waits on the program's
-    // exit with kqueue, EVFILT_PROC and NOTE_EXIT, and kills the child.)
+    // signal; the plan there is a watcher that waits on the program's exit with kqueue,
+    // EVFILT_PROC and NOTE_EXIT and kills the child. It is not written yet.)
     const pid_t parent = ::getpid();
     process.setChildProcessModifier([parent] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -39,10 +39,8 @@ void prepare(QProcess& process, const QString& program, const QStringList& argum
 #endif
 }
 
-// Starts the child; the exec of the program has happened or failed when this returns.
-void start(QProcess& process, const QString& program) {
-    process.start();
-    process.waitForStarted(-1);
+// A child whose program could not be executed has ended with FailedToStart.
+void throwIfNotStarted(const QProcess& process, const QString& program) {
     if (process.error() == QProcess::FailedToStart)
         throw PlatformError(QStringLiteral("Programm konnte nicht gestartet werden: ") + program +
                                 QStringLiteral(" (") + process.errorString() + u')',
@@ -69,10 +67,11 @@ QCoro::Task<ProcessRunner::Result> ProcessRunner::run(QString program, QStringLi
     // Read on this thread while the run is suspended; the buffer needs no lock.
     QObject::connect(&process, &QProcess::readyReadStandardError, &process,
                      [&process, &result] { result.standardError += process.readAllStandardError(); });
-    start(process, program);
-
+    // The exec's outcome comes from the event loop: a failed start ends the wait too.
+    process.start();
     if (const auto stopped = co_await RunControl::ChildFinished(process))
         throw RunInterrupted(program, *stopped);
+    throwIfNotStarted(process, program);
     collect(process, options, result);
     co_return result;
 }
@@ -82,8 +81,10 @@ ProcessRunner::Result ProcessRunner::runBlocking(const QString& program, const Q
     Result result;
     QProcess process;
     prepare(process, program, arguments, options);
-    start(process, program);
-    if (!process.waitForFinished(timeoutMs)) {
+    process.start();
+    const bool finished = process.waitForFinished(timeoutMs);
+    throwIfNotStarted(process, program);
+    if (!finished) {
         process.kill();
         process.waitForFinished(-1);
     }

@@ -19,10 +19,10 @@ struct Suspension;
 // when the application quits. Code belongs to the run whose Scope it executes in;
 // every wait resumes its coroutine inside the scope of the run that started it.
 //
-// Stopping needs no event loop: at the application's quit the loop has already ended,
-// and queued work would never run. The child is stopped and waited for on the spot and
-// the waiting coroutine resumes before stop returns, so the run ends with its status
-// and log line there and then.
+// A stop never blocks: the child is asked to end (SIGTERM), killed when it has not ended
+// after 3 s, and its wait resumes from the event loop once it has ended, so the window
+// keeps answering meanwhile. A quit of the application is held back until every run
+// and child has ended.
 class RunControl {
 public:
     RunControl() = default;
@@ -46,15 +46,16 @@ public:
 
     // For a new run: not stopped.
     void reset();
-    // Stops the run: its running child is terminated (killed after 3 s) and waited for,
-    // its suspended wait resumes before this returns, and every later child of the run
-    // fails at once with RunInterrupted(cause). A turn of the event loop still resumes,
-    // at once.
+    // Stops the run and returns at once: its running child is terminated (killed after
+    // 3 s), and its wait resumes with the cause once the child has ended; a wait for a
+    // turn resumes before this returns. Every later child of the run fails at once with
+    // RunInterrupted(cause), and every later turn resumes at once.
     void stop(RunInterrupted::Cause cause);
     bool isStopped() const { return m_stopped; }
 
-    // Stops every run and every child outside a run, as stop does, for the quit. The
-    // first call connects it to the application's aboutToQuit.
+    // Stops every run and every child outside a run, as stop does, for the quit; until
+    // the last of them has ended no child starts. stopAllWhenQuitting (called by the
+    // first wait) makes the application's quit do this first and go ahead afterwards.
     static void stopAll();
     static void stopAllWhenQuitting();
 

@@ -6,7 +6,7 @@ VideoEncoderProfile::Platform VideoEncoderProfile::current() {
 #if defined(Q_OS_MACOS) || defined(__APPLE__)
     return Platform::macOS;
 #else
-    return Platform::linux;
+    return Platform::linuxDesktop;
 #endif
 }
 

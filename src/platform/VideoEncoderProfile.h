@@ -10,7 +10,7 @@ namespace collatix {
 // (with a 10-bit 4:2:0 pixel format, as a 4:4:4 source would otherwise give an HEVC
 // 4:4:4 stream that few players read).
 struct VideoEncoderProfile {
-    enum class Platform { macOS, linux };
+    enum class Platform { macOS, linuxDesktop }; // not "linux": a macro under -std=gnu++20
 
     static Platform current();
     // The 26 arguments of a re-encoded cut of source from start for duration (both

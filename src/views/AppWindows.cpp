@@ -114,9 +114,8 @@ void AppWindows::keepUntilRunEnds(ContentViewModel* viewModel) {
         runningWithoutWindow().remove(viewModel);
         quitWhenIdle();
     });
-    // The view model holds a deletion back until its run has ended, with its status
-    // set and its notification sent.
-    viewModel->deleteLater();
+    // Deleted once its run has ended, with its status set and its notification sent.
+    viewModel->deleteAfterRun();
 }
 
 void AppWindows::quitWhenIdle() {

@@ -30,7 +30,8 @@ public:
     Q_INVOKABLE void closeAll();
     // Whether a run of any window is under way: the quit command asks first then.
     Q_INVOKABLE bool hasActiveRun() const;
-    // Stops every run at once, for the quit: each has ended as failed when this returns.
+    // Stops every run, for the quit, and returns at once: each ends as failed once its
+    // child has ended.
     Q_INVOKABLE void stopAllRuns();
     int windowCount() const { return int(m_windows.size()); }
 

@@ -13,6 +13,8 @@ Item {
     signal openLogRequested()
     // An ArchiveReport, or undefined.
     property var archiveReport: undefined
+    // A line under the status (why the workflow cannot start); none when empty.
+    property string hint: ""
     // Whose every change reads the time again (the view model), besides a timer.
     property QtObject changeSource: null
     // The time the relative time counts to.
@@ -36,7 +38,7 @@ Item {
     }
 
     implicitWidth: content.implicitWidth
-    implicitHeight: content.implicitHeight + 8
+    implicitHeight: content.implicitHeight + 8 + (hint !== "" ? hintText.implicitHeight + 4 : 0)
 
     Item {
         id: content
@@ -128,8 +130,14 @@ Item {
                 font: Theme.captionFont
                 color: Theme.accentRed
                 anchors.verticalCenter: parent.verticalCenter
+                // A failure names its reason, which can be long: it wraps and leaves
+                // room for the log link.
+                width: Math.min(implicitWidth, Math.max(0, view.width - 21
+                                - (openLog.visible ? openLog.implicitWidth + 8 : 0)))
+                wrapMode: Text.Wrap
             }
             LinkButton {
+                id: openLog
                 objectName: "openLog"
                 visible: view.offersLog
                 text: "Log öffnen"
@@ -137,5 +145,17 @@ Item {
                 onClicked: view.openLogRequested()
             }
         }
+    }
+
+    Text {
+        id: hintText
+        objectName: "hint"
+        visible: view.hint !== ""
+        y: content.y + content.implicitHeight + 4
+        width: view.width
+        text: view.hint
+        font: Theme.captionFont
+        color: Theme.accentRed
+        wrapMode: Text.Wrap
     }
 }

@@ -59,8 +59,9 @@ Window {
                     action === "quit" ? Lang.t("Abbrechen und beenden", "Stop and Quit")
                                       : Lang.t("Abbrechen und beenden", "Stop and Close")])
     }
+    // A stopped run ends by itself; its view model is kept until then.
     onClosing: (close) => {
-        if (contentView.viewModel.isProcessing) {
+        if (contentView.viewModel.isProcessing && !contentView.viewModel.isStopping()) {
             close.accepted = false
             if (stopQuestion === "")
                 askToStop("close")

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Collatix
 
 // The layer over the whole window while a run is under way: dimmed, with a card of
@@ -58,15 +57,16 @@ Rectangle {
 
             Item {
                 id: spinnerBox
-                width: spinner.width * 1.5
-                height: spinner.height * 1.5
+                width: spinner.width
+                height: spinner.height
                 anchors.horizontalCenter: parent.horizontalCenter
-                BusyIndicator {
+                StepSpinner {
                     id: spinner
                     anchors.centerIn: parent
-                    scale: 1.5
+                    width: 90
+                    height: 90
                     running: overlay.visible
-                    palette.dark: Theme.white
+                    color: Theme.white
                 }
             }
             Column {

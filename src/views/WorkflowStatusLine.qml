@@ -10,6 +10,7 @@ InlineStatusView {
     property var sheets: null
 
     offersLog: true
+    hint: viewModel ? viewModel.startBlockedReason : ""
     changeSource: viewModel
     onOpenLogRequested: {
         if (line.sheets)

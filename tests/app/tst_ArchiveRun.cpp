@@ -140,11 +140,13 @@ private slots:
         QVERIFY(archived < original);
         const ArchiveReport expectedReport{QDateTime(), original, archived};
         const QStringList end{"✅ " + ArchiveReportText::reportLine(expectedReport),
-                              "ℹ️ Pipeline abgeschlossen mit 1 Quellen nicht verfügbar/offline"};
+                              "⚠️ Pipeline abgeschlossen mit 1 Quellen nicht verfügbar/offline"};
         QCOMPARE(log.mid(log.size() - end.size()).join('\n'), end.join('\n'));
         QVERIFY(log.indexOf(end[0]) > bundleTask);
 
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        // The offline medium is not in the archive: the status line says so.
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(viewModel.archivingStatus().note, "1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());
         QCOMPARE(viewModel.lastArchiveReport()->originalSize, original);
@@ -182,7 +184,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));
         QCOMPARE(notifications[0].summary, "Archivierung abgeschlossen");
-        QCOMPARE(notifications[0].body, ArchiveReportText::notificationBody(expectedReport));
+        QCOMPARE(notifications[0].body,
+                 ArchiveReportText::notificationBody(expectedReport) + "\n1 Medien offline – nicht im Archiv");
         QCOMPARE(notifications[0].hints.value("urgency").toInt(), 1);
     }
 
@@ -223,7 +226,8 @@ private slots:
         QCOMPARE(second.filter("DEBUG: Starte Task: ").size(), 1);
         QCOMPARE(second.filter("Report: ").size(), 0);
         QCOMPARE(second.filter("Pipeline abgeschlossen").size(), 0);
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: " + second.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         QVERIFY(!viewModel.processingProgress());
         QCOMPARE(viewModel.lastArchiveReport()->timestamp, first.timestamp);
         const auto& notifications = AppTestEnvironment::notificationService().notifications;

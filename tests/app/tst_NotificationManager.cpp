@@ -4,6 +4,10 @@
 #include "TestRegistry.h"
 #include "app/NotificationManager.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace collatix;
@@ -14,8 +18,14 @@ class NotificationManagerTest : public QObject {
 private slots:
     void initTestCase() { AppTestEnvironment::prepare(); }
     void init() {
-        // Answers still due to view models of earlier tests arrive before the capture.
-        QTest::qWait(100);
+        // Answers still due to view models of earlier tests arrive before the capture: a
+        // call of its own, answered after them (the bus keeps a connection's order),
+        // marks their end.
+        QDBusPendingCallWatcher marker(QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+            "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+            "GetServerInformation")));
+        QSignalSpy answered(&marker, &QDBusPendingCallWatcher::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, 10000);
         AppTestEnvironment::notificationService().notifications.clear();
     }
     void cleanup() {

@@ -8,6 +8,8 @@
 #include "model/MediaPath.h"
 
 #include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,8 +55,15 @@ private slots:
             QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         }
 
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
         const QStringList log = AppTestEnvironment::logLines(viewModel);
+        // The status line and the notification name the copy's own reason, not only its status.
+        const QString reason = "cp: error ";
+        const QString system = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(log.last().indexOf("1 Medien"))));
+        QVERIFY2(viewModel.archivingStatus().message.contains(reason) &&
+                     viewModel.archivingStatus().message.contains(system),
+                 qPrintable(viewModel.archivingStatus().message));
         QVERIFY2(log.last().contains("Trim & Archivierung fehlgeschlagen: 1 Medien fehlen im Archiv, obwohl ihre "
                                      "Quelle existiert: kurz.mp4 ("),
                  qPrintable(log.last()));
@@ -68,6 +77,8 @@ private slots:
         QVERIFY2(notifications[0].body.startsWith("1 Medien fehlen im Archiv, obwohl ihre Quelle existiert: kurz.mp4 ("),
                  qPrintable(notifications[0].body));
         QCOMPARE(notifications[0].hints.value("sound-name").toString(), "dialog-warning");
+        QVERIFY2(notifications[0].body.contains(reason) && notifications[0].body.contains(system),
+                 qPrintable(notifications[0].body));
     }
 };
 

@@ -68,8 +68,56 @@ private slots:
     void initTestCase() { AppTestEnvironment::prepare(); }
     void init() { AppTestEnvironment::reset(); }
 
-    // The window closes during the run: its deleteLater is handled by the wait loop
-    // of a child. The view model lives on until the run has ended and said so.
+    // "Abbrechen und beenden" while a first archive cuts a clip in segments: the run
+    // leaves no segment folder, no bundle and no temporary file behind.
+    void aStopDuringACutInSegmentsLeavesNothing() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(QDir().mkpath(dir.filePath("media")));
+        QVERIFY(TestMedia::makeProRes4444(dir.filePath("media/a.mov"), 70, "25"));
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(
+            source,
+            TestDocuments::document(
+                R"(<asset-clip ref="a" offset="0s" name="a1" start="2s" duration="2s" format="r1" videoRole="Interview"/>
+                   <asset-clip ref="a" offset="2s" name="a2" start="60s" duration="2s" format="r1" videoRole="Interview"/>)",
+                QStringLiteral(R"(<asset id="a" name="a" start="0s" duration="70s" hasVideo="1" format="r1">)"
+                               R"(<media-rep kind="original-media" src="%1"/></asset>)")
+                    .arg(MediaPath::src(dir.filePath("media/a.mov"))))));
+        const QString out = dir.filePath("out");
+        QVERIFY(dir.mkpath("out"));
+        const auto segmentFolders = [] {
+            return QDir(QDir::tempPath()).entryList({"fcp-collatix-*"}, QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList before = segmentFolders();
+
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(out);
+        viewModel.setBuffer(1);
+        viewModel.setMinSegment(1);
+        bool stopped = false;
+        connect(&viewModel, &ContentViewModel::logEntriesChanged, this, [&] {
+            if (!stopped && viewModel.logEntries().back().message.startsWith("    Segment 2/2: ffmpeg ")) {
+                stopped = true;
+                viewModel.stopRun();
+            }
+        });
+        viewModel.startArchiving();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+
+        QVERIFY2(stopped, qPrintable(AppTestEnvironment::logLines(viewModel).join("\n")));
+        const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        QVERIFY2(log.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf "
+                                       "gestoppt wurde: "),
+                 qPrintable(log.join("\n")));
+        QCOMPARE(segmentFolders(), before);
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The window closes during the run, while a child runs: the view model lives on
+    // until the run has ended and said so.
     void deletionWaitsForTheRunsEnd() {
         const ArchiveSetUp setUp;
         auto* viewModel = new ContentViewModel;
@@ -87,7 +135,7 @@ private slots:
         });
         // Handled inside the first child's wait loop, as a window's close would be.
         onLogLine(viewModel, "Lese FCPXML...", [viewModel] {
-            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteLater(); });
+            QTimer::singleShot(0, viewModel, [viewModel] { viewModel->deleteAfterRun(); });
         });
 
         viewModel->startArchiving();
@@ -117,7 +165,9 @@ private slots:
                              "wird: /bin/cp wurde gestoppt, bevor es fertig war");
         QCOMPARE(log.filter("Bundle geschrieben").size(), 0);
         QCOMPARE(log.filter("Pipeline abgeschlossen").size(), 0);
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: Abgebrochen, weil die Anwendung beendet wird: /bin/cp "
+                                      "wurde gestoppt, bevor es fertig war"));
         QVERIFY(!viewModel.isProcessing());
         QCOMPARE(finished.size(), 1);
         QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
@@ -177,7 +227,8 @@ private slots:
         } else {
             QVERIFY(AppTestEnvironment::waitUntilIdle(*viewModel));
             QCOMPARE(finished, 1);
-            QCOMPARE(viewModel->archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
+            QCOMPARE(viewModel->archivingStatus(),
+                     ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         }
         QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
                              "/bin/cp wurde gestoppt, bevor es fertig war");
@@ -239,8 +290,9 @@ private slots:
         viewModel.startArchiving();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
 
-        QCOMPARE(viewModel.archivingStatus(), ActionStatus::failed("Fehler aufgetreten"));
         const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
+        QCOMPARE(viewModel.archivingStatus(),
+                 ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         QVERIFY2(log.last().startsWith("❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf "
                                        "gestoppt wurde: "),
                  qPrintable(log.join("\n")));
@@ -284,7 +336,11 @@ private slots:
         const QString last = AppTestEnvironment::logLines(viewModel).last();
         QVERIFY2(last.startsWith(failedLine) && last.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
                  qPrintable(last));
-        const ActionStatus failed = ActionStatus::failed("Fehler aufgetreten");
+        // The archive's status line says why, with the system's reason.
+        const ActionStatus failed = ActionStatus::failed(
+            workflow == "archive" ? "Fehler aufgetreten: " + last.mid(failedLine.size()) : "Fehler aufgetreten");
+        if (workflow == "archive")
+            QVERIFY2(failed.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(failed.message));
         QCOMPARE(workflow == "color"     ? viewModel.colorGradingStatus()
                  : workflow == "youtube" ? viewModel.youtubeDescriptionStatus()
                                          : viewModel.archivingStatus(),

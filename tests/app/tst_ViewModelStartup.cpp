@@ -212,6 +212,30 @@ private slots:
         QVERIFY(!now.isStale);
     }
 
+    // The program was killed between the two renames of an archive's exchange: its start
+    // puts the archive back at the bundle's name and says so.
+    void anInterruptedArchiveExchangeIsUndoneAtTheStart() {
+        QTemporaryDir root;
+        const QString folder = root.filePath("Export");
+        QVERIFY(QDir().mkpath(folder + "/.archiv_Reise.fcpxmld.collatix-old/Media"));
+        QVERIFY(QDir().mkpath(folder + "/.archiv_Reise.fcpxmld.collatix-new/Media"));
+        {
+            ContentViewModel viewModel;
+            viewModel.setOutputDirectory(folder);
+        }
+
+        ContentViewModel viewModel;
+
+        QCOMPARE(AppTestEnvironment::logLines(viewModel),
+                 (QStringList{"ℹ️ FCP Collatix started",
+                              "⚠️ Unterbrochener Archiv-Austausch rückgängig gemacht: archiv_Reise.fcpxmld",
+                              "ℹ️ Aufgeräumt: 1 unvollständige Datei(en) eines abgebrochenen Laufs entfernt: "
+                              ".archiv_Reise.fcpxmld.collatix-new"}));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"archiv_Reise.fcpxmld"});
+        QVERIFY(QFileInfo(folder + "/archiv_Reise.fcpxmld/Media").isDir());
+    }
+
     void clearingOrFailingOutputFolder() {
         QTemporaryDir root;
         {

@@ -1,6 +1,9 @@
 #include "SyncRecorder.h"
 
+#include "FileCallFault.h"
+
 #include <QFile>
+#include <cerrno>
 #include <dlfcn.h>
 #include <mutex>
 #include <unistd.h>
@@ -37,12 +40,20 @@ template <typename Function> Function next(const char* name) {
 extern "C" int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
     record(fd);
+    if (collatix::test::FileCallFault::strikes()) {
+        errno = EIO;
+        return -1;
+    }
     return real(fd);
 }
 
 extern "C" int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
     record(fd);
+    if (collatix::test::FileCallFault::strikes()) {
+        errno = EIO;
+        return -1;
+    }
     return real(fd);
 }
 

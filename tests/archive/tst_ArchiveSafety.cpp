@@ -7,9 +7,11 @@
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/ArchiveBundleWriteTask.h"
+#include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 #include "model/MediaPath.h"
 #include "platform/Language.h"
 
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QProcess>
@@ -90,6 +91,7 @@ struct Project {
     QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
     QString source(const QString& name) const { return path("Quellen/" + name); }
     QString bundle() const { return context.archiveBundleURL(); }
+    QString build() const { return BundleExchange::buildPath(bundle()); }
     QString media(const QString& name = {}) const { return QDir(bundle()).filePath("Media/" + name); }
     void load(const QString& resources, const QString& spine = {}) {
         const QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml "
@@ -163,13 +165,9 @@ QString temporaryName(const QString& name) {
 }
 
 // The lock a run holds on its bundle: a lock file beside it in the output folder.
-std::unique_ptr<QLockFile> takeBundleLock(const ArchiveExportContext& context) {
+std::unique_ptr<FileLock> takeBundleLock(const ArchiveExportContext& context) {
     const QFileInfo bundle(context.archiveBundleURL());
-    auto lock = std::make_unique<QLockFile>(bundle.path() + "/." + bundle.fileName() + ".lock");
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    return FileLock::tryLock(bundle.path() + "/." + bundle.fileName() + ".lock");
 }
 
 const char* const kChildEnv = "COLLATIX_ARCHIVE_CHILD_RUN";
@@ -310,7 +308,7 @@ private slots:
         QVERIFY(QFile::copy(medium("Clip.mov"), first.source("Clip.mov")));
         first.load(asset("a", MediaPath::src(first.source("Clip.mov"))), clip("a", "10s"));
         QVERIFY(QDir().mkpath(first.path("out")));
-        std::unique_ptr<QLockFile> firstRun = takeBundleLock(first.context);
+        std::unique_ptr<FileLock> firstRun = takeBundleLock(first.context);
         QVERIFY(firstRun);
 
         ArchiveExportContext second = first.context;
@@ -503,25 +501,28 @@ private slots:
         project.load(asset("w", MediaPath::src(project.source("Ton.wav")), "9s", "hasAudio=\"1\""));
         QVERIFY(writeFile(project.media("Ton.wav"), "RIFF an other"));
         MediaNameAllocator names;
+        Task::createProjectFolder(project.context);
 
         QCOMPARE(waitForTask(Task::copyBypassAssets(project.context, {}, names)), std::int64_t(0));
-        project.context.bundledAssets->placePending(project.bundle());
+        project.context.bundledAssets->placePending(project.build());
 
         QVERIFY(!project.log.contains("  ⊙ SKIP (existiert): Ton.wav"));
         QVERIFY(project.log.contains("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: Ton.wav"));
-        QCOMPARE(readFile(project.media("Ton.wav")), QByteArray("RIFF the tone"));
+        QCOMPARE(readFile(QDir(Task::mediaFolder(project.context)).filePath("Ton.wav")), QByteArray("RIFF the tone"));
     }
 
     // What an interrupted run left under temporary names goes, with one line.
     void leftoversOfAnInterruptedRunAreRemoved() {
         Project project;
         project.context.includedRoles.clear();
-        project.load({});
+        // The standing archive's own copy stays the archive's.
+        QVERIFY(writeFile(project.source("Kept.wav"), "kept"));
+        project.load(asset("k", MediaPath::src(project.source("Kept.wav")), "9s", "hasAudio=\"1\""));
         const QString cut = project.media(temporaryName("Clip_trimmed.mov"));
         const QString info = QDir(project.bundle()).filePath(temporaryName("Info.fcpxml"));
         QVERIFY(writeFile(cut, "half a cut"));
         QVERIFY(writeFile(info, "<fcpx"));
-        QVERIFY(writeFile(project.media("Kept.mov"), "kept"));
+        QVERIFY(writeFile(project.media("Kept.wav"), "kept"));
 
         QVERIFY(!project.run());
 
@@ -529,8 +530,9 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("Aufgeräumt: 2 unvollständige Datei(en) eines abgebrochenen Laufs entfernt: "),
                  qPrintable(lines[0]));
-        QCOMPARE(entries(project.media()), QStringList{"Kept.mov"});
+        QCOMPARE(entries(project.media()), QStringList{"Kept.wav"});
         QCOMPARE(entries(project.bundle()), (QStringList{"Info.fcpxml", "Media"}));
+        QVERIFY(project.log.contains("  ⊙ SKIP (existiert): Kept.wav"));
     }
 
     // The concat list is thrown away after the join and not synced; the files the
@@ -546,7 +548,9 @@ private slots:
         // Nothing of the cut's temporary folder: the segments and the concat list.
         QVERIFY2(synced.filter("/fcp-collatix-").isEmpty() && synced.filter("concat_list.txt").isEmpty(),
                  qPrintable(synced.join(", ")));
-        QVERIFY2(synced.contains(project.media("Clip_trimmed.mov")), qPrintable(synced.join(", ")));
+        // Synced in the new archive, before it takes the bundle's name.
+        QVERIFY2(synced.contains(QDir(Task::mediaFolder(project.context)).filePath("Clip_trimmed.mov")),
+                 qPrintable(synced.join(", ")));
         QVERIFY(!project.log.messages().filter("    Concat (2 Segmente): ").isEmpty());
         // Info.fcpxml is synced under its temporary name, before it takes its own.
         QVERIFY2(!synced.filter("/.Info.fcpxml.collatix-tmp-").isEmpty(), qPrintable(synced.join(", ")));
@@ -562,6 +566,8 @@ private slots:
         project.load(asset("s", MediaPath::src(project.source("Slow.mov"))), clip("s", "10s"));
         QVERIFY(QDir().mkpath(project.path("out")));
 
+        // The run fills the Media folder of the archive it builds beside the standing one.
+        const QString building = Task::mediaFolder(project.context);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kChildEnv, project.context.sourceURL + '\n' + project.context.outputDirectory + '\n' +
@@ -577,13 +583,13 @@ private slots:
         waited.start();
         QString writing;
         while (writing.isEmpty() && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
-            for (const QString& entry : entries(project.media()))
-                if (QFileInfo(project.media(entry)).size() > 0)
+            for (const QString& entry : entries(building))
+                if (QFileInfo(QDir(building).filePath(entry)).size() > 0)
                     writing = entry;
             QThread::msleep(20);
         }
         QVERIFY2(!writing.isEmpty(), "the child never started its cut");
-        const QByteArray folder = QFile::encodeName(project.media());
+        const QByteArray folder = QFile::encodeName(building);
         QVERIFY(!processesNaming(folder).isEmpty());
 
         // A second program finds the bundle taken.
@@ -598,7 +604,8 @@ private slots:
         QVERIFY2(processesNaming(folder).isEmpty(), "ffmpeg outlived the program");
 
         // Only the temporary file, no broken medium under a final name.
-        for (const QString& entry : entries(project.media()))
+        QVERIFY(!QFileInfo::exists(project.bundle()));
+        for (const QString& entry : entries(building))
             QVERIFY2(isTemporaryName(entry), qPrintable(entry));
         // The lock of the dead program is taken over.
         QVERIFY(takeBundleLock(project.context));

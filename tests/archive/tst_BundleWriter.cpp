@@ -5,6 +5,7 @@
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "archive/ArchiveBundleWriteTask.h"
+#include "archive/BundleExchange.h"
 #include "platform/Error.h"
 #include "model/MediaPath.h"
 
@@ -55,6 +56,8 @@ struct Run {
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
     QString bundle() const { return context.archiveBundleURL(); }
+    // Where the trim task fills the new archive.
+    QString build() const { return BundleExchange::buildPath(bundle()); }
     QString info() const { return QDir(bundle()).filePath(QStringLiteral("Info.fcpxml")); }
     QByteArray sourceBytes() const {
         QFile file(sourcePath);
@@ -160,7 +163,7 @@ private slots:
     // The trim task has made the bundle and placed the copy.
     void writesBundleFromPlainDocument() {
         Run run;
-        write(run.bundle() + "/Media/b 1.mov", "copy");
+        write(run.build() + "/Media/b 1.mov", "copy");
         run.context.bundledAssets->registerAsset("copied", {"./Media/b 1.mov", "file:///m/b.mov", false, 4});
         const QByteArray source = run.sourceBytes();
         waitForTask(ArchiveBundleWriteTask().run(run.context));
@@ -262,7 +265,7 @@ private slots:
         Run run(ownBundle ? QStringLiteral("out/archiv_Interview.fcpxmld/Info.fcpxml")
                           : QStringLiteral("Interview.fcpxml"));
         if (setUp == "info is a folder")
-            QVERIFY(QDir().mkpath(run.info() + "/x"));
+            QVERIFY(QDir().mkpath(run.build() + "/Info.fcpxml/x"));
         if (setUp == "output under a file") {
             write(run.folder.filePath("blocker"), "file");
             run.context.outputDirectory = run.folder.filePath("blocker/out");

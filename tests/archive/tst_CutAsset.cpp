@@ -3,6 +3,7 @@
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
+#include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/FFmpegRunner.h"
 #include "archive/MediaNameAllocator.h"
@@ -70,7 +71,7 @@ struct Run {
     }
     QString media() const { return Task::mediaFolder(context); }
     // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
-    void place() { context.bundledAssets->placePending(context.archiveBundleURL()); }
+    void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
     QStringList mediaFiles() const { return QDir(media()).entryList(QDir::Files | QDir::Hidden); }
     Task::TrimPlan plan(const QString& id, const QString& path, const Segments& segments) const {
         Task::TrimPlan p;
@@ -114,7 +115,7 @@ private slots:
                  QString("-c:v|copy|-c:a|aac|-b:a|320k|-y|/B/a_trimmed.mov"));
         const Segment t{Rational(1001, 30000), Rational(2)};
         QCOMPARE(
-            Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linux).join('|'),
+            Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linuxDesktop).join('|'),
             QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
                     "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-map|0:v:0|"
                     "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
@@ -122,7 +123,7 @@ private slots:
                  QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
                          "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|"
                          "-map|0:v:0|-map|0:a?|-y|/T/f/seg_1.mp4"));
-        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linux).size(), 26);
+        QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linuxDesktop).size(), 26);
         QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 26);
         QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
                  QString("-f|concat|-i|concat_list.txt|-map|0|-map|-0:d|-ignore_unknown|-c|copy|-y|"
@@ -356,10 +357,10 @@ private slots:
             waitForTask(Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names));
         run.place();
         QVERIFY(QDir::setCurrent(previous));
-        QVERIFY(
-            QFileInfo(
-                QDir(run.dir.path()).filePath("Aus gabe/archiv_Mein_Projekt.fcpxmld/Media/clip_trimmed.mp4"))
-                .isFile());
+        QVERIFY(QFileInfo(QDir(run.dir.path())
+                              .filePath(BundleExchange::buildPath("Aus gabe/archiv_Mein_Projekt.fcpxmld") +
+                                        "/Media/clip_trimmed.mp4"))
+                    .isFile());
         QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
     }
 
@@ -453,10 +454,10 @@ private slots:
         for (const QString& text : absent)
             for (const QString& line : run.log.messages())
                 QVERIFY2(!line.contains(text), qPrintable(line));
-        // A failed cut in segments leaves its temporary folder for inspection.
+        // A failed cut in segments takes its temporary folder and its lock file with it.
         if (const QString temporary = temporaryFolderOf(run.log.messages()); !temporary.isEmpty()) {
-            QVERIFY(QFileInfo::exists(temporary + "/seg_0." + QFileInfo(source).suffix()));
-            QVERIFY(QDir(temporary).removeRecursively());
+            QVERIFY2(!QFileInfo::exists(temporary), qPrintable(temporary));
+            QVERIFY(!QFileInfo::exists(temporary + ".lock"));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "TaskWait.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
+#include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/MediaNameAllocator.h"
 #include "model/MediaPath.h"
@@ -53,7 +54,7 @@ struct Run {
     }
     QString media() const { return Task::mediaFolder(context); }
     // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
-    void place() { context.bundledAssets->placePending(context.archiveBundleURL()); }
+    void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
     QString source(const QString& name, const QByteArray& content = "media") const {
         const QString path = sources.filePath(name);
         writeFile(path, content);

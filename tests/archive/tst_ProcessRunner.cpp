@@ -2,14 +2,18 @@
 #include "TestRegistry.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
+#include "platform/RunControl.h"
 #include "platform/RunInterrupted.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <optional>
 
 using namespace collatix;
 using collatix::test::waitForTask;
@@ -31,6 +35,17 @@ QCoro::Task<> runTwoChildren(QString folder, QStringList& outcomes, QList<qint64
         }
         QFile file(pidFile);
         children << (file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0);
+    }
+}
+
+// One child of a run, and what became of its step.
+QCoro::Task<> runOneChild(QString script, QString pidFile, std::optional<QString>& outcome) {
+    try {
+        const QStringList arguments{"-c", script, pidFile};
+        co_await ProcessRunner::run("/bin/sh", arguments);
+        outcome = "done";
+    } catch (const RunInterrupted& error) {
+        outcome = error.description();
     }
 }
 
@@ -62,6 +77,63 @@ private slots:
         }
         // Waits after a fresh start work again.
         QVERIFY(waitForTask(ProcessRunner::run("/bin/sh", {"-c", "exit 0"})).succeeded());
+    }
+
+    // A child that ignores SIGTERM, stopped with its run or by the application's quit:
+    // the stop returns at once, the event loop turns while the child is given its grace
+    // time, and then it is killed and its step fails. The quit goes ahead only then.
+    void aStopNeverBlocksTheEventLoop_data() {
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("run stopped") << false
+                                     << "Abgebrochen, weil der Lauf gestoppt wurde: /bin/sh wurde gestoppt, "
+                                        "bevor es fertig war";
+        QTest::newRow("application quits") << true
+                                           << "Abgebrochen, weil die Anwendung beendet wird: /bin/sh wurde "
+                                              "gestoppt, bevor es fertig war";
+    }
+    void aStopNeverBlocksTheEventLoop() {
+        QFETCH(bool, quit);
+        QFETCH(QString, outcome);
+        QTemporaryDir folder;
+        const QString pidFile = QDir(folder.path()).filePath("child.pid");
+        RunControl run;
+        std::optional<QString> ended;
+        QCoro::Task<> task;
+        {
+            const RunControl::Scope scope(&run);
+            task = runOneChild("trap '' TERM; echo $$ > \"$0\"; exec sleep 30", pidFile, ended);
+        }
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const pid_t child = pid_t(file.readAll().trimmed().toLongLong());
+
+        int turns = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++turns; });
+        ticker.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        if (quit) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer guard;
+            connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+            guard.start(10000);
+            QCOMPARE(qApp->exec(), 0); // returns once the child has ended
+            QVERIFY(ended);
+        } else {
+            run.stop(RunInterrupted::Cause::stop);
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(!ended);
+            QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
+        }
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 2800, qPrintable(QString::number(elapsed))); // killed after its grace time
+        QVERIFY2(turns >= 20, qPrintable(QString::number(turns)));
+        QCOMPARE(*ended, outcome);
+        QCOMPARE(::kill(child, 0), -1);
+        QCOMPARE(errno, ESRCH);
     }
 
     void runsTheChildAsTold_data() {

@@ -3,6 +3,7 @@
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
+#include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "platform/Error.h"
 #include "model/MediaPath.h"
@@ -75,9 +76,9 @@ struct TrimRun {
         context.projectName = "Doc";
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
-    QString media() const { return QDir(context.archiveBundleURL()).filePath("Media"); }
+    QString media() const { return ClipTrimmingExportTask::mediaFolder(context); }
     // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
-    void place() { context.bundledAssets->placePending(context.archiveBundleURL()); }
+    void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
     QStringList lines() const { return log.messages(); }
     // The lines of the run itself, without those of the steps it calls.
     QStringList runLines() const {

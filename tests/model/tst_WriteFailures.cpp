@@ -1,7 +1,9 @@
 #include "FileSizeLimit.h"
+#include "FullDisk.h"
 #include "TestRegistry.h"
 #include "platform/Error.h"
 #include "model/FCPXMLIO.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 using namespace collatix;
 using collatix::test::FileSizeLimit;
+using collatix::test::onAFullDisk;
 
 namespace {
 
@@ -68,6 +71,44 @@ private slots:
         QCOMPARE(entries(folder.path()), existing ? QStringList{"Info.fcpxml"} : QStringList{});
         if (existing)
             QCOMPARE(readAll(path), earlier);
+    }
+
+    // A full disk is named as such, by the system's words, whether it fills up within a
+    // large piece or at a small one; nothing of the write stays.
+    void aFullDiskNamesItsReason_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("size");
+        QTest::newRow("large document") << "document" << (2 << 20);
+        QTest::newRow("small document") << "document" << 6000;
+        QTest::newRow("large text") << "text" << (2 << 20);
+    }
+    void aFullDiskNamesItsReason() {
+        QFETCH(QString, writer);
+        QFETCH(int, size);
+        QTemporaryDir root;
+        const QString folder = root.filePath("full");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/Info.fcpxml";
+        const auto outcome = onAFullDisk(folder, [&]() -> QString {
+            try {
+                if (writer == "document") {
+                    const XmlDocumentRef document = FCPXMLIO::parse(
+                        "<fcpxml version=\"1.11\"><resources/><library><event name=\"" +
+                        QByteArray(size, 'e') + "\"/></library></fcpxml>");
+                    FCPXMLIO::save(*document, path);
+                } else if (const std::optional<QString> failure =
+                               AtomicFile::write(path, QByteArray(size, 't'))) {
+                    return *failure;
+                }
+            } catch (const Error& error) {
+                return error.description();
+            }
+            return "<written>";
+        });
+        if (!outcome)
+            QSKIP("no file system of its own can be mounted here");
+        QVERIFY2(outcome->namesAFullDisk(), qPrintable(outcome->reason));
+        QCOMPARE(outcome->left, QStringList{"filler"});
     }
 };
 

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestRegistry.h"
 #include "platform/Error.h"
 #include "platform/FileTree.h"
@@ -10,7 +11,10 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace collatix;
 
@@ -19,6 +23,38 @@ bool write(const QString& path, const QByteArray& content) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+// Root writes into every folder whatever its mode. While this lives, this process works
+// without root's override of file permissions (its effective capabilities lose
+// CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH), so a folder of mode 0500 is as closed to it
+// as to any user. Without root nothing needs dropping.
+class WithoutFileAccessOverride {
+public:
+    WithoutFileAccessOverride() {
+        if (::geteuid() != 0) {
+            m_active = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = m_dropped = ::syscall(SYS_capset, &m_header, dropped) == 0;
+    }
+    ~WithoutFileAccessOverride() {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileAccessOverride(const WithoutFileAccessOverride&) = delete;
+    WithoutFileAccessOverride& operator=(const WithoutFileAccessOverride&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+    bool m_dropped = false;
+};
 } // namespace
 
 class FileTreeTest : public QObject {
@@ -66,6 +102,32 @@ private slots:
 
     // The folders above are made too; what stands in the way, or cannot be made, is
     // named with the system's reason, in the window's language.
+    // A copy onto a disk that fills up within it names the system's reason and leaves
+    // nothing at the target.
+    void copyOntoAFullDisk() {
+        QTemporaryDir root;
+        const QString source = root.filePath("Template.moti");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(64 * 1024, 'm')), qint64(64 * 1024));
+        }
+        const QString folder = root.filePath("full");
+        QVERIFY(QDir().mkpath(folder));
+        const auto outcome = collatix::test::onAFullDisk(folder, [&]() -> QString {
+            try {
+                FileTree::copy(source, folder + "/Template.moti");
+            } catch (const Error& error) {
+                return error.description();
+            }
+            return "<copied>";
+        });
+        if (!outcome)
+            QSKIP("no file system of its own can be mounted here");
+        QVERIFY2(outcome->namesAFullDisk(), qPrintable(outcome->reason));
+        QCOMPARE(outcome->left, QStringList{"filler"});
+    }
+
     void makeFoldersNamesTheCause_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("setup");
@@ -87,8 +149,6 @@ private slots:
         QFETCH(QString, make);
         QFETCH(QString, cause);
         QFETCH(int, code);
-        if (code == EACCES && ::geteuid() == 0)
-            QSKIP("root may write anywhere");
         QTemporaryDir root;
         const QDir dir(root.path());
         const QString kind = setup.section(u' ', 0, 0);
@@ -103,11 +163,15 @@ private slots:
             QVERIFY(QFile::setPermissions(dir.filePath(item), QFile::ReadOwner | QFile::ExeOwner));
         Language::setOverride(language);
         QString description;
-        try {
-            FileTree::makeFolders(dir.filePath(make));
-        } catch (const Error& error) {
-            description = error.description();
-            QCOMPARE(error.code(), code);
+        {
+            const WithoutFileAccessOverride asAnyUser;
+            QVERIFY2(asAnyUser.active(), "root's override of file permissions cannot be dropped");
+            try {
+                FileTree::makeFolders(dir.filePath(make));
+            } catch (const Error& error) {
+                description = error.description();
+                QCOMPARE(error.code(), code);
+            }
         }
         Language::setOverride(std::nullopt);
         if (kind == "locked")

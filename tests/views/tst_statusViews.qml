@@ -31,7 +31,19 @@ Item {
             statusView.status = TestSupport.actionStatus(3)
             statusView.archiveReport = undefined
             statusView.offersLog = false
+            statusView.hint = ""
             root.openLogCalls = 0
+        }
+
+        // Why the workflow cannot start stands under the status, and the line makes room for it.
+        function test_hint() {
+            const plain = statusView.implicitHeight
+            verify(!part(statusView, "hint").visible)
+            statusView.hint = "Der Zielordner liegt im Projekt-Bundle /x/Reise.fcpxmld; bitte wähle einen Ordner außerhalb"
+            verify(part(statusView, "hint").visible)
+            compare(part(statusView, "hint").text, statusView.hint)
+            verify(statusView.implicitHeight > plain)
+            verify(part(statusView, "notRun").visible)
         }
 
         function test_notExecuted_data() {
@@ -95,6 +107,22 @@ Item {
             }
         }
 
+        // A failure that carries its reason wraps inside the line, and the log link stays in it.
+        function test_longFailureWrapsAndKeepsTheLogLink() {
+            statusView.offersLog = true
+            statusView.status = TestSupport.actionStatus(2, new Date(),
+                "Fehler aufgetreten: A.mov, B.mov ist offline; das bestehende Archiv in "
+                + "/Volumes/Projekte/out/archiv_Interview_Staffel_1_.fcpxmld bleibt unverändert")
+            const message = part(statusView, "errorMessage")
+            const link = part(statusView, "openLog")
+            verify(message.lineCount > 1, "lines " + message.lineCount + " width " + message.width + " view " + statusView.width)
+            const messageRight = message.mapToItem(statusView, message.width, 0).x
+            const linkRight = link.mapToItem(statusView, link.width, 0).x
+            verify(messageRight <= statusView.width, "message ends at " + messageRight)
+            verify(linkRight <= statusView.width, "link ends at " + linkRight)
+            tryVerify(() => statusView.implicitHeight >= message.height + 8, 1000, "the line grows with its message")
+        }
+
         // The relative time counts to the view's "now".
         function test_relativeTimeCountsToNow_data() {
             return [{ tag: "30 s", seconds: 30, relative: "gerade eben" },
@@ -115,9 +143,11 @@ Item {
             const view = createTemporaryObject(watchingStatusComponent, root,
                                                { changeSource: windowModel.viewModel })
             view.clock.interval = 60000
-            view.status = TestSupport.actionStatus(0, new Date(Date.now() - 59300))
+            const date = new Date(view.clock.now.getTime() - 59900)
+            view.status = TestSupport.actionStatus(0, date)
             compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
-            wait(1000)
+            // The minute is over; without a change the line keeps the time it read.
+            tryVerify(function() { return Date.now() - date.getTime() >= 60000 }, 5000)
             compare(part(view, "lastRun").text.split(", ").pop(), "gerade eben")
             windowModel.viewModel.buffer = windowModel.viewModel.buffer + 1
             compare(part(view, "lastRun").text.split(", ").pop(), "vor 1 Min")

@@ -10,11 +10,20 @@ Item {
     width: 100
     height: 100
 
+    // What the run's view model showed at the run's end: a closed window's view model
+    // goes once its run has ended.
     property bool runFinished: false
+    property bool processingAtEnd: true
+    property string lastLineAtEnd: ""
     Connections {
         id: runWatch
         ignoreUnknownSignals: true
-        function onRunFinished() { root.runFinished = true }
+        function onRunFinished() {
+            const viewModel = runWatch.target as ContentViewModel
+            root.runFinished = true
+            root.processingAtEnd = viewModel.isProcessing
+            root.lastLineAtEnd = viewModel.logEntries[viewModel.logEntries.length - 1].message
+        }
     }
 
     TestCase {
@@ -146,9 +155,9 @@ Item {
                 run.viewModel.stopRun()
                 window.close()
             } else {
-                verify(root.runFinished)
-                verify(!run.viewModel.isProcessing)
-                compare(lastLine(run.viewModel).indexOf(
+                tryVerify(function() { return root.runFinished }, 10000)
+                verify(!root.processingAtEnd)
+                compare(root.lastLineAtEnd.indexOf(
                             "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "), 0)
                 // Nothing half-written under a final name.
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
@@ -182,8 +191,8 @@ Item {
                 run.viewModel.stopRun()
                 window.close()
             } else {
-                verify(root.runFinished)
-                compare(lastLine(run.viewModel).indexOf(
+                tryVerify(function() { return root.runFinished }, 10000)
+                compare(root.lastLineAtEnd.indexOf(
                             "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil die Anwendung beendet wird: "), 0)
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
             }
@@ -200,7 +209,7 @@ Item {
             tryCompare(AppWindows, "windowCount", before + 2)
             verify(run.viewModel.isProcessing)
             AppWindows.stopAllRuns()
-            verify(!run.viewModel.isProcessing)
+            tryVerify(function() { return !run.viewModel.isProcessing }, 10000)
             AppWindows.closeAll()
             tryCompare(AppWindows, "windowCount", before)
         }

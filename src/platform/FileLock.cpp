@@ -1,0 +1,116 @@
+#include "platform/FileLock.h"
+
+#include "platform/Error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace collatix {
+
+namespace {
+
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+[[noreturn]] void fail(const QString& reason) {
+    throw Error(reason);
+}
+
+// Moves what is not a regular file away from the lock's name: a link, FIFO, socket or
+// device node is unlinked (never what a link leads to), an empty folder removed, and
+// a folder with content renamed beside it for the user to inspect.
+void replaceNonRegular(const QByteArray& native, const struct stat& info) {
+    int result = 0;
+    if (S_ISDIR(info.st_mode)) {
+        result = ::rmdir(native.constData());
+        if (result != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
+            const QByteArray aside = native + ".beiseite-" +
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toUtf8() +
+                                     '-' + QByteArray::number(::getpid());
+            result = ::rename(native.constData(), aside.constData());
+        }
+    } else {
+        result = ::unlink(native.constData());
+    }
+    if (result != 0 && errno != ENOENT)
+        fail(QStringLiteral("keine reguläre Datei, lässt sich nicht ersetzen (") + systemError(errno) + u')');
+}
+
+} // namespace
+
+FileLock::FileLock(QString path, int descriptor, dev_t device, ino_t inode)
+    : m_path(std::move(path)), m_descriptor(descriptor), m_device(device), m_inode(inode) {}
+
+FileLock::~FileLock() {
+    // Removed while still held, and only when the name is still this file: a process
+    // waiting on the old file finds it gone from its name below and opens it afresh.
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
+        ::unlink(native.constData());
+    ::close(m_descriptor);
+}
+
+std::unique_ptr<FileLock> FileLock::tryLock(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    // A few rounds: the name can be replaced, or removed by the holder's release,
+    // between the open and the lock.
+    for (int round = 0; round < 8; ++round) {
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            // Checked before the open: opening a device can have effects of its own.
+            replaceNonRegular(native, info);
+            continue;
+        }
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            const int code = errno;
+            // Something else was put there after the check: another round replaces it.
+            if (code == ELOOP || code == EISDIR || code == ENXIO || code == EWOULDBLOCK)
+                continue;
+            fail(systemError(code));
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            ::close(fd);
+            if (code == EWOULDBLOCK)
+                return nullptr;
+            if (code == EINTR)
+                continue;
+            fail(systemError(code));
+        }
+        // Locked; the file must still be the one at the name, not one its holder removed.
+        if (::lstat(native.constData(), &info) == 0 && info.st_dev == opened.st_dev &&
+            info.st_ino == opened.st_ino)
+            return std::unique_ptr<FileLock>(new FileLock(path, fd, opened.st_dev, opened.st_ino));
+        ::close(fd);
+    }
+    fail(QStringLiteral("der Name wird ständig ersetzt"));
+}
+
+std::unique_ptr<FileLock> FileLock::lock(const QString& path, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (std::unique_ptr<FileLock> taken = tryLock(path))
+            return taken;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return nullptr;
+        QThread::msleep(2);
+    }
+}
+
+} // namespace collatix
