@@ -1,14 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 
-// A heading with one paragraph (positioners, as in HelpBulletSection).
-Column {
+// A heading with one paragraph.
+HelpSection {
     id: section
-    property string heading: ""
     property string text: ""
-    Layout.fillWidth: true
-    spacing: 8
-    HelpHeading { text: section.heading }
     Text {
         objectName: "sectionText"
         width: parent.width
