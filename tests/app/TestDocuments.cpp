@@ -50,4 +50,11 @@ bool TestDocuments::write(const QString& path, const QString& text) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
 }
 
+EffectReference TestDocuments::effect(const QString& name) {
+    EffectReference reference;
+    reference.name = name;
+    reference.uid = QStringLiteral("/Effects/") + name;
+    return reference;
+}
+
 } // namespace collatix::test

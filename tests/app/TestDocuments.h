@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/EffectReference.h"
+
 #include <QString>
 
 namespace collatix::test {
@@ -15,6 +17,8 @@ struct TestDocuments {
     static QString rolesDocument();
     // Writes text to path (folders made as needed); false when it cannot.
     static bool write(const QString& path, const QString& text);
+    // An effect named name, with the uid "/Effects/<name>".
+    static EffectReference effect(const QString& name);
 };
 
 } // namespace collatix::test

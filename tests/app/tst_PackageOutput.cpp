@@ -32,13 +32,6 @@ QStringList snapshot(const QString& folder) {
     return items;
 }
 
-EffectReference effect(const QString& name) {
-    EffectReference reference;
-    reference.name = name;
-    reference.uid = QStringLiteral("/Effects/") + name;
-    return reference;
-}
-
 } // namespace
 
 class PackageOutputTest : public QObject {
@@ -71,7 +64,7 @@ private slots:
 
         ContentViewModel viewModel;
         viewModel.loadFile(package);
-        viewModel.setRoleEffectMappings({{"B-Roll", effect("Warm")}});
+        viewModel.setRoleEffectMappings({{"B-Roll", TestDocuments::effect("Warm")}});
         viewModel.setExportVideoDescription(true);
         viewModel.setOutputDirectory(dir.filePath(output));
         const QString refusal = "Der Zielordner liegt im Projekt-Bundle " + package +

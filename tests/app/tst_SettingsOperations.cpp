@@ -1,4 +1,5 @@
 #include "AppTestEnvironment.h"
+#include "TestDocuments.h"
 #include "FakeWindowServices.h"
 #include "InstallerSandbox.h"
 #include "TestRegistry.h"
@@ -18,13 +19,6 @@ using namespace collatix;
 using namespace collatix::test;
 
 namespace {
-
-EffectReference effect(const QString& name) {
-    EffectReference reference;
-    reference.name = name;
-    reference.uid = QStringLiteral("/Effects/") + name;
-    return reference;
-}
 
 QString lastLogLine(const ContentViewModel& viewModel) {
     const LogEntry& entry = viewModel.logEntries().back();
@@ -79,7 +73,7 @@ private slots:
         for (const QString& role :
              {QStringLiteral("b-roll"), QStringLiteral("Interview"), QStringLiteral("A-cam"),
               QStringLiteral("😀"), QStringLiteral("！"), QStringLiteral("Ω")})
-            mappings.emplace(role, effect(QStringLiteral("Effekt ") + role));
+            mappings.emplace(role, TestDocuments::effect(QStringLiteral("Effekt ") + role));
         viewModel.setRoleEffectMappings(mappings);
         QStringList roles;
         for (const QVariant& row : viewModel.savedAssignmentsForView()) {
@@ -99,7 +93,7 @@ private slots:
     void deleteAllAssignments() {
         QFETCH(bool, writable);
         RoleEffectMapping stored;
-        stored.setEffect(effect("Warm"), "Interview");
+        stored.setEffect(TestDocuments::effect("Warm"), "Interview");
         RoleEffectMapping::save(stored);
         const QString file = RoleEffectMapping::storageURL();
         ContentViewModel viewModel;

@@ -1,6 +1,7 @@
 // Two programs saving effect assignments into the one file they share.
 
 #include "AppTestEnvironment.h"
+#include "TestDocuments.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "export/RoleEffectMapping.h"
@@ -24,13 +25,6 @@ namespace {
 
 const char* const kChildEnv = "COLLATIX_ASSIGNMENT_CHILD";
 
-EffectReference effect(const QString& name) {
-    EffectReference reference;
-    reference.name = name;
-    reference.uid = QStringLiteral("/Effects/") + name;
-    return reference;
-}
-
 } // namespace
 
 // The second program: one assignment, saved while the first saves many.
@@ -44,7 +38,7 @@ private slots:
         std::printf("ready\n");
         std::fflush(stdout);
         QThread::msleep(QRandomGenerator::global()->bounded(40));
-        viewModel.setRoleEffectMappings({{"Einzeln", effect("Kalt")}});
+        viewModel.setRoleEffectMappings({{"Einzeln", TestDocuments::effect("Kalt")}});
         viewModel.saveRoleEffectMappings();
         QVERIFY(AppTestEnvironment::logLines(viewModel).filter("Effektzuordnungen konnten nicht").isEmpty());
     }
@@ -87,7 +81,7 @@ private slots:
 
             int saved = 0;
             while (child.state() != QProcess::NotRunning || saved < 20) {
-                viewModel.setRoleEffectMappings({{"Viele " + QString::number(saved), effect("Warm")}});
+                viewModel.setRoleEffectMappings({{"Viele " + QString::number(saved), TestDocuments::effect("Warm")}});
                 viewModel.saveRoleEffectMappings();
                 ++saved;
                 // As fast as one could click: a save that waits for the lock gets its turn.
@@ -110,7 +104,7 @@ private slots:
     void aSaveWithoutTheLockLosesNothing() {
         AppTestEnvironment::reset();
         ContentViewModel viewModel;
-        viewModel.setRoleEffectMappings({{"Dialog", effect("Warm")}});
+        viewModel.setRoleEffectMappings({{"Dialog", TestDocuments::effect("Warm")}});
         viewModel.saveRoleEffectMappings();
         const QFileInfo file(RoleEffectMapping::storageURL());
         const QByteArray before = InputFile::readAll(file.filePath(), InputFile::kSmallFileLimit);
@@ -119,7 +113,7 @@ private slots:
             const std::unique_ptr<FileLock> other =
                 FileLock::tryLock(file.dir().filePath(".role_effects.json.lock"));
             QVERIFY(other);
-            viewModel.setRoleEffectMappings({{"Dialog", effect("Warm")}, {"Musik", effect("Kalt")}});
+            viewModel.setRoleEffectMappings({{"Dialog", TestDocuments::effect("Warm")}, {"Musik", TestDocuments::effect("Kalt")}});
             viewModel.saveRoleEffectMappings();
             const QStringList errors = AppTestEnvironment::logLines(viewModel).filter("❌ ");
             QCOMPARE(errors.size(), 1);
