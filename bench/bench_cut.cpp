@@ -6,6 +6,7 @@
 //
 // Run: build/bench/bench_cut  (makes the source with ffmpeg's lavfi sources first)
 
+#include "BenchShell.h"
 #include "BenchSupport.h"
 #include "BenchTasks.h"
 
@@ -85,15 +86,8 @@ bool makeDocument(Material& m) {
     return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
 }
 
-std::string quoted(const QString& text) {
-    QString q = text;
-    q.replace(QLatin1String("'"), QLatin1String("'\\''"));
-    return ("'" + q + "'").toStdString();
-}
-
-bool shell(const std::string& command) {
-    return std::system(("( " + command + " ) </dev/null >/dev/null 2>&1").c_str()) == 0;
-}
+using bench::quoted;
+using bench::shell;
 
 // One archive run into a fresh output folder; returns its seconds, or a negative value
 // when it did not cut.

@@ -6,6 +6,7 @@
 //
 // Run: build/bench/bench_rerun
 
+#include "BenchShell.h"
 #include "BenchSupport.h"
 #include "BenchTasks.h"
 
@@ -68,15 +69,8 @@ bool makeMaterial(Material& m) {
     return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
 }
 
-std::string quoted(const QString& text) {
-    QString q = text;
-    q.replace(QLatin1String("'"), QLatin1String("'\\''"));
-    return ("'" + q + "'").toStdString();
-}
-
-bool shell(const std::string& command) {
-    return std::system(("( " + command + " ) </dev/null >/dev/null 2>&1").c_str()) == 0;
-}
+using bench::quoted;
+using bench::shell;
 
 // One archive run of every file into output, as the window runs it.
 bool archive(const Material& m, const QString& output) {
