@@ -1,7 +1,7 @@
 #include "archive/ArchiveBundleGuard.h"
 
 #include "archive/BundleExchange.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/FFProbe.h"
-#include "export/ArchiveExportTask.h"
+#include "archive/ArchiveExportTask.h"
 #include "model/Rational.h"
 #include "platform/VideoEncoderProfile.h"
 
