@@ -130,8 +130,14 @@ Item {
                 font: Theme.captionFont
                 color: Theme.accentRed
                 anchors.verticalCenter: parent.verticalCenter
+                // A failure names its reason, which can be long: it wraps and leaves
+                // room for the log link.
+                width: Math.min(implicitWidth, Math.max(0, view.width - 21
+                                - (openLog.visible ? openLog.implicitWidth + 8 : 0)))
+                wrapMode: Text.Wrap
             }
             LinkButton {
+                id: openLog
                 objectName: "openLog"
                 visible: view.offersLog
                 text: "Log öffnen"

@@ -107,6 +107,22 @@ Item {
             }
         }
 
+        // A failure that carries its reason wraps inside the line, and the log link stays in it.
+        function test_longFailureWrapsAndKeepsTheLogLink() {
+            statusView.offersLog = true
+            statusView.status = TestSupport.actionStatus(2, new Date(),
+                "Fehler aufgetreten: A.mov, B.mov ist offline; das bestehende Archiv in "
+                + "/Volumes/Projekte/out/archiv_Interview_Staffel_1_.fcpxmld bleibt unverändert")
+            const message = part(statusView, "errorMessage")
+            const link = part(statusView, "openLog")
+            verify(message.lineCount > 1, "lines " + message.lineCount + " width " + message.width + " view " + statusView.width)
+            const messageRight = message.mapToItem(statusView, message.width, 0).x
+            const linkRight = link.mapToItem(statusView, link.width, 0).x
+            verify(messageRight <= statusView.width, "message ends at " + messageRight)
+            verify(linkRight <= statusView.width, "link ends at " + linkRight)
+            tryVerify(() => statusView.implicitHeight >= message.height + 8, 1000, "the line grows with its message")
+        }
+
         // The relative time counts to the view's "now".
         function test_relativeTimeCountsToNow_data() {
             return [{ tag: "30 s", seconds: 30, relative: "gerade eben" },
