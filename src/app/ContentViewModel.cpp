@@ -49,13 +49,13 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
 // would resume into freed memory.
 ContentViewModel::~ContentViewModel() {
     stopRun();
-    if (m_runActive)
+    if (isRunActive())
         qFatal("A view model was destroyed during its run");
 }
 
 void ContentViewModel::deleteAfterRun() {
-    if (m_runActive)
-        m_deleteAfterRun = true;
+    if (isRunActive())
+        connect(this, &ContentViewModel::runFinished, this, &QObject::deleteLater, Qt::UniqueConnection);
     else
         deleteLater();
 }
@@ -164,14 +164,14 @@ void ContentViewModel::setVideoRoles(std::vector<VideoRole> roles) {
 }
 
 void ContentViewModel::setRoleEffectMappings(std::map<QString, EffectReference> mappings) {
-    if (m_isProcessing || m_roleEffectMappings == mappings)
+    if (isProcessing() || m_roleEffectMappings == mappings)
         return;
     m_roleEffectMappings = std::move(mappings);
     emit roleEffectMappingsChanged();
 }
 
 void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) {
-    if (m_isProcessing || m_outputDirectory == folder)
+    if (isProcessing() || m_outputDirectory == folder)
         return;
     const bool couldStart = canStartAction();
     m_outputDirectory = folder;
@@ -183,7 +183,7 @@ void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) 
 }
 
 void ContentViewModel::setBuffer(double seconds) {
-    if (m_isProcessing || m_buffer == seconds)
+    if (isProcessing() || m_buffer == seconds)
         return;
     m_buffer = seconds;
     emit bufferChanged();
@@ -191,7 +191,7 @@ void ContentViewModel::setBuffer(double seconds) {
 }
 
 void ContentViewModel::setMinSegment(double seconds) {
-    if (m_isProcessing || m_minSegment == seconds)
+    if (isProcessing() || m_minSegment == seconds)
         return;
     m_minSegment = seconds;
     emit minSegmentChanged();
@@ -199,21 +199,21 @@ void ContentViewModel::setMinSegment(double seconds) {
 }
 
 void ContentViewModel::setYoutubeDescription1(const QString& text) {
-    if (m_isProcessing || m_youtubeDescription1 == text)
+    if (isProcessing() || m_youtubeDescription1 == text)
         return;
     m_youtubeDescription1 = text;
     emit youtubeDescription1Changed();
 }
 
 void ContentViewModel::setYoutubeDescription2(const QString& text) {
-    if (m_isProcessing || m_youtubeDescription2 == text)
+    if (isProcessing() || m_youtubeDescription2 == text)
         return;
     m_youtubeDescription2 = text;
     emit youtubeDescription2Changed();
 }
 
 void ContentViewModel::setExportChapterMarkers(bool on) {
-    if (m_isProcessing || m_exportChapterMarkers == on)
+    if (isProcessing() || m_exportChapterMarkers == on)
         return;
     m_exportChapterMarkers = on;
     emit exportChapterMarkersChanged();
@@ -221,18 +221,21 @@ void ContentViewModel::setExportChapterMarkers(bool on) {
 }
 
 void ContentViewModel::setExportVideoDescription(bool on) {
-    if (m_isProcessing || m_exportVideoDescription == on)
+    if (isProcessing() || m_exportVideoDescription == on)
         return;
     m_exportVideoDescription = on;
     emit exportVideoDescriptionChanged();
     UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
 }
 
-void ContentViewModel::setIsProcessing(bool processing) {
-    if (m_isProcessing == processing)
+void ContentViewModel::setRunState(RunState state) {
+    if (m_runState == state)
         return;
+    const bool wasProcessing = isProcessing();
     const bool couldStart = canStartAction();
-    m_isProcessing = processing;
+    m_runState = state;
+    if (wasProcessing == isProcessing())
+        return;
     emit isProcessingChanged();
     if (couldStart != canStartAction())
         emit canStartActionChanged();
@@ -274,7 +277,7 @@ void ContentViewModel::setArchivingStatus(const ActionStatus& status) {
 }
 
 void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
-    if (m_isProcessing || m_includedRoles == roles)
+    if (isProcessing() || m_includedRoles == roles)
         return;
     m_includedRoles = std::move(roles);
     emit includedRolesChanged();
@@ -312,7 +315,7 @@ void ContentViewModel::addLog(LogEntryType type, const QString& message) {
     m_logEntries.push_back(LogEntry::make(type, message));
     m_logTail->append(m_logEntries.back());
     emit logEntriesChanged();
-    if (m_isProcessing)
+    if (isProcessing())
         setProcessingStatus(message);
 }
 
@@ -331,27 +334,8 @@ void ContentViewModel::copyLogToPasteboard() {
 
 // ---- Views' forms of the state ----
 
-QVariantList ContentViewModel::logEntriesForView() const {
-    QVariantList list;
-    list.reserve(qsizetype(m_logEntries.size()));
-    for (const LogEntry& entry : m_logEntries)
-        list << QVariantMap{{QStringLiteral("id"), entry.id},
-                            {QStringLiteral("timestamp"), entry.timestamp},
-                            {QStringLiteral("message"), entry.message},
-                            {QStringLiteral("type"), int(entry.type)},
-                            {QStringLiteral("symbol"), rawValue(entry.type)}};
-    return list;
-}
-
 QVariant ContentViewModel::processingProgressForView() const {
     return m_processingProgress ? QVariant::fromValue(*m_processingProgress) : QVariant();
-}
-
-QVariantList ContentViewModel::videoRolesForView() const {
-    QVariantList list;
-    for (const VideoRole& role : m_videoRoles)
-        list << QVariant::fromValue(role);
-    return list;
 }
 
 QVariantMap ContentViewModel::roleEffectMappingsForView() const {

@@ -36,6 +36,10 @@ namespace collatix {
 
 class WindowServices;
 
+namespace test {
+struct ContentViewModelAccess;
+}
+
 // The state of one window and every operation its views call: the document and its
 // roles, the effect assignments, the settings, the processing log and the three
 // workflows. Confined to the main thread; a run is one coroutine owned by the view
@@ -53,13 +57,9 @@ class ContentViewModel : public QObject {
     // The error line of a selected document that did not load; "" otherwise.
     Q_PROPERTY(QString documentError READ documentError NOTIFY documentErrorChanged)
     Q_PROPERTY(QDateTime fileLoadedAt READ fileLoadedAtForView NOTIFY fileLoadedAtChanged)
-    // The whole log and the roles as lists, read again in full at every change: for tests
-    // and other drivers. The views read logTail and videoRoleList.
-    Q_PROPERTY(QVariantList logEntries READ logEntriesForView NOTIFY logEntriesChanged)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
     Q_PROPERTY(QString processingStatus READ processingStatus NOTIFY processingStatusChanged)
     Q_PROPERTY(QVariant processingProgress READ processingProgressForView NOTIFY processingProgressChanged)
-    Q_PROPERTY(QVariantList videoRoles READ videoRolesForView NOTIFY videoRolesChanged)
     Q_PROPERTY(QVariantMap roleEffectMappings READ roleEffectMappingsForView NOTIFY roleEffectMappingsChanged)
     Q_PROPERTY(QString outputDirectory READ outputDirectoryForView WRITE setOutputDirectoryFromView NOTIFY
                    outputDirectoryChanged)
@@ -105,13 +105,13 @@ public:
     ~ContentViewModel() override;
 
     // From the start of a run until its status, log and notification are done.
-    bool isRunActive() const { return m_runActive; }
+    bool isRunActive() const { return m_runState != RunState::idle; }
     // Stops the run under way and returns at once: its child is asked to end (killed
     // after 3 s), and the run ends as failed, with its line in the log, once the child
     // has ended (runFinished). Nothing without a run.
     Q_INVOKABLE void stopRun();
     // Whether the run under way has been stopped and is ending.
-    Q_INVOKABLE bool isStopping() const { return m_runActive && m_runControl.isStopped(); }
+    Q_INVOKABLE bool isStopping() const { return isRunActive() && m_runControl.isStopped(); }
     // Deletes the view model once its run has ended, at once when none is under way.
     void deleteAfterRun();
 
@@ -121,7 +121,8 @@ public:
     const std::optional<QString>& selectedFileURL() const { return m_selectedFileURL; }
     const std::optional<QDateTime>& fileLoadedAt() const { return m_fileLoadedAt; }
     const std::vector<LogEntry>& logEntries() const { return m_logEntries; }
-    bool isProcessing() const { return m_isProcessing; }
+    // While the workflow's tasks are under way, until its status is set.
+    bool isProcessing() const { return m_runState == RunState::running; }
     const QString& processingStatus() const { return m_processingStatus; }
     const std::optional<ProcessingProgress>& processingProgress() const { return m_processingProgress; }
     const std::vector<VideoRole>& videoRoles() const { return m_videoRoles; }
@@ -159,9 +160,6 @@ public:
     bool debugMode() const { return true; }
     const QString& originalFileName() const { return m_originalFileName; }
     const RoleEffectMapping& persistentEffectMappings() const { return m_persistentEffectMappings; }
-    void setPersistentEffectMappings(RoleEffectMapping mapping) {
-        m_persistentEffectMappings = std::move(mapping);
-    }
 
     // ---- Settings ----
     Q_INVOKABLE void saveDescriptions();
@@ -179,11 +177,9 @@ public:
     Q_INVOKABLE void chooseFCPXMLFile();
     // Takes the first dropped item; false only for an empty drop.
     Q_INVOKABLE bool handleDrop(const QList<QUrl>& items);
-    void handleDroppedURL(const std::optional<QUrl>& item);
     Q_INVOKABLE void loadFile(const QString& url);
+    // A package's Info.fcpxml, when it has one; any other path as it is.
     static QString resolveFCPXMLDocumentURL(const QString& url);
-    void parseVideoRoles(const QString& documentURL);
-    static std::vector<VideoRole> makeVideoRoles(const RoleCensus::RoleCounts& counts);
     Q_INVOKABLE void clearSelectedFile();
     Q_INVOKABLE void chooseOutputDirectory();
     Q_INVOKABLE void toggleVideoRole(const QString& name);
@@ -191,9 +187,8 @@ public:
     Q_INVOKABLE void includeAllRoles();
     Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
     Q_INVOKABLE void removeEffect(const QString& roleName);
+    // Merges the document's assignments into the shared file, under its lock.
     void saveRoleEffectMappings();
-    // The assignments a colour-grading run applies: those of roles whose check mark is set.
-    std::map<QString, EffectReference> tickedRoleEffectMappings() const;
     // The start button of colour grading: canStartAction and a ticked role with an effect.
     bool canStartColorGrading() const;
     // Empties the assignments and the stored file; logs that it did, also when the
@@ -203,41 +198,15 @@ public:
     // ---- Workflows ----
     bool canStartAction() const;
     const QString& startBlockedReason() const { return m_startBlockedReason; }
-    // The refusal of an output folder that is the package of the loaded document (an
-    // .fcpxmld folder) or lies inside it, by device and inode, links followed; empty
-    // when the folder lies outside or the document is no package's.
-    static QString outputFolderRefusal(const QString& documentURL, const QString& outputFolder);
     Q_INVOKABLE void startColorGrading();
     Q_INVOKABLE void startYouTubeDescription();
     Q_INVOKABLE void startArchiving();
-    struct WriteTestResult {
-        bool succeeded = false;
-        QString message;
-    };
-    WriteTestResult checkOutputDirectoryWritable() const;
-
-    // Runs the workflow's tasks over a fresh parse of the source; an archive run
-    // gives up the main thread once before its report and returns it. Throws the
-    // run's failure.
-    QCoro::Task<std::optional<ArchiveReport>> runPipeline(QString sourceURL, ExportActionType action);
-    void applyProgress(qint64 current, qint64 total, const QString& taskName);
-    // The run's logger and progress reporter; both hold the view model weakly.
-    Logger contextLogger();
-    ProgressUpdater progressUpdater();
-
-    // ---- Archive report and notification ----
-    ArchiveReport computeArchiveReport(const QString& archiveBundleURL, const ArchiveExportContext& context);
-    static qint64 archiveMediaFolderSize(const QString& archiveBundleURL);
-    void postArchiveNotification();
-    void postArchiveFailureNotification(const Error& error);
 
     // ---- Views' forms of the state ----
     QString selectedFileURLForView() const { return m_selectedFileURL.value_or(QString()); }
     const QString& documentError() const { return m_documentError; }
     QDateTime fileLoadedAtForView() const { return m_fileLoadedAt.value_or(QDateTime()); }
-    QVariantList logEntriesForView() const;
     QVariant processingProgressForView() const;
-    QVariantList videoRolesForView() const;
     QVariantMap roleEffectMappingsForView() const;
     QVariantList savedAssignmentsForView() const;
     QString outputDirectoryForView() const { return m_outputDirectory.value_or(QString()); }
@@ -253,10 +222,12 @@ signals:
     // An effect file dropped for the role could not be read; `line` is the log's line.
     void effectNotRead(const QString& roleName, const QString& line);
     void fileLoadedAtChanged();
+    // A line was added to the log.
     void logEntriesChanged();
     void isProcessingChanged();
     void processingStatusChanged();
     void processingProgressChanged();
+    // The roles changed, or a role's check mark.
     void videoRolesChanged();
     void roleEffectMappingsChanged();
     void outputDirectoryChanged();
@@ -282,6 +253,16 @@ signals:
     void runFinished();
 
 private:
+    friend struct test::ContentViewModelAccess;
+
+    // A run goes from idle to running at its start, to reporting once its status is
+    // set, and back to idle when its closing line and notification are done. A stop
+    // is the run control's: a quit stops every run without asking its view model.
+    enum class RunState { idle, running, reporting };
+    // What one workflow's job does differently from the others'.
+    struct Workflow;
+    static const Workflow& workflow(ExportActionType action);
+
     void loadSettings();
     // role_effects.json as the start and every save read it; a file that cannot be used
     // is put aside with a warning line and gives none.
@@ -293,11 +274,26 @@ private:
     void loadOutputDirectoryBookmark();
     void saveOutputDirectoryBookmark();
 
+    void handleDroppedURL(const std::optional<QUrl>& item);
+    void parseVideoRoles(const QString& documentURL);
+    static std::vector<VideoRole> makeVideoRoles(const RoleCensus::RoleCounts& counts);
+    // The assignments a colour-grading run applies: those of roles whose check mark is set.
+    std::map<QString, EffectReference> tickedRoleEffectMappings() const;
+    // The refusal of an output folder that is the package of the loaded document (an
+    // .fcpxmld folder) or lies inside it, by device and inode, links followed; empty
+    // when the folder lies outside or the document is no package's.
+    static QString outputFolderRefusal(const QString& documentURL, const QString& outputFolder);
+    struct WriteTestResult {
+        bool succeeded = false;
+        QString message;
+    };
+    WriteTestResult checkOutputDirectoryWritable() const;
+
     void setSelectedFileURL(const std::optional<QString>& url);
     void setDocumentError(const QString& line);
     void setFileLoadedAt(const std::optional<QDateTime>& time);
     void setVideoRoles(std::vector<VideoRole> roles);
-    void setIsProcessing(bool processing);
+    void setRunState(RunState state);
     void setProcessingStatus(const QString& status);
     void setProcessingProgress(const std::optional<ProcessingProgress>& progress);
     void setColorGradingStatus(const ActionStatus& status);
@@ -306,21 +302,32 @@ private:
     void setLastArchiveReport(const std::optional<ArchiveReport>& report);
     void setPermissionAlertMessage(const QString& message);
 
-    // The common start of a run: state, the two start lines, then the job.
-    void beginRun(const QString& runningText, const QString& startedText);
-    void startJob(QCoro::Task<> (ContentViewModel::*job)(QString sourceURL));
-    QCoro::Task<> colorGradingJob(QString sourceURL);
-    QCoro::Task<> youTubeDescriptionJob(QString sourceURL);
-    QCoro::Task<> archivingJob(QString sourceURL);
-    void colorGradingFailed(const Error& error);
-    void youTubeDescriptionFailed(const Error& error);
-    void archivingFailed(const Error& error);
-    void archivingSucceeded(const std::optional<ArchiveReport>& report);
+    // The common start of a run: state and its start line.
+    void beginRun(const Workflow& workflow);
+    // Starts the workflow's job and keeps it in m_run.
+    void startJob(const Workflow& workflow);
+    // Every workflow's run: a turn, the pipeline, a turn, then its status, closing
+    // line and notification.
+    QCoro::Task<> runJob(QString sourceURL, const Workflow* workflow);
+    void jobFailed(const Workflow& workflow, const Error& error);
     void endRun();
 
+    // Runs the workflow's tasks over a fresh parse of the source; an archive run
+    // gives up the main thread once before its report and returns it. Throws the
+    // run's failure.
+    QCoro::Task<std::optional<ArchiveReport>> runPipeline(QString sourceURL, ExportActionType action);
+    void applyProgress(qint64 current, qint64 total, const QString& taskName);
+    // The run's logger and progress reporter; both hold the view model weakly.
+    Logger contextLogger();
+    ProgressUpdater progressUpdater();
+
+    // The finished archive's report, its warnings and its line in the log.
+    ArchiveReport reportArchive(const QString& archiveBundleURL, const ArchiveExportContext& context);
+    void postArchiveNotification();
+    void postArchiveFailureNotification(const Error& error);
+
     WindowServices* m_services = nullptr;
-    bool m_runActive = false;
-    bool m_deleteAfterRun = false;
+    RunState m_runState = RunState::idle;
     RunControl m_runControl;
     QCoro::Task<> m_run;
 
@@ -330,7 +337,6 @@ private:
     std::optional<QDateTime> m_fileLoadedAt;
     std::vector<LogEntry> m_logEntries;
     LogTailModel* m_logTail = new LogTailModel(this);
-    bool m_isProcessing = false;
     QString m_processingStatus;
     std::optional<ProcessingProgress> m_processingProgress;
     std::vector<VideoRole> m_videoRoles;

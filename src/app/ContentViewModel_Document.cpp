@@ -40,7 +40,7 @@ bool roleNameLess(const VideoRole& a, const VideoRole& b) {
 // roles, the assignments and the output folder stay as the run found them.
 
 void ContentViewModel::chooseFCPXMLFile() {
-    if (!m_services || m_isProcessing)
+    if (!m_services || isProcessing())
         return;
     QPointer<ContentViewModel> self(this);
     m_services->chooseFile(
@@ -59,7 +59,7 @@ bool ContentViewModel::handleDrop(const QList<QUrl>& items) {
 }
 
 void ContentViewModel::handleDroppedURL(const std::optional<QUrl>& item) {
-    if (!item || !item->isLocalFile() || m_isProcessing)
+    if (!item || !item->isLocalFile() || isProcessing())
         return;
     const QString path = item->toLocalFile();
     const QString extension = lowercasedExtension(path);
@@ -86,7 +86,7 @@ QString ContentViewModel::resolveFCPXMLDocumentURL(const QString& url) {
 }
 
 void ContentViewModel::loadFile(const QString& url) {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     const QString documentURL = resolveFCPXMLDocumentURL(url);
     setDocumentError({});
@@ -166,7 +166,7 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
 }
 
 void ContentViewModel::clearSelectedFile() {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     setSelectedFileURL(std::nullopt);
     setDocumentError({});
@@ -179,13 +179,13 @@ void ContentViewModel::clearSelectedFile() {
 }
 
 void ContentViewModel::chooseOutputDirectory() {
-    if (!m_services || m_isProcessing)
+    if (!m_services || isProcessing())
         return;
     QPointer<ContentViewModel> self(this);
     m_services->chooseFolder(
         Language::choose(QStringLiteral("Wähle einen Zielordner"), QStringLiteral("Choose output folder")),
         [self](std::optional<QString> chosen) {
-            if (!self || !chosen || self->m_isProcessing)
+            if (!self || !chosen || self->isProcessing())
                 return;
             self->setOutputDirectory(*chosen);
             self->addLog(LogEntryType::info,
@@ -195,7 +195,7 @@ void ContentViewModel::chooseOutputDirectory() {
 }
 
 void ContentViewModel::toggleVideoRole(const QString& name) {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     const auto role = std::find_if(m_videoRoles.begin(), m_videoRoles.end(),
                                    [&](const VideoRole& candidate) { return candidate.name == name; });
@@ -206,7 +206,7 @@ void ContentViewModel::toggleVideoRole(const QString& name) {
 }
 
 void ContentViewModel::toggleRoleIncluded(const QString& name) {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     std::set<QString> roles = m_includedRoles;
     if (!roles.erase(name))
@@ -215,7 +215,7 @@ void ContentViewModel::toggleRoleIncluded(const QString& name) {
 }
 
 void ContentViewModel::includeAllRoles() {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     std::set<QString> names;
     for (const VideoRole& role : m_videoRoles)
@@ -224,7 +224,7 @@ void ContentViewModel::includeAllRoles() {
 }
 
 void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectFile) {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     EffectReference effect;
     try {
@@ -244,7 +244,7 @@ void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectF
 }
 
 void ContentViewModel::removeEffect(const QString& roleName) {
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     if (m_roleEffectMappings.erase(roleName))
         emit roleEffectMappingsChanged();

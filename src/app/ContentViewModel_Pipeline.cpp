@@ -60,7 +60,7 @@ QCoro::Task<> runTaskLoop(const std::vector<std::unique_ptr<Task>>& tasks, const
 } // namespace
 
 bool ContentViewModel::canStartAction() const {
-    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !m_isProcessing &&
+    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !isProcessing() &&
            m_startBlockedReason.isEmpty();
 }
 
@@ -109,50 +109,103 @@ bool ContentViewModel::refuseOutputFolder() {
     return true;
 }
 
+// ---- Workflows ----
+
+struct ContentViewModel::Workflow {
+    ExportActionType action;
+    QString runningText; // the processing status until the first line of the run
+    QString startedText;
+    void (ContentViewModel::*setStatus)(const ActionStatus&);
+    QString failureLine; // the error's description follows
+    // The reason in the status line, not only deep in the log.
+    bool reasonInStatus;
+    QString successLine; // none for the archive, whose pipeline logs its closing line
+    // Notifications, for runs long enough for the editor to turn away; may be null.
+    void (ContentViewModel::*notifySuccess)();
+    void (ContentViewModel::*notifyFailure)(const Error&);
+};
+
+const ContentViewModel::Workflow& ContentViewModel::workflow(ExportActionType action) {
+    static const Workflow colorGrading{ExportActionType::colorGrading,
+                                       QStringLiteral("Color-Grading wird ausgeführt..."),
+                                       QStringLiteral("Color-Grading gestartet"),
+                                       &ContentViewModel::setColorGradingStatus,
+                                       QStringLiteral("Color-Grading fehlgeschlagen: "),
+                                       false,
+                                       QStringLiteral("Color-Grading erfolgreich abgeschlossen"),
+                                       nullptr,
+                                       nullptr};
+    static const Workflow youtube{ExportActionType::youtube,
+                                  QStringLiteral("YouTube-Beschreibung wird erstellt..."),
+                                  QStringLiteral("YouTube-Beschreibung gestartet"),
+                                  &ContentViewModel::setYoutubeDescriptionStatus,
+                                  QStringLiteral("YouTube-Beschreibung fehlgeschlagen: "),
+                                  false,
+                                  QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"),
+                                  nullptr,
+                                  nullptr};
+    static const Workflow archiving{ExportActionType::archiving,
+                                    QStringLiteral("Trim & Archivierung wird ausgeführt..."),
+                                    QStringLiteral("Trim & Archivierung gestartet"),
+                                    &ContentViewModel::setArchivingStatus,
+                                    QStringLiteral("Trim & Archivierung fehlgeschlagen: "),
+                                    true,
+                                    QString(),
+                                    &ContentViewModel::postArchiveNotification,
+                                    &ContentViewModel::postArchiveFailureNotification};
+    switch (action) {
+    case ExportActionType::colorGrading:
+        return colorGrading;
+    case ExportActionType::youtube:
+        return youtube;
+    case ExportActionType::archiving:
+        break;
+    }
+    return archiving;
+}
+
 void ContentViewModel::endRun() {
-    m_runActive = false;
+    setRunState(RunState::idle);
     emit runFinished();
-    if (m_deleteAfterRun)
-        deleteLater();
 }
 
 void ContentViewModel::stopRun() {
-    if (m_runActive)
+    if (isRunActive())
         m_runControl.stop(RunInterrupted::Cause::stop);
 }
 
 // ---- Start ----
 
-void ContentViewModel::beginRun(const QString& runningText, const QString& startedText) {
-    m_runActive = true;
+void ContentViewModel::beginRun(const Workflow& workflow) {
     m_runControl.reset();
     m_runNote.reset();
-    setIsProcessing(true);
-    setProcessingStatus(runningText);
+    setRunState(RunState::running);
+    setProcessingStatus(workflow.runningText);
     setProcessingProgress(std::nullopt);
-    addLog(LogEntryType::info, startedText);
+    addLog(LogEntryType::info, workflow.startedText);
 }
 
 // A second activation while a run is under way (a key press, a queued click) returns
 // at once: one pipeline at a time.
 void ContentViewModel::startColorGrading() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
+    if (!m_selectedFileURL || isRunActive() || refuseOutputFolder())
         return;
-    beginRun(QStringLiteral("Color-Grading wird ausgeführt..."), QStringLiteral("Color-Grading gestartet"));
-    startJob(&ContentViewModel::colorGradingJob);
+    const Workflow& colorGrading = workflow(ExportActionType::colorGrading);
+    beginRun(colorGrading);
+    startJob(colorGrading);
 }
 
 void ContentViewModel::startYouTubeDescription() {
-    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
+    if (!m_selectedFileURL || isRunActive() || refuseOutputFolder())
         return;
-    beginRun(QStringLiteral("YouTube-Beschreibung wird erstellt..."),
-             QStringLiteral("YouTube-Beschreibung gestartet"));
-    startJob(&ContentViewModel::youTubeDescriptionJob);
+    const Workflow& youtube = workflow(ExportActionType::youtube);
+    beginRun(youtube);
+    startJob(youtube);
 }
 
 void ContentViewModel::startArchiving() {
     // Refused before the write test, which writes into the folder too.
-    if (!m_selectedFileURL || m_isProcessing || m_runActive || refuseOutputFolder())
+    if (!m_selectedFileURL || isRunActive() || refuseOutputFolder())
         return;
     const WriteTestResult test = checkOutputDirectoryWritable();
     if (!test.succeeded) {
@@ -161,13 +214,13 @@ void ContentViewModel::startArchiving() {
         addLog(LogEntryType::error, test.message);
         return;
     }
-    beginRun(QStringLiteral("Trim & Archivierung wird ausgeführt..."),
-             QStringLiteral("Trim & Archivierung gestartet"));
+    const Workflow& archiving = workflow(ExportActionType::archiving);
+    beginRun(archiving);
     const QStringList roles(m_includedRoles.begin(), m_includedRoles.end()); // std::set: ascending
     addLog(LogEntryType::info,
            QStringLiteral("Eingeschlossene Rollen: ") +
                (roles.isEmpty() ? QStringLiteral("keine") : roles.join(QStringLiteral(", "))));
-    startJob(&ContentViewModel::archivingJob);
+    startJob(archiving);
 }
 
 ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable() const {
@@ -194,102 +247,56 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
     return {true, QString()};
 }
 
-// ---- Jobs ----
+// ---- Job ----
 
-void ContentViewModel::startJob(QCoro::Task<> (ContentViewModel::*job)(QString)) {
+void ContentViewModel::startJob(const Workflow& workflow) {
     // The run's code, up to its first wait, belongs to the run.
     const RunControl::Scope scope(&m_runControl);
-    m_run = (this->*job)(*m_selectedFileURL);
+    m_run = runJob(*m_selectedFileURL, &workflow);
 }
 
-// Each job first gives the window a turn, so the run's state shows before the work.
-QCoro::Task<> ContentViewModel::colorGradingJob(QString sourceURL) {
-    co_await RunControl::nextTurn();
-    std::optional<Error> error;
-    try {
-        co_await runPipeline(sourceURL, ExportActionType::colorGrading);
-    } catch (...) {
-        error = currentError();
-    }
-    co_await RunControl::nextTurn();
-    if (error)
-        co_return colorGradingFailed(*error);
-    const QDateTime now = QDateTime::currentDateTime();
-    setColorGradingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
-                                    : ActionStatus::succeeded(now));
-    setIsProcessing(false);
-    addLog(LogEntryType::success, QStringLiteral("Color-Grading erfolgreich abgeschlossen"));
-    endRun();
-}
-
-QCoro::Task<> ContentViewModel::youTubeDescriptionJob(QString sourceURL) {
-    co_await RunControl::nextTurn();
-    std::optional<Error> error;
-    try {
-        co_await runPipeline(sourceURL, ExportActionType::youtube);
-    } catch (...) {
-        error = currentError();
-    }
-    co_await RunControl::nextTurn();
-    if (error)
-        co_return youTubeDescriptionFailed(*error);
-    setYoutubeDescriptionStatus(ActionStatus::succeeded(QDateTime::currentDateTime()));
-    setIsProcessing(false);
-    addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"));
-    endRun();
-}
-
-QCoro::Task<> ContentViewModel::archivingJob(QString sourceURL) {
+// The job first gives the window a turn, so the run's state shows before the work, and
+// another after it, so the progress the tasks posted takes effect before the status.
+QCoro::Task<> ContentViewModel::runJob(QString sourceURL, const Workflow* workflow) {
     co_await RunControl::nextTurn();
     std::optional<Error> error;
     std::optional<ArchiveReport> report;
     try {
-        report = co_await runPipeline(sourceURL, ExportActionType::archiving);
+        report = co_await runPipeline(sourceURL, workflow->action);
     } catch (...) {
         error = currentError();
     }
     co_await RunControl::nextTurn();
     if (error)
-        co_return archivingFailed(*error);
-    archivingSucceeded(report);
-    co_await RunControl::nextTurn();
-    postArchiveNotification();
-    endRun();
-}
-
-void ContentViewModel::colorGradingFailed(const Error& error) {
-    setColorGradingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
-    setIsProcessing(false);
-    addLog(LogEntryType::error, QStringLiteral("Color-Grading fehlgeschlagen: ") + error.description());
-    endRun();
-}
-
-void ContentViewModel::youTubeDescriptionFailed(const Error& error) {
-    setYoutubeDescriptionStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten")));
-    setIsProcessing(false);
-    addLog(LogEntryType::error,
-           QStringLiteral("YouTube-Beschreibung fehlgeschlagen: ") + error.description());
-    endRun();
-}
-
-void ContentViewModel::archivingFailed(const Error& error) {
-    // The reason in the status line, not only deep in the log.
-    setArchivingStatus(ActionStatus::failed(QStringLiteral("Fehler aufgetreten: ") +
-                                            error.description().section(u'\n', 0, 0)));
-    setIsProcessing(false);
-    setProcessingProgress(std::nullopt);
-    addLog(LogEntryType::error, QStringLiteral("Trim & Archivierung fehlgeschlagen: ") + error.description());
-    postArchiveFailureNotification(error);
-    endRun();
-}
-
-void ContentViewModel::archivingSucceeded(const std::optional<ArchiveReport>& report) {
+        co_return jobFailed(*workflow, *error);
     const QDateTime now = QDateTime::currentDateTime();
-    setArchivingStatus(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote) : ActionStatus::succeeded(now));
-    setIsProcessing(false);
+    (this->*workflow->setStatus)(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
+                                           : ActionStatus::succeeded(now));
+    setRunState(RunState::reporting);
     setProcessingProgress(std::nullopt);
     if (report)
         setLastArchiveReport(report);
+    if (!workflow->successLine.isEmpty())
+        addLog(LogEntryType::success, workflow->successLine);
+    if (workflow->notifySuccess) {
+        // The status shows before the notification goes out.
+        co_await RunControl::nextTurn();
+        (this->*workflow->notifySuccess)();
+    }
+    endRun();
+}
+
+void ContentViewModel::jobFailed(const Workflow& workflow, const Error& error) {
+    (this->*workflow.setStatus)(ActionStatus::failed(
+        workflow.reasonInStatus
+            ? QString(QStringLiteral("Fehler aufgetreten: ") + error.description().section(u'\n', 0, 0))
+            : QStringLiteral("Fehler aufgetreten")));
+    setRunState(RunState::reporting);
+    setProcessingProgress(std::nullopt);
+    addLog(LogEntryType::error, workflow.failureLine + error.description());
+    if (workflow.notifyFailure)
+        (this->*workflow.notifyFailure)(error);
+    endRun();
 }
 
 // ---- Pipeline ----
@@ -404,7 +411,7 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
 
     // Progress posted by the tasks takes effect before the report is made.
     co_await RunControl::nextTurn();
-    const ArchiveReport report = computeArchiveReport(archiveContext.archiveBundleURL(), archiveContext);
+    const ArchiveReport report = reportArchive(archiveContext.archiveBundleURL(), archiveContext);
     const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
     // An archive without some of the project's media is no plain success.
     if (offline > 0)

@@ -42,7 +42,7 @@ std::optional<RoleEffectMapping> ContentViewModel::loadStoredEffectMappings(bool
 
 void ContentViewModel::deleteAllAssignments() {
     // The run reads the assignments it started with.
-    if (m_isProcessing)
+    if (isProcessing())
         return;
     setRoleEffectMappings({});
     m_persistentEffectMappings = RoleEffectMapping();

@@ -1,4 +1,5 @@
 #include "AppTestEnvironment.h"
+#include "ContentViewModelAccess.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "model/MediaPath.h"
@@ -43,7 +44,7 @@ private slots:
         context.bundledAssets->registerAsset("a", {"./Media/a_trimmed.mov", MediaPath::src(source), true, 400});
 
         ContentViewModel viewModel;
-        const ArchiveReport report = viewModel.computeArchiveReport(bundle, context);
+        const ArchiveReport report = ContentViewModelAccess::reportArchive(viewModel, bundle, context);
 
         QCOMPARE(report.originalSize, qint64(1000));
         QCOMPARE(report.archiveSize, qint64(400));

@@ -1,10 +1,12 @@
 #include "AppTestEnvironment.h"
+#include "ContentViewModelAccess.h"
 #include "NotificationServiceDouble.h"
 #include "TestDocuments.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "app/ArchiveReportText.h"
 #include "app/ContentViewModel.h"
+#include "archive/ArchiveReportBuilder.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
 
@@ -247,7 +249,7 @@ private slots:
             "r9", {"./Media/x.mov", MediaPath::src(root.filePath("weg.mov")), false});
         ContentViewModel viewModel;
         const ArchiveReport report =
-            viewModel.computeArchiveReport(root.filePath("archiv_X.fcpxmld"), context);
+            ContentViewModelAccess::reportArchive(viewModel, root.filePath("archiv_X.fcpxmld"), context);
         QCOMPARE(report.originalSize, 0);
         QCOMPARE(report.archiveSize, 0);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).mid(1),
@@ -256,7 +258,7 @@ private slots:
         // Every file of Media counts, at any depth and hidden ones too.
         QVERIFY(TestDocuments::write(root.filePath("b/Media/a.mov"), QString(1000, u'a')));
         QVERIFY(TestDocuments::write(root.filePath("b/Media/sub/.hidden"), QString(234, u'b')));
-        QCOMPARE(ContentViewModel::archiveMediaFolderSize(root.filePath("b")), 1234);
+        QCOMPARE(ArchiveReportBuilder::mediaFolderSize(root.filePath("b")), 1234);
     }
 
     // A source is measured at the file its src names: escapes decoded, and a relative
@@ -283,7 +285,7 @@ private slots:
         QVERIFY(context.bundledAssets->assets().at("r2").originalSrc.contains(src == "<abs>" ? "%20" : "./"));
         ContentViewModel viewModel;
         const ArchiveReport report =
-            viewModel.computeArchiveReport(root.filePath("archiv_X.fcpxmld"), context);
+            ContentViewModelAccess::reportArchive(viewModel, root.filePath("archiv_X.fcpxmld"), context);
         QCOMPARE(report.originalSize, 700);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).filter("Größe für Asset"), QStringList());
     }

@@ -266,11 +266,11 @@ private slots:
         for (const char* name : {"selectedWorkflow",
                                  "selectedFileURL",
                                  "fileLoadedAt",
-                                 "logEntries",
+                                 "logTail",
                                  "isProcessing",
                                  "processingStatus",
                                  "processingProgress",
-                                 "videoRoles",
+                                 "videoRoleList",
                                  "roleEffectMappings",
                                  "outputDirectory",
                                  "buffer",
@@ -291,8 +291,13 @@ private slots:
                                  "canStartAction"}) {
             const int index = meta->indexOfProperty(name);
             QVERIFY2(index >= 0 && meta->property(index).isReadable(), name);
-            QVERIFY2(meta->property(index).hasNotifySignal() || QByteArray(name) == "debugMode", name);
+            const bool constant = QByteArray(name) == "debugMode" || QByteArray(name) == "logTail" ||
+                                  QByteArray(name) == "videoRoleList";
+            QVERIFY2(meta->property(index).hasNotifySignal() || constant, name);
         }
+        // The log and the roles reach the views as list models only.
+        for (const char* name : {"logEntries", "videoRoles"})
+            QVERIFY2(meta->indexOfProperty(name) < 0, name);
         for (const char* method :
              {"saveDescriptions()", "addLog(int,QString)", "copyLogToPasteboard()", "chooseFCPXMLFile()",
               "handleDrop(QList<QUrl>)", "clearSelectedFile()", "chooseOutputDirectory()",
@@ -313,8 +318,9 @@ private slots:
         QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
         QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind,
                  ActionStatus::Kind::notExecuted);
-        QCOMPARE(viewModel.property("logEntries").toList().value(0).toMap().value("message").toString(),
-                 "FCP Collatix started");
+        const auto* tail = viewModel.property("logTail").value<LogTailModel*>();
+        QVERIFY(tail);
+        QCOMPARE(tail->data(tail->index(0), LogTailModel::messageRole).toString(), "FCP Collatix started");
     }
 
     void logCopy() {

@@ -156,6 +156,27 @@ void ViewTestSupport::setClipboardText(const QString& text) const {
     QGuiApplication::clipboard()->setText(text);
 }
 
+QVariantList ViewTestSupport::logEntries(QObject* viewModel) const {
+    const auto* model = qobject_cast<ContentViewModel*>(viewModel);
+    QVariantList list;
+    if (!model)
+        return list;
+    for (const LogEntry& entry : model->logEntries())
+        list << QVariantMap{{QStringLiteral("id"), entry.id},
+                            {QStringLiteral("timestamp"), entry.timestamp},
+                            {QStringLiteral("message"), entry.message},
+                            {QStringLiteral("type"), int(entry.type)},
+                            {QStringLiteral("symbol"), rawValue(entry.type)}};
+    return list;
+}
+
+QVariant ViewTestSupport::modelValue(QAbstractItemModel* model, int row, const QString& roleName) const {
+    if (!model || row < 0 || row >= model->rowCount())
+        return {};
+    const int role = model->roleNames().key(roleName.toUtf8(), -1);
+    return role < 0 ? QVariant() : model->data(model->index(row, 0), role);
+}
+
 void ViewTestSupport::setAssignments(QObject* viewModel, const QVariantMap& roles) const {
     auto* model = qobject_cast<ContentViewModel*>(viewModel);
     if (!model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QObject>
 #include <QQuickItem>
@@ -53,6 +54,10 @@ public:
     Q_INVOKABLE void resetEnvironment() const;
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE void setClipboardText(const QString& text) const;
+    // The view model's whole log: {id, timestamp, message, type, symbol} per entry.
+    Q_INVOKABLE QVariantList logEntries(QObject* viewModel) const;
+    // The value of a list model's row under a role name; none outside its rows.
+    Q_INVOKABLE QVariant modelValue(QAbstractItemModel* model, int row, const QString& roleName) const;
     // Role name to effect name, as the view model's assignments.
     Q_INVOKABLE void setAssignments(QObject* viewModel, const QVariantMap& roles) const;
     // The stored mapping file's content ("" when there is none).

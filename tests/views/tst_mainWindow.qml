@@ -142,9 +142,9 @@ Item {
             verify(TestSupport.chooseInChooser(dir + data.folder, data.chosen))
             tryVerify(() => viewModel.selectedFileURL.length > 0)
             compare(viewModel.selectedFileURL, dir + "/" + (data.name === "Trip.fcpxmld" ? "Trip.fcpxmld/Info.fcpxml" : data.name))
-            const log = viewModel.logEntries.map((e) => e.message)
+            const log = TestSupport.logEntries(viewModel).map((e) => e.message)
             verify(log.indexOf("Ausgewählt: " + data.name) >= 0, log.join("\n"))
-            compare(viewModel.videoRoles.length, 1)
+            compare(viewModel.videoRoleList.count, 1)
         }
 
         // The header boxes at both sizes and in both languages: side by side, equally
@@ -288,7 +288,7 @@ Item {
 
             mouseClick(findChild(part("documentBox"), "removeButton"))
             compare(viewModel.selectedFileURL, "")
-            compare(viewModel.videoRoles.length, 0)
+            compare(viewModel.videoRoleList.count, 0)
             verify(findChild(part("documentBox"), "emptyState").visible)
             verify(findChild(part("archivingRoleGroupView"), "emptyState").visible)
         }
@@ -380,17 +380,17 @@ Item {
                 "plain text": []
             }[data.item]
             const dropArea = findChild(part("documentBox"), "dropArea")
-            const logLines = viewModel.logEntries.length
+            const logLines = TestSupport.logEntries(viewModel).length
             compare(TestSupport.dropOn(dropArea, urls, data.item === "plain text" ? "Reise.fcpxml" : ""), data.taken)
             if (data.taken) {
                 tryVerify(() => viewModel.selectedFileURL.length > 0)
                 verify(viewModel.selectedFileURL.endsWith(data.loads), viewModel.selectedFileURL)
-                verify(viewModel.videoRoles.length > 0)
+                verify(viewModel.videoRoleList.count > 0)
                 verify(!findChild(part("documentBox"), "errorLine").visible)
             } else {
                 wait(50)
                 compare(viewModel.selectedFileURL, "")
-                compare(viewModel.logEntries.length, logLines)
+                compare(TestSupport.logEntries(viewModel).length, logLines)
                 // The box that took the drop says why it refused it.
                 const box = part("documentBox")
                 compare(findChild(box, "errorLine").visible, data.reason.length > 0)
@@ -419,7 +419,7 @@ Item {
             root.Window.window.frameSwapped.connect(watch)
             verify(TestSupport.dropOn(findChild(box, "dropArea"), ["file://" + dir + "/Kaputt.fcpxml"]))
             tryVerify(() => viewModel.selectedFileURL.length > 0)
-            const entries = viewModel.logEntries
+            const entries = TestSupport.logEntries(viewModel)
             const line = entries[entries.length - 1].message
             verify(line.indexOf("Fehler beim Parsen der Rollen: ") === 0, line)
             verify(findChild(box, "loadedState").visible)
@@ -463,7 +463,7 @@ Item {
                 viewModel.startYouTubeDescription()
                 verify(viewModel.isProcessing)
             }
-            const logLines = viewModel.logEntries.length
+            const logLines = TestSupport.logEntries(viewModel).length
             TestSupport.dropOn(zone, ["file://" + files.dir + "/" + data.file])
             wait(50)
             if (data.assigned.length > 0) {
@@ -476,15 +476,15 @@ Item {
             } else if (data.logged) {
                 // The log's line, in the card that took the drop.
                 compare(Object.keys(viewModel.roleEffectMappings).length, 0)
-                compare(viewModel.logEntries.length, logLines + 1)
-                const line = viewModel.logEntries[logLines].message
+                compare(TestSupport.logEntries(viewModel).length, logLines + 1)
+                const line = TestSupport.logEntries(viewModel)[logLines].message
                 verify(line.indexOf(data.logged) === 0, line)
                 tryCompare(findChild(card, "dropText"), "text", line)
                 verify(findChild(card, "dropZone").visible)
             } else {
                 compare(Object.keys(viewModel.roleEffectMappings).length, 0)
                 if (!data.running)
-                    compare(viewModel.logEntries.length, logLines)
+                    compare(TestSupport.logEntries(viewModel).length, logLines)
                 if (data.reason)
                     tryCompare(findChild(card, "dropText"), "text", data.reason)
             }

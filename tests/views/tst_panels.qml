@@ -92,7 +92,7 @@ Item {
             compare(part("checkMark", unticked).symbol, "square")
             compare(part("checkMark", unticked).symbolColor, Theme.textSecondary)
             // The colour-grading check marks are another matter.
-            verify(viewModel.videoRoles[0].isEnabled)
+            verify(TestSupport.modelValue(viewModel.videoRoleList, 0, "isEnabled"))
 
             mouseClick(part("checkMark", unticked))
             compare(viewModel.includedRoles, ["A", "B"])
@@ -102,11 +102,11 @@ Item {
         function test_colorGradingCheckMark() {
             open(0, ["A", "B"])
             mouseClick(part("checkMark", cards("colorGradingView")[1]))
-            verify(!viewModel.videoRoles[1].isEnabled)
+            verify(!TestSupport.modelValue(viewModel.videoRoleList, 1, "isEnabled"))
             tryVerify(() => part("checkMark", cards("colorGradingView")[1]).symbol === "square")
             compare(viewModel.includedRoles, ["A", "B"])
             mouseClick(part("checkMark", cards("colorGradingView")[1]))
-            verify(viewModel.videoRoles[1].isEnabled)
+            verify(TestSupport.modelValue(viewModel.videoRoleList, 1, "isEnabled"))
             tryVerify(() => part("checkMark", cards("colorGradingView")[1]).symbol === "checkmark.square.fill")
         }
 

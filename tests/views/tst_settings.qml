@@ -70,7 +70,7 @@ Item {
             mouseClick(reveal(item))
         }
         function lastLogLine() {
-            const entries = viewModel.logEntries
+            const entries = TestSupport.logEntries(viewModel)
             return entries[entries.length - 1].symbol + " " + entries[entries.length - 1].message
         }
         function texts(item) {
@@ -129,11 +129,11 @@ Item {
 
             // Cancel stores and logs nothing; the next Edit starts from the stored text.
             typeInto(editor, "y")
-            const logCount = viewModel.logEntries.length
+            const logCount = TestSupport.logEntries(viewModel).length
             click(child("cancelButton", editor))
             verify(!editor.isExpanded)
             compare(viewModel[data.key], "Alt 🎬")
-            compare(viewModel.logEntries.length, logCount)
+            compare(TestSupport.logEntries(viewModel).length, logCount)
             compare(TestSupport.userDefault(data.key), undefined)
             click(child("editButton", editor))
             compare(child("textEditor", editor).text, "Alt 🎬")
@@ -145,7 +145,7 @@ Item {
             compare(child("collapsedText", editor).text, "Alt 🎬 neu")
             compare(TestSupport.userDefault(data.key), "Alt 🎬 neu")
             compare(TestSupport.userDefault(data.other), "Andere 🌍")
-            compare(viewModel.logEntries.length, logCount + 1)
+            compare(TestSupport.logEntries(viewModel).length, logCount + 1)
             compare(lastLogLine(), "✅ YouTube-Beschreibungen gespeichert")
         }
 
@@ -248,9 +248,9 @@ Item {
             compare(child("assignmentBox", section).visible, data.order.length > 0)
             compare(button.enabled, data.order.length > 0)
             if (data.order.length === 0) {
-                const logCount = viewModel.logEntries.length
+                const logCount = TestSupport.logEntries(viewModel).length
                 click(button)
-                compare(viewModel.logEntries.length, logCount)
+                compare(TestSupport.logEntries(viewModel).length, logCount)
                 return
             }
             TestSupport.blockMappingFile(data.blocked === true)
@@ -592,8 +592,8 @@ Item {
         }
 
         function test_copyWholeLog() {
-            while (viewModel.logEntries.length < 40)
-                viewModel.addLog(viewModel.logEntries.length % 5, "Eintrag " + viewModel.logEntries.length)
+            while (TestSupport.logEntries(viewModel).length < 40)
+                viewModel.addLog(TestSupport.logEntries(viewModel).length % 5, "Eintrag " + TestSupport.logEntries(viewModel).length)
             TestSupport.setClipboardText("")
             click(child("copyLogButton"))
             const lines = TestSupport.clipboardText().split("\n")

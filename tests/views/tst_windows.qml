@@ -22,7 +22,8 @@ Item {
             const viewModel = runWatch.target as ContentViewModel
             root.runFinished = true
             root.processingAtEnd = viewModel.isProcessing
-            root.lastLineAtEnd = viewModel.logEntries[viewModel.logEntries.length - 1].message
+            const entries = TestSupport.logEntries(viewModel)
+            root.lastLineAtEnd = entries[entries.length - 1].message
         }
     }
 
@@ -91,7 +92,7 @@ Item {
             return findChild(window.contentItem, "contentView")
         }
         function lastLine(viewModel) {
-            const entries = viewModel.logEntries
+            const entries = TestSupport.logEntries(viewModel)
             return entries[entries.length - 1].message
         }
         // An archive run that stays at its cut until it is stopped, its overlay holding
