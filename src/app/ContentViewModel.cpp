@@ -35,6 +35,14 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
           &ContentViewModel::canStartActionChanged})
         connect(this, changed, this, &ContentViewModel::updateCanStartColorGrading);
     connect(this, &ContentViewModel::videoRolesChanged, this, [this] { m_videoRoleList->setRoles(m_videoRoles); });
+    connect(this, &ContentViewModel::roleEffectMappingsChanged, this, [this] {
+        std::map<QString, QString> names;
+        for (const auto& [role, effect] : m_roleEffectMappings)
+            names.emplace(role, effect.name);
+        m_videoRoleList->setEffectNames(names);
+    });
+    connect(this, &ContentViewModel::includedRolesChanged, this,
+            [this] { m_videoRoleList->setIncludedRoles(m_includedRoles); });
     loadSettings();
     addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
     // An archive exchange that a kill cut short is completed or undone before anything else.

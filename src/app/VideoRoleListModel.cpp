@@ -1,6 +1,7 @@
 #include "app/VideoRoleListModel.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace collatix {
 
@@ -26,6 +27,36 @@ void VideoRoleListModel::setRoles(const std::vector<VideoRole>& roles) {
         emit countChanged();
 }
 
+template <typename Change>
+void VideoRoleListModel::changeRows(Change change) {
+    const auto rowData = [this](const VideoRole& role) {
+        const auto effect = m_effectNames.find(role.name);
+        return std::tuple(effect != m_effectNames.end(), effect != m_effectNames.end() ? effect->second : QString(),
+                          m_includedRoles.contains(role.name));
+    };
+    std::vector<decltype(rowData(VideoRole()))> before;
+    before.reserve(m_roles.size());
+    for (const VideoRole& role : m_roles)
+        before.push_back(rowData(role));
+    change();
+    for (size_t row = 0; row < m_roles.size(); ++row) {
+        if (rowData(m_roles[row]) == before[row])
+            continue;
+        const QModelIndex changed = index(int(row));
+        emit dataChanged(changed, changed);
+    }
+}
+
+void VideoRoleListModel::setEffectNames(const std::map<QString, QString>& effectNames) {
+    if (effectNames != m_effectNames)
+        changeRows([&] { m_effectNames = effectNames; });
+}
+
+void VideoRoleListModel::setIncludedRoles(const std::set<QString>& roleNames) {
+    if (roleNames != m_includedRoles)
+        changeRows([&] { m_includedRoles = roleNames; });
+}
+
 int VideoRoleListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
@@ -44,6 +75,14 @@ QVariant VideoRoleListModel::data(const QModelIndex& index, int role) const {
         return videoRole.clipCount;
     case isEnabledRole:
         return videoRole.isEnabled;
+    case hasEffectRole:
+        return m_effectNames.contains(videoRole.name);
+    case effectNameRole: {
+        const auto effect = m_effectNames.find(videoRole.name);
+        return effect != m_effectNames.end() ? effect->second : QString();
+    }
+    case isIncludedRole:
+        return m_includedRoles.contains(videoRole.name);
     default:
         return {};
     }
@@ -53,7 +92,10 @@ QHash<int, QByteArray> VideoRoleListModel::roleNames() const {
     return {{roleIdRole, "roleId"},
             {nameRole, "name"},
             {clipCountRole, "clipCount"},
-            {isEnabledRole, "isEnabled"}};
+            {isEnabledRole, "isEnabled"},
+            {hasEffectRole, "hasEffect"},
+            {effectNameRole, "effectName"},
+            {isIncludedRole, "isIncluded"}};
 }
 
 } // namespace collatix

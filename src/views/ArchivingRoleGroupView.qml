@@ -46,8 +46,6 @@ WorkflowPanel {
             delegate: ArchivingRoleCard {
                 width: (parent ? roleGrid.columnWidth : 0)
                 viewModel: panel.viewModel
-                // A list of texts, whose script methods the linter of Qt 6.4 does not know.
-                included: panel.viewModel.includedRoles.indexOf(name) >= 0 // qmllint disable type
             }
         }
         Row {

@@ -1,15 +1,13 @@
 import QtQuick
 
 // Help on trimming clips and its two parameters.
-HelpSheet {
+InfoPopupFrame {
     sheetWidth: 650
     sheetHeight: 550
     title: Lang.t("Clips kürzen", "Trim Clips")
 
-    HelpParagraph {
-        text: Lang.t("Diese Funktion analysiert deine FCPXML-Datei und schneidet ungenutzte Teile aus den Videodateien heraus.",
-                     "This feature analyzes your FCPXML file and trims unused portions from the video files.")
-    }
+    intro: Lang.t("Diese Funktion analysiert deine FCPXML-Datei und schneidet ungenutzte Teile aus den Videodateien heraus.",
+                  "This feature analyzes your FCPXML file and trims unused portions from the video files.")
     HelpBulletSection {
         heading: Lang.t("ARBEITSWEISE", "HOW IT WORKS")
         items: HelpTexts.trimmingBenefitsHelpBullets()

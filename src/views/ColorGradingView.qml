@@ -44,7 +44,6 @@ WorkflowPanel {
         delegate: ColorGradingRoleCard {
             width: (parent ? roleGrid.columnWidth : 0)
             viewModel: panel.viewModel
-            effect: panel.viewModel.roleEffectMappings[name]
         }
         // qmllint enable unqualified
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Collatix
 
@@ -145,16 +144,9 @@ Item {
         }
         Divider { Layout.fillWidth: true }
 
-        Flickable {
+        ScrollPage {
             id: scrollArea
-            objectName: "scrollArea"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
             contentHeight: sideLoader.height
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollAreaBar {}
             // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
             onContentHeightChanged: if (root.viewModel.isProcessing) Qt.callLater(root.revealRunProgress) // qmllint disable type
 
@@ -170,8 +162,6 @@ Item {
         }
     }
 
-    FocusScroller { flickable: scrollArea }
-
     // The overlay takes every scroll during a run: the archive's status line and its
     // progress bar are brought into sight for it.
     function revealRunProgress() {
@@ -180,12 +170,12 @@ Item {
         if (!viewModel.isProcessing || !block)
             return
         const top = block.mapToItem(scrollArea.contentItem, 0, 0).y
-        const bottom = top + block.height + 20
+        const bottom = top + block.height + Theme.sectionSpacing
         const last = Math.max(0, scrollArea.contentHeight - scrollArea.height)
         if (bottom > scrollArea.contentY + scrollArea.height)
             scrollArea.contentY = Math.min(bottom - scrollArea.height, last)
         else if (top < scrollArea.contentY)
-            scrollArea.contentY = Math.max(0, top - 20)
+            scrollArea.contentY = Math.max(0, top - Theme.sectionSpacing)
     }
     Connections {
         target: root.viewModel

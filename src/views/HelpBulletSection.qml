@@ -1,24 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 
 // A heading with a bulleted list; long items wrap, the bullet level with their first
-// line. Positioners, not layouts: a layout keeps the height a wrapping heading had at
-// the width of its first pass.
-Column {
+// line.
+HelpSection {
     id: section
-    property string heading: ""
     property var items: []
-    Layout.fillWidth: true
-    spacing: 8
-    Text {
-        objectName: "sectionHeading"
-        width: parent.width
-        text: section.heading
-        font: Theme.headlineFont
-        color: Theme.textPrimary
-        wrapMode: Text.Wrap
-    }
     Column {
         objectName: "sectionList"
         width: parent.width

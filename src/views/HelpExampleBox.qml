@@ -1,22 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 
-// A heading with an example in monospaced text on a box (positioners, as in
-// HelpBulletSection).
-Column {
+// A heading with an example in monospaced text on a box.
+HelpSection {
     id: section
-    property string heading: ""
     property string text: ""
-    Layout.fillWidth: true
-    spacing: 8
-    Text {
-        objectName: "sectionHeading"
-        width: parent.width
-        text: section.heading
-        font: Theme.headlineFont
-        color: Theme.textPrimary
-        wrapMode: Text.Wrap
-    }
     Rectangle {
         objectName: "sectionBox"
         width: parent.width

@@ -65,23 +65,16 @@ Rectangle {
         }
         Divider { Layout.fillWidth: true; visible: sheet.dividers }
 
-        Flickable {
+        ScrollPage {
             id: scrollArea
-            objectName: "scrollArea"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: blockColumn.implicitHeight + 40
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollAreaBar {}
+            contentHeight: blockColumn.implicitHeight + 2 * Theme.sectionSpacing
             ColumnLayout {
                 id: blockColumn
                 objectName: "blocks"
                 x: 20
-                y: 20
+                y: Theme.sectionSpacing
                 width: scrollArea.width - 40
-                spacing: 20
+                spacing: Theme.sectionSpacing
             }
         }
 

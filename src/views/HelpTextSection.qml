@@ -1,21 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 
-// A heading with one paragraph (positioners, as in HelpBulletSection).
-Column {
+// A heading with one paragraph.
+HelpSection {
     id: section
-    property string heading: ""
     property string text: ""
-    Layout.fillWidth: true
-    spacing: 8
-    Text {
-        objectName: "sectionHeading"
-        width: parent.width
-        text: section.heading
-        font: Theme.headlineFont
-        color: Theme.textPrimary
-        wrapMode: Text.Wrap
-    }
     Text {
         objectName: "sectionText"
         width: parent.width

@@ -2,16 +2,14 @@ import QtQuick
 import QtQuick.Layouts
 
 // Help on what the trim function leaves alone and how to work with it.
-HelpSheet {
+InfoPopupFrame {
     sheetWidth: 700
     sheetHeight: 600
     dividers: true
     title: Lang.t("Einschränkungen der Trim-Funktion", "Trim Function Limitations")
 
-    HelpParagraph {
-        text: Lang.t("Die Funktion arbeitet mit Re-Encoding und hat strukturelle Eigenschaften, die du kennen solltest:",
-                     "The function works with re-encoding and has structural properties you should know:")
-    }
+    intro: Lang.t("Die Funktion arbeitet mit Re-Encoding und hat strukturelle Eigenschaften, die du kennen solltest:",
+                  "The function works with re-encoding and has structural properties you should know:")
     Divider { Layout.fillWidth: true }
     HelpTextSection {
         heading: Lang.t("FRAME-DRIFT", "FRAME DRIFT")

@@ -1,15 +1,13 @@
 import QtQuick
 
 // Help on colour grading by video role.
-HelpSheet {
+InfoPopupFrame {
     sheetWidth: 600
     sheetHeight: 500
     title: Lang.t("Effekte pro Video-Rolle", "Effects per Video Role")
 
-    HelpParagraph {
-        text: Lang.t("Weise Final Cut Pro Effekte basierend auf Video-Rollen zu – ohne jeden Clip einzeln bearbeiten zu müssen.",
-                     "Assign Final Cut Pro effects based on video roles – without having to edit each clip individually.")
-    }
+    intro: Lang.t("Weise Final Cut Pro Effekte basierend auf Video-Rollen zu – ohne jeden Clip einzeln bearbeiten zu müssen.",
+                  "Assign Final Cut Pro effects based on video roles – without having to edit each clip individually.")
     HelpBulletSection {
         heading: Lang.t("FUNKTION", "HOW IT WORKS")
         items: HelpTexts.colorGradingRoleHelpBullets()

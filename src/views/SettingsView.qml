@@ -1,6 +1,5 @@
 import QtQuick
 import Collatix
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The settings sheet: the two descriptions, the saved assignments, the installers,
@@ -39,7 +38,7 @@ Rectangle {
         const section = find(sections, initialSection)
         if (!section)
             return
-        const top = section.mapToItem(scrollArea.contentItem, 0, 0).y - 20
+        const top = section.mapToItem(scrollArea.contentItem, 0, 0).y - Theme.sectionSpacing
         scrollArea.contentY = Math.max(0, Math.min(top, scrollArea.contentHeight - scrollArea.height))
     }
     function find(item, name) {
@@ -55,27 +54,20 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Flickable {
+        ScrollPage {
             id: scrollArea
-            objectName: "scrollArea"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: sections.implicitHeight + 40
-            boundsBehavior: Flickable.StopAtBounds
+            contentHeight: sections.implicitHeight + 2 * Theme.sectionSpacing
             // The linter of Qt 6.4 takes Qt.callLater for a property that may not be a method.
             onContentHeightChanged: Qt.callLater(sheet.revealInitialSection) // qmllint disable type
             onHeightChanged: Qt.callLater(sheet.revealInitialSection) // qmllint disable type
             onMovementStarted: sheet.revealPending = false
-            ScrollBar.vertical: ScrollAreaBar {}
 
             Column {
                 id: sections
-                x: 40
-                y: 20
-                width: scrollArea.width - 80
-                spacing: 20
+                x: Theme.sideMargin
+                y: Theme.sectionSpacing
+                width: scrollArea.width - 2 * Theme.sideMargin
+                spacing: Theme.sectionSpacing
 
                 DescriptionEditor {
                     id: firstEditor
@@ -136,8 +128,8 @@ Rectangle {
             color: Theme.backgroundPrimary
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 40
-                anchors.rightMargin: 40
+                anchors.leftMargin: Theme.sideMargin
+                anchors.rightMargin: Theme.sideMargin
                 anchors.topMargin: 12
                 anchors.bottomMargin: 12
                 Item { Layout.fillWidth: true }
@@ -152,7 +144,6 @@ Rectangle {
         }
     }
 
-    FocusScroller { flickable: scrollArea }
     ThemedAlert { id: alert; objectName: "settingsAlert" }
     InstallFlow {
         id: installFlow

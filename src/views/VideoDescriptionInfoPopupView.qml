@@ -1,15 +1,13 @@
 import QtQuick
 
 // Help on the YouTube description workflow.
-HelpSheet {
+InfoPopupFrame {
     sheetWidth: 700
     sheetHeight: 650
     title: Lang.t("YouTube-Videobeschreibung", "YouTube Video Description")
 
-    HelpParagraph {
-        text: Lang.t("Generiert eine formatierte Textdatei mit Kapitelmarkern und/oder zweisprachiger Videobeschreibung.",
-                     "Generates a formatted text file with chapter markers and/or bilingual video description.")
-    }
+    intro: Lang.t("Generiert eine formatierte Textdatei mit Kapitelmarkern und/oder zweisprachiger Videobeschreibung.",
+                  "Generates a formatted text file with chapter markers and/or bilingual video description.")
     HelpBulletSection {
         heading: Lang.t("FUNKTION KAPITELMARKER", "CHAPTER MARKERS FUNCTION")
         items: HelpTexts.chapterMarkerHelpBullets()

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "app/VideoRoleListModel.h"
+#include "export/EffectReference.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -14,6 +15,9 @@ using namespace collatix::test;
 
 namespace {
 
+using EffectNames = std::map<QString, QString>;
+using RoleNames = std::set<QString>;
+
 VideoRole role(const QUuid& id, const QString& name, qint64 clips, bool enabled = true) {
     VideoRole videoRole;
     videoRole.id = id;
@@ -23,10 +27,21 @@ VideoRole role(const QUuid& id, const QString& name, qint64 clips, bool enabled 
     return videoRole;
 }
 
+// The row of each dataChanged signal, -1 for one over more than a row.
+QList<int> rowsOf(const QSignalSpy& changed) {
+    QList<int> rows;
+    for (const QList<QVariant>& arguments : changed) {
+        const auto first = arguments[0].value<QModelIndex>();
+        rows << (arguments[1].value<QModelIndex>() == first ? first.row() : -1);
+    }
+    return rows;
+}
+
 } // namespace
 
-// The role grids' list model: typed rows, a changed role as one changed row, other
-// roles as a reset, and the model's contract checked by Qt's model tester.
+// The role grids' list model: typed rows, a changed role, effect or inclusion as one
+// changed row, other roles as a reset, and the model's contract checked by Qt's model
+// tester.
 class VideoRoleListModelTest : public QObject {
     Q_OBJECT
     const QUuid a = QUuid::createUuid();
@@ -68,13 +83,7 @@ private slots:
         QSignalSpy count(&model, &VideoRoleListModel::countChanged);
         model.setRoles(next);
         QCOMPARE(reset.count(), resets);
-        QList<int> rows;
-        for (const QList<QVariant>& arguments : changed) {
-            const auto first = arguments[0].value<QModelIndex>();
-            QCOMPARE(arguments[1].value<QModelIndex>(), first);
-            rows << first.row();
-        }
-        QCOMPARE(rows, changedRows);
+        QCOMPARE(rowsOf(changed), changedRows);
         QCOMPARE(count.count(), next.size() == 2 ? 0 : 1);
         QCOMPARE(model.count(), int(next.size()));
         QCOMPARE(model.rowCount(), int(next.size()));
@@ -88,7 +97,72 @@ private slots:
         }
     }
 
-    // The view model's list follows loading, a toggled check mark (one row) and clearing.
+    // Effects and inclusion are kept by role name: a row changes where its own effect
+    // or inclusion does, and a role shown anew takes what is kept for its name.
+    void rowsFollowEffectsAndInclusion_data() {
+        using Names = EffectNames;
+        using Included = RoleNames;
+        QTest::addColumn<Names>("effects");
+        QTest::addColumn<Included>("included");
+        QTest::addColumn<QList<int>>("changedRows");
+        QTest::addColumn<QStringList>("shownEffects"); // "" for none, a row each
+        QTest::addColumn<QList<bool>>("shownIncluded");
+        const Names warm{{"Interview", "Warm"}};
+        const Included interview{"Interview"};
+        QTest::newRow("the same") << warm << interview << QList<int>{} << QStringList{"Warm", ""}
+                                  << QList<bool>{true, false};
+        QTest::newRow("an effect on the other role")
+            << Names{{"Interview", "Warm"}, {"B-Roll", "Kalt"}} << interview << QList<int>{1}
+            << QStringList{"Warm", "Kalt"} << QList<bool>{true, false};
+        QTest::newRow("an effect replaced") << Names{{"Interview", "Kühl"}} << interview << QList<int>{0}
+                                            << QStringList{"Kühl", ""} << QList<bool>{true, false};
+        QTest::newRow("an effect removed") << Names{} << interview << QList<int>{0} << QStringList{"", ""}
+                                           << QList<bool>{true, false};
+        QTest::newRow("an effect of a role not shown")
+            << Names{{"Interview", "Warm"}, {"Drohne", "Kalt"}} << interview << QList<int>{}
+            << QStringList{"Warm", ""} << QList<bool>{true, false};
+        QTest::newRow("one more included") << warm << Included{"Interview", "B-Roll"} << QList<int>{1}
+                                           << QStringList{"Warm", ""} << QList<bool>{true, true};
+        QTest::newRow("none included") << warm << Included{} << QList<int>{0} << QStringList{"Warm", ""}
+                                       << QList<bool>{false, false};
+        QTest::newRow("both, a row each") << Names{} << Included{"Interview", "B-Roll"} << QList<int>{0, 1}
+                                          << QStringList{"", ""} << QList<bool>{true, true};
+    }
+    void rowsFollowEffectsAndInclusion() {
+        QFETCH(EffectNames, effects);
+        QFETCH(RoleNames, included);
+        QFETCH(QList<int>, changedRows);
+        QFETCH(QStringList, shownEffects);
+        QFETCH(QList<bool>, shownIncluded);
+        VideoRoleListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRoles({role(a, "Interview", 3), role(b, "B-Roll", 2)});
+        model.setEffectNames({{"Interview", "Warm"}});
+        model.setIncludedRoles({"Interview"});
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setEffectNames(effects);
+        model.setIncludedRoles(included);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(rowsOf(changed), changedRows);
+        const auto check = [&] {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex index = model.index(row);
+                const QString& effect = shownEffects[row];
+                QCOMPARE(model.data(index, VideoRoleListModel::hasEffectRole).toBool(), !effect.isEmpty());
+                QCOMPARE(model.data(index, VideoRoleListModel::effectNameRole).toString(), effect);
+                QCOMPARE(model.data(index, VideoRoleListModel::isIncludedRole).toBool(), shownIncluded[row]);
+            }
+        };
+        check();
+        // Another document with the same role names shows the same effects and ticks.
+        model.setRoles({role(c, "Interview", 1), role(QUuid::createUuid(), "B-Roll", 5)});
+        QCOMPARE(reset.count(), 1);
+        check();
+    }
+
+    // The view model's list follows loading, a toggled check mark, an assigned or
+    // removed effect and a changed inclusion (one row each) and clearing.
     void viewModelKeepsItsListModel() {
         QTemporaryDir dir;
         const QString path = dir.filePath("Reise.fcpxml");
@@ -112,6 +186,24 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
         QVERIFY(!list->data(list->index(1), VideoRoleListModel::isEnabledRole).toBool());
+
+        EffectReference effect;
+        effect.name = "Warm";
+        effect.uid = "warm-uid";
+        viewModel.setRoleEffectMappings({{second, effect}});
+        QCOMPARE(rowsOf(changed), (QList<int>{1, 1}));
+        QVERIFY(list->data(list->index(1), VideoRoleListModel::hasEffectRole).toBool());
+        QCOMPARE(list->data(list->index(1), VideoRoleListModel::effectNameRole).toString(), QString("Warm"));
+        viewModel.removeEffect(second);
+        QCOMPARE(rowsOf(changed), (QList<int>{1, 1, 1}));
+        QVERIFY(!list->data(list->index(1), VideoRoleListModel::hasEffectRole).toBool());
+
+        const bool included = viewModel.includedRoles().contains(second);
+        QCOMPARE(list->data(list->index(1), VideoRoleListModel::isIncludedRole).toBool(), included);
+        viewModel.toggleRoleIncluded(second);
+        QCOMPARE(rowsOf(changed), (QList<int>{1, 1, 1, 1}));
+        QCOMPARE(list->data(list->index(1), VideoRoleListModel::isIncludedRole).toBool(), !included);
+        QCOMPARE(reset.count(), 0);
 
         viewModel.clearSelectedFile();
         QCOMPARE(list->count(), 0);
