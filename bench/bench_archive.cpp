@@ -13,6 +13,8 @@
 #include "BenchTasks.h"
 
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/TimeRewriter.h"
+#include "archive/UsedRangeAnalysis.h"
 #include "model/FCPXMLIO.h"
 #include "model/LogEntry.h"
 #include "model/MediaPath.h"
@@ -153,7 +155,7 @@ Material& material(int clips) {
 struct Prepared {
     XmlDocumentRef document;
     ArchiveExportContext context;
-    Task::UsedIntervals used;
+    UsedRangeAnalysis::UsedIntervals used;
     Task::PlanTable plans;
 };
 
@@ -167,26 +169,26 @@ Prepared prepare(const Material& m, Stage stage) {
     p.context = m.context(p.document);
     if (stage == Stage::analysis || stage == Stage::save)
         return p;
-    p.used = Task::collectUsedIntervals(*p.document, p.context);
+    p.used = UsedRangeAnalysis(*p.document, p.context).collectUsedIntervals();
     if (stage == Stage::plan)
         return p;
-    p.plans = Task::buildTrimPlans(p.used, Task::effectiveBuffer(p.context), p.context);
+    p.plans = TrimPlanner(p.context).buildTrimPlans(p.used, TrimPlanner(p.context).effectiveBuffer());
     return p;
 }
 
 // Every planned asset counts as cut, its file exactly as long as planned.
 void rewrite(const Prepared& p) {
-    Task::CutFiles cutFiles;
+    TimeRewriter::CutFiles cutFiles;
     for (const auto& [id, plan] : p.plans)
         cutFiles[id] = id + QStringLiteral("_trimmed.mov");
-    const Task::DurationProbe planned = [&](const QString& url) {
+    const TimeRewriter::DurationProbe planned = [&](const QString& url) {
         const Task::TrimPlan& plan = p.plans.at(url.chopped(QStringLiteral("_trimmed.mov").size()));
         Rational sum;
         for (const auto& [start, end] : plan.segments)
             sum = sum + (end - start);
         return sum;
     };
-    bench::finish(Task::updateTimeAttributes(p.plans, cutFiles, {}, p.context, planned));
+    bench::finish(TimeRewriter(p.context).updateTimeAttributes(p.plans, cutFiles, {}, planned));
 }
 
 void run(const Material& m, Stage stage, Prepared& p) {
@@ -195,10 +197,11 @@ void run(const Material& m, Stage stage, Prepared& p) {
         benchmark::DoNotOptimize(FCPXMLIO::load(m.document));
         break;
     case Stage::analysis:
-        benchmark::DoNotOptimize(Task::collectUsedIntervals(*p.document, p.context));
+        benchmark::DoNotOptimize(UsedRangeAnalysis(*p.document, p.context).collectUsedIntervals());
         break;
     case Stage::plan:
-        benchmark::DoNotOptimize(Task::buildTrimPlans(p.used, Task::effectiveBuffer(p.context), p.context));
+        benchmark::DoNotOptimize(
+            TrimPlanner(p.context).buildTrimPlans(p.used, TrimPlanner(p.context).effectiveBuffer()));
         break;
     case Stage::rewrite:
         rewrite(p);
@@ -210,8 +213,9 @@ void run(const Material& m, Stage stage, Prepared& p) {
         Prepared road;
         road.document = FCPXMLIO::load(m.document);
         road.context = m.context(road.document);
-        road.used = Task::collectUsedIntervals(*road.document, road.context);
-        road.plans = Task::buildTrimPlans(road.used, Task::effectiveBuffer(road.context), road.context);
+        road.used = UsedRangeAnalysis(*road.document, road.context).collectUsedIntervals();
+        road.plans =
+            TrimPlanner(road.context).buildTrimPlans(road.used, TrimPlanner(road.context).effectiveBuffer());
         rewrite(road);
         FCPXMLIO::save(*road.document, m.output);
         break;

@@ -1,6 +1,6 @@
 // The archive bundle's name from a long project name: the work must grow linearly
 // with the name (a pasted text as a project name must not freeze the window).
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,6 +11,7 @@
 #include "BenchTasks.h"
 
 #include "archive/ArchiveBundleWriteTask.h"
+#include "archive/AssetCutter.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/LogEntry.h"
 #include "model/MediaPath.h"
@@ -130,12 +131,12 @@ std::string byHandCommand(const Material& m, const QString& folder) {
         const QString target = QStringLiteral("seg_%1.mov").arg(i);
         command += " && " + quoted(m.ffmpeg);
         for (const QString& argument :
-             Task::streamCopyCutArguments(m.source, segments[i], target, QStringLiteral("pcm_s16le")))
+             AssetCutter::streamCopyCutArguments(m.source, segments[i], target, QStringLiteral("pcm_s16le")))
             command += ' ' + quoted(argument);
         list += QStringLiteral("file '%1'\ninpoint 0\n").arg(target);
     }
     command += " && printf %s " + quoted(list) + " > concat_list.txt && " + quoted(m.ffmpeg);
-    for (const QString& argument : Task::concatArguments(QStringLiteral("joined.mov")))
+    for (const QString& argument : AssetCutter::concatArguments(QStringLiteral("joined.mov")))
         command += ' ' + quoted(argument);
     return command;
 }

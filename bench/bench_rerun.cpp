@@ -16,6 +16,7 @@
 #include "model/LogEntry.h"
 #include "model/MediaPath.h"
 #include "platform/ApplicationPaths.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,20 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE_DIR=<src folder> -P CheckLayers.cmake
-# The layers point one way: platform uses none of the others, model only platform.
+# The layers point one way: platform < model < export < archive < app < views. A file
+# may include headers of its own layer and of the layers below it.
 # Fails when a file includes a header of a layer above its own.
+set(layers platform model export archive app views)
 set(problems "")
-foreach(layer IN ITEMS platform model)
-    if(layer STREQUAL "platform")
-        set(above "model|export|archive|app|views")
-    else()
-        set(above "export|archive|app|views")
+list(LENGTH layers count)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+    list(GET layers ${index} layer)
+    math(EXPR next "${index} + 1")
+    if(next GREATER last)
+        continue()
     endif()
+    list(SUBLIST layers ${next} -1 higher)
+    list(JOIN higher "|" above)
     file(GLOB files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
     foreach(file IN LISTS files)
         file(STRINGS ${file} includes REGEX "^#include \"(${above})/")

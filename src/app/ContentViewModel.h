@@ -2,7 +2,7 @@
 
 #include "app/LogTailModel.h"
 #include "app/VideoRoleListModel.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "export/EffectReference.h"
 #include "export/ExportActionType.h"
 #include "export/RoleCensus.h"

@@ -1,7 +1,7 @@
 #include "archive/ArchiveBundleGuard.h"
 
 #include "archive/BundleExchange.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
@@ -36,6 +36,23 @@ bool isRealFolderOrNothing(const QString& path, bool* exists) {
     return S_ISDIR(info.st_mode);
 }
 
+// What tells projects apart: the first project's uid, else its name without the
+// archive's suffix " (<timestamp>_archiv)". None for a document without a project.
+std::optional<QString> projectKey(const pugi::xml_document& document) {
+    pugi::xml_node project;
+    try {
+        project = document.select_node("//project").node();
+    } catch (const pugi::xpath_exception&) {
+        return std::nullopt;
+    }
+    if (!project)
+        return std::nullopt;
+    if (const pugi::xml_attribute uid = project.attribute("uid"); uid && *uid.value())
+        return QStringLiteral("uid:") + QString::fromUtf8(uid.value());
+    static const QRegularExpression suffix(QStringLiteral(" \\(\\d{8}_\\d{4}_archiv\\)$"));
+    return QStringLiteral("name:") + QString::fromUtf8(project.attribute("name").value()).remove(suffix);
+}
+
 // The project key of the archive standing at bundle; an empty text for a folder that
 // holds no file at all (nothing anyone would lose), none for one that is no archive.
 std::optional<QString> standingProjectKey(const QString& bundle) {
@@ -47,7 +64,7 @@ std::optional<QString> standingProjectKey(const QString& bundle) {
     if (QFileInfo(info).isFile() && !QFileInfo(info).isSymLink()) {
         try {
             if (const XmlDocumentRef document = FCPXMLIO::load(info))
-                return ArchiveBundleGuard::projectKey(*document);
+                return projectKey(*document);
         } catch (const Error&) {
         }
         return std::nullopt;
@@ -147,21 +164,6 @@ QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFold
                          removed.join(QStringLiteral(", "));
     }
     return lines;
-}
-
-std::optional<QString> ArchiveBundleGuard::projectKey(const pugi::xml_document& document) {
-    pugi::xml_node project;
-    try {
-        project = document.select_node("//project").node();
-    } catch (const pugi::xpath_exception&) {
-        return std::nullopt;
-    }
-    if (!project)
-        return std::nullopt;
-    if (const pugi::xml_attribute uid = project.attribute("uid"); uid && *uid.value())
-        return QStringLiteral("uid:") + QString::fromUtf8(uid.value());
-    static const QRegularExpression suffix(QStringLiteral(" \\(\\d{8}_\\d{4}_archiv\\)$"));
-    return QStringLiteral("name:") + QString::fromUtf8(project.attribute("name").value()).remove(suffix);
 }
 
 std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundle) {

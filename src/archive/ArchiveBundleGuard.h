@@ -8,10 +8,6 @@
 
 #include <sys/types.h>
 
-namespace pugi {
-class xml_document;
-}
-
 namespace collatix {
 
 struct ArchiveExportContext;
@@ -36,7 +32,7 @@ struct ArchiveBundleGuard {
     static QStringList removeLeftovers(const QString& bundle);
 
     // Picks the bundle the run writes, fixes it in the context and locks it: the
-    // Part's name, unless another project's archive stands there; then the first name
+    // archive's own name, unless another project's archive stands there; then the first name
     // "<name>_<n>.fcpxmld" (n = 2, 3, ...) that is free or holds this project's archive.
     // Completes or undoes an interrupted exchange at each name first. Throws Error.
     static void chooseBundle(ArchiveExportContext& context);
@@ -45,9 +41,6 @@ struct ArchiveBundleGuard {
     // its bundle's lock (a bundle a running program holds is left alone). The lines
     // that say so.
     static QStringList recoverInterruptedRuns(const QString& outputFolder);
-    // What tells projects apart: the first project's uid, else its name without the
-    // archive's suffix " (<timestamp>_archiv)". None for a document without a project.
-    static std::optional<QString> projectKey(const pugi::xml_document& document);
     // The assets of the archive standing at bundle whose media are in its Media folder.
     static std::set<QString> standingArchiveAssets(const QString& bundle);
 

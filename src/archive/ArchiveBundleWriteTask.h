@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/ArchiveExportTask.h"
-#include "export/BundledAssetRegistry.h"
+#include "archive/ArchiveExportTask.h"
+#include "archive/BundledAssetRegistry.h"
 
 #include <QString>
 

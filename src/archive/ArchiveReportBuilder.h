@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "model/ArchiveReport.h"
 
 #include <QString>

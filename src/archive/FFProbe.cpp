@@ -1,5 +1,7 @@
 #include "archive/FFProbe.h"
 
+#include "archive/FFProbeCommand.h"
+
 #include "platform/ApplicationPaths.h"
 #include "platform/ProcessRunner.h"
 
@@ -138,34 +140,6 @@ std::optional<std::pair<std::int64_t, std::int64_t>> FFProbe::parseTimeBase(cons
     return std::pair{*numerator, *denominator};
 }
 
-// clang-format off
-QStringList FFProbe::streamInfoArguments(const QString& path) {
-    return {"-v", "error",
-            "-select_streams", "v:0",
-            "-show_entries", "stream=codec_name,codec_tag_string,start_pts:stream_tags=encoder",
-            "-of", "json",
-            path};
-}
-
-QStringList FFProbe::durationArguments(const QString& path) {
-    return {"-v", "error",
-            "-select_streams", "v:0",
-            "-show_entries", "stream=time_base,duration_ts:format=duration",
-            "-of", "json",
-            path};
-}
-
-QStringList FFProbe::firstVideoTimeArguments(const QString& path) {
-    // Only the first video packet is read, so the probe costs the same for any length.
-    return {"-v", "error",
-            "-select_streams", "v:0",
-            "-read_intervals", "%+#1",
-            "-show_entries", "stream=time_base:packet=pts,dts",
-            "-of", "json",
-            path};
-}
-// clang-format on
-
 namespace {
 
 FFProbe::ProbeResult streamInfoOf(const QJsonObject& stream) {
@@ -231,21 +205,15 @@ std::optional<Rational> FFProbe::parseFirstVideoTime(const QByteArray& json) {
 }
 
 QCoro::Task<FFProbe::ProbeResult> FFProbe::probeStreamInfo(const QString& url) {
-    co_return parseStreamInfo(co_await runProbe(streamInfoArguments(url)));
+    co_return parseStreamInfo(co_await runProbe(FFProbeCommand::streamInfo(url)));
 }
 
 QCoro::Task<Rational> FFProbe::probeDuration(const QString& url) {
-    co_return parseDuration(co_await runProbe(durationArguments(url)));
+    co_return parseDuration(co_await runProbe(FFProbeCommand::duration(url)));
 }
 
 QCoro::Task<std::optional<Rational>> FFProbe::probeFirstVideoTime(const QString& url) {
-    co_return parseFirstVideoTime(co_await runProbe(firstVideoTimeArguments(url)));
-}
-
-QStringList FFProbe::audioCodecArguments(const QString& path) {
-    return {QStringLiteral("-v"),  QStringLiteral("error"),         QStringLiteral("-select_streams"),
-            QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
-            QStringLiteral("-of"), QStringLiteral("json"),          path};
+    co_return parseFirstVideoTime(co_await runProbe(FFProbeCommand::firstVideoTime(url)));
 }
 
 std::optional<QString> FFProbe::parseAudioCodec(const QByteArray& json) {
@@ -256,29 +224,12 @@ std::optional<QString> FFProbe::parseAudioCodec(const QByteArray& json) {
 }
 
 QCoro::Task<std::optional<QString>> FFProbe::probeAudioCodec(const QString& url) {
-    co_return parseAudioCodec(co_await runProbe(audioCodecArguments(url)));
+    co_return parseAudioCodec(co_await runProbe(FFProbeCommand::audioCodec(url)));
 }
 
-// clang-format off
-QStringList FFProbe::sourceStreamsArguments(const QString& path) {
-    return {"-v", "error",
-            "-show_entries", "stream=codec_type,codec_name,codec_tag_string,start_pts:stream_tags=encoder",
-            "-of", "json",
-            path};
-}
+namespace {
 
-QStringList FFProbe::cutFileArguments(const QString& path) {
-    // Only the first video packet is read; the stream's length comes from its header.
-    return {"-v", "error",
-            "-select_streams", "v:0",
-            "-read_intervals", "%+#1",
-            "-show_entries", "stream=time_base,duration_ts:packet=pts,dts",
-            "-of", "json",
-            path};
-}
-// clang-format on
-
-FFProbe::SourceStreams FFProbe::parseSourceStreams(const QByteArray& json) {
+FFProbe::SourceStreams parseSourceStreams(const QByteArray& json) {
     const QJsonValue streams = topLevel(json).value(QLatin1String("streams"));
     // The first stream of each type is what -select_streams v:0 and a:0 would give.
     std::optional<QJsonObject> video;
@@ -293,31 +244,33 @@ FFProbe::SourceStreams FFProbe::parseSourceStreams(const QByteArray& json) {
                 audio = stream;
         }
     if (!video)
-        throw ProbeError(kNoStream);
-    SourceStreams result;
+        throw FFProbe::ProbeError(kNoStream);
+    FFProbe::SourceStreams result;
     result.video = streamInfoOf(*video);
     if (audio)
         result.audioCodec = audioCodecOf(*audio);
     return result;
 }
 
-FFProbe::CutFileFacts FFProbe::parseCutFile(const QByteArray& json) {
-    CutFileFacts facts;
-    facts.firstVideoTime = parseFirstVideoTime(json);
+FFProbe::CutFileFacts parseCutFile(const QByteArray& json) {
+    FFProbe::CutFileFacts facts;
+    facts.firstVideoTime = FFProbe::parseFirstVideoTime(json);
     try {
-        facts.duration = parseDuration(json);
-    } catch (const ProbeError&) {
+        facts.duration = FFProbe::parseDuration(json);
+    } catch (const FFProbe::ProbeError&) {
         // Left open: whoever needs the length asks ffprobe again and meets the failure.
     }
     return facts;
 }
 
+} // namespace
+
 QCoro::Task<FFProbe::SourceStreams> FFProbe::probeSourceStreams(const QString& url) {
-    co_return parseSourceStreams(co_await runProbe(sourceStreamsArguments(url)));
+    co_return parseSourceStreams(co_await runProbe(FFProbeCommand::sourceStreams(url)));
 }
 
 QCoro::Task<FFProbe::CutFileFacts> FFProbe::probeCutFile(const QString& url) {
-    co_return parseCutFile(co_await runProbe(cutFileArguments(url)));
+    co_return parseCutFile(co_await runProbe(FFProbeCommand::cutFile(url)));
 }
 
 } // namespace collatix

@@ -13,8 +13,9 @@
 namespace collatix {
 
 // The questions the trim engine asks ffprobe about a media file. Each probe runs
-// ffprobe once (a coroutine that awaits it) and reads its JSON answer; the combined probes answer two questions from
-// one run, since starting ffprobe costs most of a probe.
+// ffprobe once (a coroutine that awaits it, with the command line of FFProbeCommand) and
+// reads its JSON answer; the combined probes answer two questions from one run, since
+// starting ffprobe costs most of a probe.
 struct FFProbe {
     struct ProbeResult {
         QString codecName;      // "unknown" when missing
@@ -62,20 +63,11 @@ struct FFProbe {
     // "1/30000" -> (1, 30000); empty pieces between slashes are dropped.
     static std::optional<std::pair<std::int64_t, std::int64_t>> parseTimeBase(const QString& text);
 
-    static QStringList streamInfoArguments(const QString& path);
-    static QStringList durationArguments(const QString& path);
-    static QStringList firstVideoTimeArguments(const QString& path);
-    static QStringList audioCodecArguments(const QString& path);
-    static QStringList sourceStreamsArguments(const QString& path);
-    static QStringList cutFileArguments(const QString& path);
-
     // The readers of the JSON answers, apart from running ffprobe.
     static ProbeResult parseStreamInfo(const QByteArray& json);
     static Rational parseDuration(const QByteArray& json);
     static std::optional<Rational> parseFirstVideoTime(const QByteArray& json);
     static std::optional<QString> parseAudioCodec(const QByteArray& json);
-    static SourceStreams parseSourceStreams(const QByteArray& json);
-    static CutFileFacts parseCutFile(const QByteArray& json);
 };
 
 } // namespace collatix

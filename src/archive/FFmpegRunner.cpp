@@ -2,7 +2,7 @@
 
 #include "platform/PlatformError.h"
 
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "platform/Error.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/ProcessRunner.h"

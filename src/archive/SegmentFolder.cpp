@@ -1,6 +1,6 @@
 #include "archive/SegmentFolder.h"
 
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/AssetCutter.h"
 #include "platform/PlatformError.h"
 
 #include <QDateTime>
@@ -29,7 +29,7 @@ constexpr qint64 kUnlockedAge = 24 * 60 * 60;
 } // namespace
 
 SegmentFolder::SegmentFolder(const QString& assetID) {
-    const QString name = kPrefix + ClipTrimmingExportTask::folderSafeAssetID(assetID) + u'-' +
+    const QString name = kPrefix + AssetCutter::folderSafeAssetID(assetID) + u'-' +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     m_path = QDir(QDir::tempPath()).filePath(name);
     // The lock first: there is never a moment in which the folder stands unowned.

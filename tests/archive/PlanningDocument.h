@@ -2,7 +2,7 @@
 
 #include "RecordingLog.h"
 #include "TestMedia.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
 

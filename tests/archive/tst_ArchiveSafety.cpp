@@ -1,18 +1,19 @@
-#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "RecordingLog.h"
 #include "SyncRecorder.h"
 #include "TaskWait.h"
+#include "TestFiles.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediaCopier.h"
 #include "archive/MediaNameAllocator.h"
+#include "model/MediaPath.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
-#include "model/MediaPath.h"
 #include "platform/Language.h"
 
 #include <QCoreApplication>
@@ -501,14 +502,15 @@ private slots:
         project.load(asset("w", MediaPath::src(project.source("Ton.wav")), "9s", "hasAudio=\"1\""));
         QVERIFY(writeFile(project.media("Ton.wav"), "RIFF an other"));
         MediaNameAllocator names;
-        Task::createProjectFolder(project.context);
+        MediaCopier(project.context, names).createProjectFolder();
 
-        QCOMPARE(waitForTask(Task::copyBypassAssets(project.context, {}, names)), std::int64_t(0));
+        QCOMPARE(waitForTask(MediaCopier(project.context, names).copyBypassAssets({})), std::int64_t(0));
         project.context.bundledAssets->placePending(project.build());
 
         QVERIFY(!project.log.contains("  ⊙ SKIP (existiert): Ton.wav"));
         QVERIFY(project.log.contains("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: Ton.wav"));
-        QCOMPARE(readFile(QDir(Task::mediaFolder(project.context)).filePath("Ton.wav")), QByteArray("RIFF the tone"));
+        QCOMPARE(readFile(QDir(MediaCopier::mediaFolder(project.context)).filePath("Ton.wav")),
+                 QByteArray("RIFF the tone"));
     }
 
     // What an interrupted run left under temporary names goes, with one line.
@@ -549,8 +551,9 @@ private slots:
         QVERIFY2(synced.filter("/fcp-collatix-").isEmpty() && synced.filter("concat_list.txt").isEmpty(),
                  qPrintable(synced.join(", ")));
         // Synced in the new archive, before it takes the bundle's name.
-        QVERIFY2(synced.contains(QDir(Task::mediaFolder(project.context)).filePath("Clip_trimmed.mov")),
-                 qPrintable(synced.join(", ")));
+        QVERIFY2(
+            synced.contains(QDir(MediaCopier::mediaFolder(project.context)).filePath("Clip_trimmed.mov")),
+            qPrintable(synced.join(", ")));
         QVERIFY(!project.log.messages().filter("    Concat (2 Segmente): ").isEmpty());
         // Info.fcpxml is synced under its temporary name, before it takes its own.
         QVERIFY2(!synced.filter("/.Info.fcpxml.collatix-tmp-").isEmpty(), qPrintable(synced.join(", ")));
@@ -567,7 +570,7 @@ private slots:
         QVERIFY(QDir().mkpath(project.path("out")));
 
         // The run fills the Media folder of the archive it builds beside the standing one.
-        const QString building = Task::mediaFolder(project.context);
+        const QString building = MediaCopier::mediaFolder(project.context);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kChildEnv, project.context.sourceURL + '\n' + project.context.outputDirectory + '\n' +

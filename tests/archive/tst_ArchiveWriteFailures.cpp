@@ -1,16 +1,17 @@
-#include "TestFiles.h"
-#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "FileSizeLimit.h"
 #include "RecordingLog.h"
+#include "TaskWait.h"
+#include "TestFiles.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediaCopier.h"
 #include "archive/MediaNameAllocator.h"
-#include "platform/Error.h"
 #include "model/MediaPath.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,14 +81,14 @@ private slots:
                              "kind=\"original-media\" src=\"" +
                              src + "\"/></asset></resources></fcpxml>")
                                 .toUtf8());
-        ClipTrimmingExportTask::createProjectFolder(context);
-        const QString media = ClipTrimmingExportTask::mediaFolder(context);
         MediaNameAllocator names;
+        MediaCopier(context, names).createProjectFolder();
+        const QString media = MediaCopier::mediaFolder(context);
         std::int64_t failed = 0;
         {
             const FileSizeLimit full{4096};
             QVERIFY(full.active());
-            failed = waitForTask(ClipTrimmingExportTask::copyBypassAssets(context, {}, names));
+            failed = waitForTask(MediaCopier(context, names).copyBypassAssets({}));
         }
         QCOMPARE(failed, std::int64_t(1));
         QVERIFY(log.contains("  ✗ FEHLER: C0001.MP4"));
@@ -104,7 +105,7 @@ private slots:
                  src);
 
         // Without the limit the copy is registered with the size it was placed with.
-        QCOMPARE(waitForTask(ClipTrimmingExportTask::copyBypassAssets(context, {}, names)), std::int64_t(0));
+        QCOMPARE(waitForTask(MediaCopier(context, names).copyBypassAssets({})), std::int64_t(0));
         QCOMPARE(context.bundledAssets->assets().at("r1").size, std::int64_t(64 * 1024));
     }
 

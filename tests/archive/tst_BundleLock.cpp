@@ -5,7 +5,7 @@
 #include "TestFiles.h"
 
 #include "archive/ArchiveBundleGuard.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "platform/Error.h"
 
 #include <QDir>

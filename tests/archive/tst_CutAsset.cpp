@@ -1,11 +1,13 @@
-#include "TaskWait.h"
 #include "RecordingLog.h"
+#include "TaskWait.h"
 #include "TestMedia.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
+#include "archive/AssetCutter.h"
 #include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
 #include "archive/FFmpegRunner.h"
+#include "archive/MediaCopier.h"
 #include "archive/MediaNameAllocator.h"
 #include "model/MediaPath.h"
 #include "model/Text.h"
@@ -66,10 +68,10 @@ struct Run {
         context.projectName = "Mein Projekt";
         context.logger = log.logger();
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
-        Task::createProjectFolder(context);
+        MediaCopier(context, names).createProjectFolder();
         log.lines.clear();
     }
-    QString media() const { return Task::mediaFolder(context); }
+    QString media() const { return MediaCopier::mediaFolder(context); }
     // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
     void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
     QStringList mediaFiles() const { return QDir(media()).entryList(QDir::Files | QDir::Hidden); }
@@ -102,33 +104,36 @@ private slots:
     void buildsTheCommandLines() {
         using P = VideoEncoderProfile::Platform;
         const Segment s{Rational(25, 2), Rational(20)};
-        QCOMPARE(Task::streamCopyCutArguments("/Q u/Interview.MOV", s, "/B/Media/Interview_trimmed.MOV",
-                                              "pcm_s24le")
+        QCOMPARE(AssetCutter::streamCopyCutArguments("/Q u/Interview.MOV", s,
+                                                     "/B/Media/Interview_trimmed.MOV", "pcm_s24le")
                      .join('|'),
                  QString("-ss|12.500000|-i|/Q u/Interview.MOV|-t|7.500000|-map|0:v:0|-map|0:a?|-c:v|copy|"
                          "-c:a|pcm_s24le|-y|/B/Media/Interview_trimmed.MOV"));
         // Without audio everything is copied; other audio is written as AAC.
+        QCOMPARE(AssetCutter::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", std::nullopt)
+                     .mid(10)
+                     .join('|'),
+                 QString("-c|copy|-y|/B/a_trimmed.mov"));
         QCOMPARE(
-            Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", std::nullopt).mid(10).join('|'),
-            QString("-c|copy|-y|/B/a_trimmed.mov"));
-        QCOMPARE(Task::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", "aac").mid(10).join('|'),
-                 QString("-c:v|copy|-c:a|aac|-b:a|320k|-y|/B/a_trimmed.mov"));
+            AssetCutter::streamCopyCutArguments("/Q/a.mov", s, "/B/a_trimmed.mov", "aac").mid(10).join('|'),
+            QString("-c:v|copy|-c:a|aac|-b:a|320k|-y|/B/a_trimmed.mov"));
         const Segment t{Rational(1001, 30000), Rational(2)};
         QCOMPARE(
-            Task::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linuxDesktop).join('|'),
+            AssetCutter::reencodeCutArguments("/Q/Clip.M4V", t, "/B/Media/Clip_trimmed.M4V", P::linuxDesktop)
+                .join('|'),
             QString("-i|/Q/Clip.M4V|-ss|0.033367|-t|1.966633|-c:v|libx265|-tag:v|hvc1|-crf|20|-b:v|0|-bf|0|"
                     "-pix_fmt|yuv420p10le|-c:a|aac|-b:a|320k|-map|0:v:0|"
                     "-map|0:a?|-f|mp4|-y|/B/Media/Clip_trimmed.M4V"));
-        QCOMPARE(Task::reencodeCutArguments("/Q/Clip.mp4", t, "/T/f/seg_1.mp4", P::macOS).join('|'),
+        QCOMPARE(AssetCutter::reencodeCutArguments("/Q/Clip.mp4", t, "/T/f/seg_1.mp4", P::macOS).join('|'),
                  QString("-i|/Q/Clip.mp4|-ss|0.033367|-t|1.966633|-c:v|hevc_videotoolbox|-tag:v|hvc1|-q:v|65|"
                          "-b:v|0|-bf|0|-spatial_aq|1|-c:a|aac|-b:a|320k|"
                          "-map|0:v:0|-map|0:a?|-y|/T/f/seg_1.mp4"));
         QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::linuxDesktop).size(), 26);
         QCOMPARE(VideoEncoderProfile::reencodeArguments("s", "0", "1", P::macOS).size(), 26);
-        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
+        QCOMPARE(AssetCutter::concatArguments("/B/Media/C_trimmed.mp4").join('|'),
                  QString("-f|concat|-i|concat_list.txt|-map|0|-map|-0:d|-ignore_unknown|-c|copy|-y|"
                          "/B/Media/C_trimmed.mp4"));
-        QCOMPARE(Task::concatArguments("/B/Media/C_trimmed.m4v").mid(11).join('|'),
+        QCOMPARE(AssetCutter::concatArguments("/B/Media/C_trimmed.m4v").mid(11).join('|'),
                  QString("-f|mp4|-y|/B/Media/C_trimmed.m4v"));
     }
 
@@ -143,7 +148,7 @@ private slots:
     void writesTimesWithSixDecimals() {
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(Task::cutTimeText(seconds), text);
+        QCOMPARE(AssetCutter::cutTimeText(seconds), text);
     }
 
     void decidesOnStreamCopy_data() {
@@ -191,7 +196,7 @@ private slots:
             r.encoderTag = encoder;
         if (startPts >= 0)
             r.startPts = startPts;
-        QCOMPARE(Task::isProRes4444FromAVFoundation(r), streamCopy);
+        QCOMPARE(AssetCutter::isProRes4444FromAVFoundation(r), streamCopy);
     }
 
     void keepsTheTemporaryFolderInsideTheTemporaryDirectory_data() {
@@ -209,8 +214,8 @@ private slots:
     void keepsTheTemporaryFolderInsideTheTemporaryDirectory() {
         QFETCH(QString, assetID);
         QFETCH(QString, safe);
-        QCOMPARE(Task::folderSafeAssetID(assetID), safe);
-        const QString folder = Task::makeTempDirectory(assetID);
+        QCOMPARE(AssetCutter::folderSafeAssetID(assetID), safe);
+        const QString folder = AssetCutter::makeTempDirectory(assetID);
         const QFileInfo info(folder);
         QVERIFY(info.isDir());
         QCOMPARE(info.absolutePath(), QDir(QDir::tempPath()).absolutePath());
@@ -254,7 +259,7 @@ private slots:
         QVERIFY(make(Media(media), source, 3));
         const auto plan = run.plan(assetID, source, segments);
 
-        const auto [output, drifts] = waitForTask(Task::trimAsset(plan, run.context, run.names));
+        const auto [output, drifts] = waitForTask(AssetCutter(run.context, run.names).trimAsset(plan));
         run.place();
 
         const QString outputName = MediaNameAllocator::plainCutName(source);
@@ -274,8 +279,8 @@ private slots:
                    Text::seconds(s.first.doubleValue()) + ".." + Text::seconds(s.second.doubleValue());
         };
         const auto arguments = [&](const Segment& s, const QString& target) {
-            return streamCopy ? Task::streamCopyCutArguments(source, s, target, QString("pcm_s16le"))
-                              : Task::reencodeCutArguments(source, s, target);
+            return streamCopy ? AssetCutter::streamCopyCutArguments(source, s, target, QString("pcm_s16le"))
+                              : AssetCutter::reencodeCutArguments(source, s, target);
         };
         Rational planned;
         if (n == 1) {
@@ -319,7 +324,7 @@ private slots:
                 expected << "       ProRes 4444 (AVFoundation) Stream-Copy: Drift-Neutralisierung, alle "
                             "Segmente drift=0";
             expected << "    Concat (" + QString::number(n) + " Segmente): ffmpeg " +
-                            FFmpegRunner::commandLineText(Task::concatArguments(output));
+                            FFmpegRunner::commandLineText(AssetCutter::concatArguments(output));
         }
         // ffmpeg writes a fresh temporary name beside the output, which takes the output's
         // name only once the cut has been checked.
@@ -353,8 +358,8 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(run.dir.path()));
         run.context.outputDirectory = "Aus gabe";
-        const auto [output, drifts] =
-            waitForTask(Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}})), run.context, run.names));
+        const auto [output, drifts] = waitForTask(
+            AssetCutter(run.context, run.names).trimAsset(run.plan("r1", source, halves({{0, 1}, {3, 4}}))));
         run.place();
         QVERIFY(QDir::setCurrent(previous));
         QVERIFY(QFileInfo(QDir(run.dir.path())
@@ -372,8 +377,8 @@ private slots:
         QFile old(QDir(run.media()).filePath("a_trimmed.mov"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         old.close();
-        const auto [output, drifts] =
-            waitForTask(Task::trimAsset(run.plan("r1", source, halves({{1, 2}})), run.context, run.names));
+        const auto [output, drifts] = waitForTask(
+            AssetCutter(run.context, run.names).trimAsset(run.plan("r1", source, halves({{1, 2}}))));
         run.place();
         QCOMPARE(output, old.fileName());
         QCOMPARE(waitForTask(FFProbe::probeStreamInfo(output)).codecName, QString("prores"));
@@ -387,9 +392,12 @@ private slots:
         const QString a = run.sources.filePath("A/C0001.MOV");
         const QString b = run.sources.filePath("B/C0001.MOV");
         QVERIFY(TestMedia::makeProRes4444(a, 1) && TestMedia::makeProRes4444(b, 2));
-        const auto first = waitForTask(Task::trimAsset(run.plan("r1", a, halves({{0, 1}})), run.context, run.names)).first;
+        const auto first =
+            waitForTask(AssetCutter(run.context, run.names).trimAsset(run.plan("r1", a, halves({{0, 1}}))))
+                .first;
         const auto second =
-            waitForTask(Task::trimAsset(run.plan("r2", b, halves({{1, 4}})), run.context, run.names)).first;
+            waitForTask(AssetCutter(run.context, run.names).trimAsset(run.plan("r2", b, halves({{1, 4}}))))
+                .first;
         run.place();
         QCOMPARE(QFileInfo(first).fileName(), QString("C0001_trimmed.MOV"));
         QCOMPARE(QFileInfo(second).fileName(), QString("C0001_trimmed_2.MOV"));
@@ -444,7 +452,7 @@ private slots:
         const QString source = run.sources.filePath(media == int(Media::h264) ? "v.mp4" : "v.mov");
         QVERIFY(make(Media(media), source, 3));
         try {
-            waitForTask(Task::trimAsset(run.plan("r1", source, segments), run.context, run.names));
+            waitForTask(AssetCutter(run.context, run.names).trimAsset(run.plan("r1", source, segments)));
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.description(), error);
@@ -470,7 +478,8 @@ private slots:
         const QString source = run.sources.filePath("v.mp4");
         QVERIFY(TestMedia::makeH264(source, 3));
         const auto [output, drifts] =
-            waitForTask(Task::trimAsset(run.plan("r1", source, halves({{0, 1}, {2, 3}, {4, 5}})), run.context, run.names));
+            waitForTask(AssetCutter(run.context, run.names)
+                            .trimAsset(run.plan("r1", source, halves({{0, 1}, {2, 3}, {4, 5}}))));
         QCOMPARE(drifts.size(), size_t(3));
         QCOMPARE(drifts[1], Rational());
         QCOMPARE(run.log.messages(LogEntryType::error),
@@ -486,7 +495,8 @@ private slots:
         const QString fifo = run.sources.filePath("pipe.mov");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         try {
-            waitForTask(Task::trimAsset(run.plan("r1", fifo, halves({{0, 1}})), run.context, run.names));
+            waitForTask(
+                AssetCutter(run.context, run.names).trimAsset(run.plan("r1", fifo, halves({{0, 1}}))));
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.description(), "Quelle ist keine lokale, reguläre Datei: " + fifo);

@@ -4,7 +4,7 @@
 #include "ToolFolder.h"
 #include "archive/FFProbe.h"
 #include "archive/FFmpegRunner.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/PlatformError.h"
 

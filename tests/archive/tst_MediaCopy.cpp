@@ -1,10 +1,11 @@
-#include "TestFiles.h"
 #include "FileSizeLimit.h"
-#include "TaskWait.h"
 #include "RecordingLog.h"
+#include "TaskWait.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
+#include "archive/ArchiveExportContext.h"
 #include "archive/BundleExchange.h"
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediaCopier.h"
 #include "archive/MediaNameAllocator.h"
 #include "model/MediaPath.h"
 #include "platform/CopyCommand.h"
@@ -23,10 +24,9 @@
 
 using namespace collatix;
 using collatix::test::readFile;
-using collatix::test::writeFile;
-using collatix::test::waitForTask;
 using collatix::test::RecordingLog;
-using Task = ClipTrimmingExportTask;
+using collatix::test::waitForTask;
+using collatix::test::writeFile;
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Run {
         context.progressUpdater = log.progressUpdater();
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
-    QString media() const { return Task::mediaFolder(context); }
+    QString media() const { return MediaCopier::mediaFolder(context); }
     // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
     void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
     QString source(const QString& name, const QByteArray& content = "media") const {
@@ -107,9 +107,9 @@ private slots:
         run.source("C0001.MOV", "card A");
         const QString src = MediaPath::src(run.sources.filePath("C0001.MOV")) + "%00.txt";
         run.load(asset("r1", src));
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         MediaNameAllocator names;
-        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, names)), std::int64_t(1));
+        QCOMPARE(waitForTask(MediaCopier(run.context, names).copyBypassAssets({})), std::int64_t(1));
         QCOMPARE(QDir(run.media()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(run.context.bundledAssets->assets().empty());
         QCOMPARE(run.srcOf("r1"), src);
@@ -117,14 +117,15 @@ private slots:
 
     void createsTheProjectFolderOnce() {
         Run run;
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         QVERIFY(QFileInfo(run.media()).isDir());
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         QCOMPARE(run.log.messages(), QStringList{"Projektordner angelegt: Media"});
 
         Run blocked;
         QVERIFY(writeFile(blocked.context.outputDirectory, "a file, not a folder"));
-        QVERIFY_THROWS_EXCEPTION(PlatformError, Task::createProjectFolder(blocked.context));
+        QVERIFY_THROWS_EXCEPTION(PlatformError,
+                                 MediaCopier(blocked.context, blocked.names).createProjectFolder());
     }
 
     void namesEachSourceOnce_data() {
@@ -162,9 +163,9 @@ private slots:
     void copiesOneFile() {
         Run run;
         const QString source = run.source("Über Clip 1.mov", "frames");
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         const QString target = QDir(run.media()).filePath("Über Clip 1.mov");
-        waitForTask(Task::copyWithCp(source, target, run.context));
+        waitForTask(MediaCopier(run.context, run.names).copyWithCp(source, target));
         // The copy waits under its temporary name until the bundle is written.
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(readFile(run.context.bundledAssets->currentPath(target)), QByteArray("frames"));
@@ -174,13 +175,13 @@ private slots:
     void aFailingCopyLogsCpsOutput() {
         Run run; // a full disk: cp cannot write the copy
         const QString source = run.source("a.mov", QByteArray(64 * 1024, 'm'));
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         run.log.lines.clear();
         const QString target = QDir(run.media()).filePath("a.mov");
         try {
             const collatix::test::FileSizeLimit full{4096};
             QVERIFY(full.active());
-            waitForTask(Task::copyWithCp(source, target, run.context));
+            waitForTask(MediaCopier(run.context, run.names).copyWithCp(source, target));
             QFAIL("no error");
         } catch (const PlatformError& error) {
             QCOMPARE(error.domain(), QString("cp"));
@@ -229,7 +230,7 @@ private slots:
         QFETCH(QString, targetSuffix);
         QFETCH(QString, error);
         Run run;
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         QString source = run.source("a.mov");
         if (sourceName == "pipe") {
             source = run.sources.filePath("pipe");
@@ -241,7 +242,7 @@ private slots:
         if (targetSuffix == "/Sub")
             QVERIFY(QDir().mkpath(target));
         try {
-            waitForTask(Task::copyWithCp(source, target, run.context));
+            waitForTask(MediaCopier(run.context, run.names).copyWithCp(source, target));
             QFAIL("no error");
         } catch (const Error& e) {
             QVERIFY2(e.description().startsWith(error), qPrintable(e.description()));
@@ -258,7 +259,8 @@ private slots:
                  "<media-rep kind=\"original-media\" src=\"file:///o.mov\"><bookmark>b1</bookmark><x/>"
                  "<bookmark>b2</bookmark></media-rep>"
                  "<media-rep src=\"file:///n.mov\"/><metadata/></asset>");
-        Task::rewriteMediaRep(run.context.xmlDocument->select_node("//asset").node(), "/B/Media/Ü 1.mov");
+        MediaCopier::rewriteMediaRep(run.context.xmlDocument->select_node("//asset").node(),
+                                     "/B/Media/Ü 1.mov");
         QCOMPARE(
             QString::fromUtf8(FCPXMLIO::serialize(*run.context.xmlDocument)).simplified(),
             QString(
@@ -282,10 +284,10 @@ private slots:
             asset("r7", MediaPath::src(b)) +
             "<asset id=\"r8\" hasVideo=\"1\"><media-rep kind=\"original-media\"/></asset>";
         run.load(resources);
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         run.log.lines.clear();
 
-        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {"r4"}, run.names)), 0);
+        QCOMPARE(waitForTask(MediaCopier(run.context, run.names).copyBypassAssets({"r4"})), 0);
         run.place();
 
         const QString media = run.media();
@@ -328,7 +330,7 @@ private slots:
         run.context.logger = again.logger();
         run.load(resources);
         MediaNameAllocator names;
-        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {"r4"}, names)), 0);
+        QCOMPARE(waitForTask(MediaCopier(run.context, names).copyBypassAssets({"r4"})), 0);
         QCOMPARE(again.messages().mid(again.messages().size() - 5), Run::result(0, 4, 0, 5));
         QCOMPARE(run.context.bundledAssets->assets(), expected);
     }
@@ -342,7 +344,7 @@ private slots:
         const QString linked = run.source("Linked.mov", "linked media");
         run.load(asset("r1", MediaPath::src(whole)) + asset("r2", MediaPath::src(cutShort)) +
                  asset("r3", MediaPath::src(linked)));
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         const QString media = run.media();
         QVERIFY(writeFile(media + "/Whole.mov", "whole copy"));
         QVERIFY(writeFile(media + "/Short.mov", "the fu"));
@@ -351,7 +353,7 @@ private slots:
         QVERIFY(QFile::link(elsewhere, media + "/Linked.mov"));
         run.log.lines.clear();
 
-        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 0);
+        QCOMPARE(waitForTask(MediaCopier(run.context, run.names).copyBypassAssets({})), 0);
         run.place();
 
         QVERIFY(run.log.contains("  ⊙ SKIP (existiert): Whole.mov"));
@@ -370,7 +372,7 @@ private slots:
         run.load(asset("r1", MediaPath::src(a)));
         Language::setOverride(QString("en-US"));
 
-        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 1);
+        QCOMPARE(waitForTask(MediaCopier(run.context, run.names).copyBypassAssets({})), 1);
 
         const QStringList lines = run.log.messages();
         QCOMPARE(lines.value(3), QString("│  Ziel existiert: NEIN"));
@@ -411,9 +413,9 @@ private slots:
         Run run;
         QCOMPARE(::mkfifo(QFile::encodeName(run.sources.filePath("pipe.mov")).constData(), 0600), 0);
         run.load(asset("r1", src.contains(':') ? src : MediaPath::src(run.sources.filePath(src))));
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
 
-        QCOMPARE(waitForTask(Task::copyBypassAssets(run.context, {}, run.names)), 1);
+        QCOMPARE(waitForTask(MediaCopier(run.context, run.names).copyBypassAssets({})), 1);
 
         const QString path = shownPath.startsWith('/') ? MediaPath::path(src) : run.sources.filePath(src);
         const QStringList errors = run.log.messages(LogEntryType::error);
@@ -427,10 +429,10 @@ private slots:
     void withoutCandidatesOnlyTheBlocksAreWritten() {
         Run run;
         run.load(asset("r1", "file:///x.mov", "hasVideo=\"0\""));
-        Task::createProjectFolder(run.context);
+        MediaCopier(run.context, run.names).createProjectFolder();
         run.log.lines.clear();
         qputenv("APP_SANDBOX_CONTAINER_ID", "test");
-        const auto count = waitForTask(Task::copyBypassAssets(run.context, {}, run.names));
+        const auto count = waitForTask(MediaCopier(run.context, run.names).copyBypassAssets({}));
         qunsetenv("APP_SANDBOX_CONTAINER_ID");
         QCOMPARE(count, 0);
         QStringList head = run.head();
@@ -443,7 +445,7 @@ private slots:
 
         Run bare;
         bare.context.xmlDocument = FCPXMLIO::parse("<fcpxml/>");
-        QCOMPARE(waitForTask(Task::copyBypassAssets(bare.context, {}, bare.names)), 0);
+        QCOMPARE(waitForTask(MediaCopier(bare.context, bare.names).copyBypassAssets({})), 0);
         QVERIFY(bare.log.lines.empty());
     }
 };

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/FFProbe.h"
+#include "archive/FFProbeCommand.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -129,11 +130,11 @@ private slots:
     }
 
     void commandLines() {
-        QCOMPARE(FFProbe::streamInfoArguments("/a b/c.mov"),
+        QCOMPARE(FFProbeCommand::streamInfo("/a b/c.mov"),
                  (QStringList{"-v", "error", "-select_streams", "v:0", "-show_entries",
                               "stream=codec_name,codec_tag_string,start_pts:stream_tags=encoder", "-of",
                               "json", "/a b/c.mov"}));
-        QCOMPARE(FFProbe::durationArguments("/a b/c.mov"),
+        QCOMPARE(FFProbeCommand::duration("/a b/c.mov"),
                  (QStringList{"-v", "error", "-select_streams", "v:0", "-show_entries",
                               "stream=time_base,duration_ts:format=duration", "-of", "json", "/a b/c.mov"}));
     }

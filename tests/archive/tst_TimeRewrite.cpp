@@ -1,8 +1,9 @@
-#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "RecordingLog.h"
+#include "TaskWait.h"
 #include "TestRegistry.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/TimeRewriter.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
 
@@ -131,7 +132,7 @@ private slots:
         QFETCH(QString, drifts);
         QFETCH(QString, t);
         QFETCH(QString, expected);
-        QCOMPARE(describe(Task::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts))),
+        QCOMPARE(describe(TimeRewriter::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts))),
                  expected);
     }
 
@@ -246,8 +247,9 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QStringList, lines);
         Fixture fixture(documentAround(spine));
-        Task::rewriteClipTimes(fixture.root(), QStringLiteral("a1"), segments("100-130,200-260"),
-                               times("1,0"), time("91s"), fixture.context);
+        TimeRewriter(fixture.context)
+            .rewriteClipTimes(fixture.root(), QStringLiteral("a1"), segments("100-130,200-260"), times("1,0"),
+                              time("91s"));
         QCOMPARE(ArchiveXml::canonical(ArchiveXml::select(fixture.root(), "//spine")),
                  ArchiveXml::canonical("<spine>" + expected + "</spine>"));
         QCOMPARE(fixture.log.messages(), lines);
@@ -345,17 +347,18 @@ private slots:
                                      true, ::segments(segments), ::segments(segments)};
         plans["z"] = Task::TrimPlan{"z",   "/m/z.mov",          "file:///m/z.mov",  time("50s"),
                                     false, ::segments("10-30"), ::segments("10-30")};
-        Task::SegmentDrifts driftMap;
+        TimeRewriter::SegmentDrifts driftMap;
         if (drifts != "-")
             driftMap["a1"] = times(drifts);
         QStringList probedFiles;
-        const Task::DurationProbe probe = [&](const QString& url) {
+        const TimeRewriter::DurationProbe probe = [&](const QString& url) {
             probedFiles << url;
             if (probed == "fail")
                 throw Error(QStringLiteral("boom"));
             return time(probed);
         };
-        waitForTask(Task::updateTimeAttributes(plans, {{"a1", "cut-a1.mov"}}, driftMap, fixture.context, probe));
+        waitForTask(TimeRewriter(fixture.context)
+                        .updateTimeAttributes(plans, {{"a1", "cut-a1.mov"}}, driftMap, probe));
 
         QCOMPARE(probedFiles, QStringList{"cut-a1.mov"});
         const QString label = QStringLiteral("Aktualisiere Zeitattribute");
@@ -395,10 +398,11 @@ private slots:
         const QByteArray before = FCPXMLIO::serialize(*fixture.context.xmlDocument);
         int probes = 0;
         Task::PlanTable plans{{"a1", Task::TrimPlan{"a1", "", "", time("30s"), true, segments("0-10"), {}}}};
-        waitForTask(Task::updateTimeAttributes(plans, {{"a1", "cut.mov"}}, {}, fixture.context, [&](const QString&) {
-            ++probes;
-            return time("10s");
-        }));
+        waitForTask(TimeRewriter(fixture.context)
+                        .updateTimeAttributes(plans, {{"a1", "cut.mov"}}, {}, [&](const QString&) {
+                            ++probes;
+                            return time("10s");
+                        }));
         QCOMPARE(probes, 0);
         QVERIFY(fixture.log.lines.empty());
         QVERIFY(fixture.log.progress.empty());
@@ -409,7 +413,9 @@ private slots:
         Language::setOverride(QStringLiteral("en-US"));
         Fixture fixture(documentAround(QString()));
         Task::PlanTable plans{{"z", Task::TrimPlan{"z", "", "", time("50s"), false, segments("10-30"), {}}}};
-        waitForTask(Task::updateTimeAttributes(plans, {}, {}, fixture.context, [](const QString&) { return Rational(); }));
+        waitForTask(TimeRewriter(fixture.context).updateTimeAttributes(plans, {}, {}, [](const QString&) {
+            return Rational();
+        }));
         QCOMPARE(fixture.log.progress,
                  (std::vector<RecordingLog::Progress>{{0, 1, QStringLiteral("Updating time attributes")}}));
         QVERIFY(fixture.log.lines.empty());

@@ -2,6 +2,7 @@
 #include "RecordingLog.h"
 #include "TestRegistry.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/UsedRangeAnalysis.h"
 #include "platform/Language.h"
 
 #include <QTest>
@@ -271,9 +272,9 @@ private slots:
         RecordingLog log;
         const PlanningDocument planning = PlanningDocument::fromText(xml);
         const ArchiveExportContext context = planning.context(log, {"Video"}, buffer, minSegment);
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
         log.lines.clear();
-        const auto plans = Task::buildTrimPlans(intervals, buffer, context);
+        const auto plans = TrimPlanner(context).buildTrimPlans(intervals, buffer);
         QCOMPARE(describe(plans), expected);
         QCOMPARE(log.messages(), lines);
         QCOMPARE(log.messages(LogEntryType::info).size(), lines.size());
@@ -284,8 +285,8 @@ private slots:
         const PlanningDocument planning = PlanningDocument::fromText(
             project(asset("r1", "My Clip.mov", "120s", ""), clip("r1", "30s", "30s")));
         const ArchiveExportContext context = planning.context(log);
-        const auto plans =
-            Task::buildTrimPlans(Task::collectUsedIntervals(*planning.document, context), 10, context);
+        const auto plans = TrimPlanner(context).buildTrimPlans(
+            UsedRangeAnalysis(*planning.document, context).collectUsedIntervals(), 10);
         QCOMPARE(plans.size(), std::size_t(1));
         const Task::TrimPlan& plan = plans.at("r1");
         QCOMPARE(plan.assetID, "r1");
@@ -305,9 +306,9 @@ private slots:
         planning.touch("a.mov");
         RecordingLog log;
         ArchiveExportContext context = planning.context(log);
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
 
-        auto plans = Task::buildTrimPlans(intervals, 10, context);
+        auto plans = TrimPlanner(context).buildTrimPlans(intervals, 10);
         QCOMPARE(plans.size(), std::size_t(1));
         QCOMPARE(plans.at("r1").originalPath, planning.mediaPath("a.mov"));
         QCOMPARE(plans.at("r1").originalSrc, "./Media/a.mov");
@@ -317,7 +318,7 @@ private slots:
         QTemporaryDir elsewhere;
         context.sourceURL = elsewhere.filePath("Project.fcpxml");
         log.lines.clear();
-        plans = Task::buildTrimPlans(intervals, 10, context);
+        plans = TrimPlanner(context).buildTrimPlans(intervals, 10);
         QDir::setCurrent(previous);
         QVERIFY(plans.empty());
         QCOMPARE(log.messages(),
@@ -345,9 +346,9 @@ private slots:
         const PlanningDocument planning =
             PlanningDocument::fromText(project(asset("r1", "a.mov", "120s"), spine));
         const ArchiveExportContext context = planning.context(log, {included.begin(), included.end()});
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
         log.lines.clear();
-        Task::buildTrimPlans(intervals, 10, context);
+        TrimPlanner(context).buildTrimPlans(intervals, 10);
         QCOMPARE(log.messages().value(0), line);
     }
 
@@ -370,7 +371,8 @@ private slots:
             project(asset("r2", "a.mov", "120s") + asset("r3", "b.wav", "120s"),
                     clip("r1", "0s", "1s") + clip("r2", "30s", "1s") + clip("r3", "0s", "1s")));
         const ArchiveExportContext context = planning.context(log);
-        Task::buildTrimPlans(Task::collectUsedIntervals(*planning.document, context), 10, context);
+        TrimPlanner(context).buildTrimPlans(
+            UsedRangeAnalysis(*planning.document, context).collectUsedIntervals(), 10);
         QCOMPARE(log.progress,
                  (std::vector<RecordingLog::Progress>{{0, 3, label}, {1, 3, label}, {2, 3, label}}));
     }
@@ -396,7 +398,7 @@ private slots:
         ArchiveExportContext context;
         context.buffer = buffer;
         context.logger = log.logger();
-        QCOMPARE(Task::effectiveBuffer(context), effective);
+        QCOMPARE(TrimPlanner(context).effectiveBuffer(), effective);
         QCOMPARE(log.messages(LogEntryType::info), lines);
         QCOMPARE(log.lines.size(), std::size_t(lines.size()));
     }
@@ -430,16 +432,17 @@ private slots:
         QFETCH(QString, expected);
         const auto document =
             FCPXMLIO::parse(("<fcpxml><resources>" + resources + "</resources></fcpxml>").toUtf8());
-        const auto frame = Task::assetFrameDuration("r1", *document);
+        const auto frame = TrimPlanner::assetFrameDuration("r1", *document);
         QCOMPARE(frame ? frame->fcpxmlString() : QString("none"), expected);
-        const auto direct = Task::formatFrameDuration("r1", document->document_element().child("resources"));
+        const auto direct =
+            TrimPlanner::formatFrameDuration("r1", document->document_element().child("resources"));
         QCOMPARE(direct ? direct->fcpxmlString() : QString("none"), expected);
-        QVERIFY(!Task::assetFrameDuration("r1", *FCPXMLIO::parse("<fcpxml/>")));
-        QVERIFY(!Task::assetFrameDuration("r1", pugi::xml_document()));
+        QVERIFY(!TrimPlanner::assetFrameDuration("r1", *FCPXMLIO::parse("<fcpxml/>")));
+        QVERIFY(!TrimPlanner::assetFrameDuration("r1", pugi::xml_document()));
     }
 
     void trimmableExtensions() {
-        QCOMPARE(Task::trimmableExtensions(), (std::set<QString>{"m4v", "mov", "mp4"}));
+        QCOMPARE(TrimPlanner::trimmableExtensions(), (std::set<QString>{"m4v", "mov", "mp4"}));
     }
 
     // Real exports: clips of two files with room to cut, on a 25 fps grid.
@@ -447,9 +450,9 @@ private slots:
         RecordingLog log;
         const PlanningDocument planning = PlanningDocument::fromFixture("Keywords.fcpxml");
         const ArchiveExportContext context = planning.context(log);
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
         log.lines.clear();
-        const auto plans = Task::buildTrimPlans(intervals, 10, context);
+        const auto plans = TrimPlanner(context).buildTrimPlans(intervals, 10);
         QCOMPARE(describe(plans),
                  "r2: 49/5s..1829/25s | 49/5s..1829/25s; r3: 2359/25s..577/5s | 2359/25s..577/5s");
         QCOMPARE(plans.at("r3").originalPath, planning.mediaPath("Is This The Land of Fire or Ice.mp4"));
@@ -474,9 +477,9 @@ private slots:
         RecordingLog log;
         const PlanningDocument planning = PlanningDocument::fromFixture("29.97.fcpxml");
         const ArchiveExportContext context = planning.context(log);
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
         log.lines.clear();
-        QVERIFY(Task::buildTrimPlans(intervals, 10, context).empty());
+        QVERIFY(TrimPlanner(context).buildTrimPlans(intervals, 10).empty());
         const QStringList lines = log.messages();
         QCOMPARE(lines.size(), 17);
         QCOMPARE(
@@ -495,10 +498,10 @@ private slots:
         RecordingLog log;
         const PlanningDocument planning = PlanningDocument::fromFixture("SyncClipRoles.fcpxml");
         const ArchiveExportContext context = planning.context(log, {"VFX Scanline DI Final"});
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
         QCOMPARE(intervals.size(), std::size_t(1));
         log.lines.clear();
-        QVERIFY(Task::buildTrimPlans(intervals, 10, context).empty());
+        QVERIFY(TrimPlanner(context).buildTrimPlans(intervals, 10).empty());
         QCOMPARE(log.messages(),
                  (QStringList{"  → Asset r53 [.mov]: Rollen=[VFX Scanline DI Final] → Trim-Kandidat",
                               "  ⚠️ Asset r53: Asset-Start 192926/5s ≠ 0 (Timecode-Medium) → übersprungen, "

@@ -1,12 +1,13 @@
-#include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "RecordingLog.h"
+#include "TaskWait.h"
 #include "TestRegistry.h"
 #include "ToolFolder.h"
 #include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
-#include "platform/Error.h"
+#include "archive/MediaCopier.h"
 #include "model/MediaPath.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ struct TrimRun {
         context.projectName = "Doc";
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
-    QString media() const { return ClipTrimmingExportTask::mediaFolder(context); }
+    QString media() const { return MediaCopier::mediaFolder(context); }
     // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
     void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
     QStringList lines() const { return log.messages(); }

@@ -1,7 +1,7 @@
 #include "PlanningDocument.h"
 #include "RecordingLog.h"
 #include "TestRegistry.h"
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/UsedRangeAnalysis.h"
 #include "model/FCPXMLIO.h"
 
 #include <QTemporaryFile>
@@ -12,7 +12,7 @@
 using namespace collatix;
 using namespace collatix::test;
 
-using Task = ClipTrimmingExportTask;
+using Analysis = UsedRangeAnalysis;
 
 namespace {
 
@@ -25,7 +25,7 @@ QByteArray timeline(const QString& spine, const QString& browser = {}, const QSt
         .toUtf8();
 }
 
-QString describe(const Task::UsedIntervals& intervals) {
+QString describe(const Analysis::UsedIntervals& intervals) {
     QStringList assets;
     for (const auto& [id, list] : intervals) {
         QStringList ranges;
@@ -36,20 +36,20 @@ QString describe(const Task::UsedIntervals& intervals) {
     return assets.join("; ");
 }
 
-QString describe(const Task::TimeMapVerdicts& verdicts) {
+QString describe(const Analysis::TimeMapVerdicts& verdicts) {
     QStringList assets;
     for (const auto& [id, status] : verdicts) {
         switch (status.kind) {
-        case Task::TimeMapStatus::Kind::linearConsistent:
+        case Analysis::TimeMapStatus::Kind::linearConsistent:
             assets << id + ": linearConsistent " + status.factor.fcpxmlString();
             break;
-        case Task::TimeMapStatus::Kind::noTimeMap:
+        case Analysis::TimeMapStatus::Kind::noTimeMap:
             assets << id + ": noTimeMap";
             break;
-        case Task::TimeMapStatus::Kind::nonLinearRamp:
+        case Analysis::TimeMapStatus::Kind::nonLinearRamp:
             assets << id + ": nonLinearRamp";
             break;
-        case Task::TimeMapStatus::Kind::linearMixed:
+        case Analysis::TimeMapStatus::Kind::linearMixed:
             assets << id + ": linearMixed";
             break;
         }
@@ -61,7 +61,7 @@ QString describe(const std::set<QString>& set) {
     return QStringList(set.begin(), set.end()).join(", ");
 }
 
-QString describe(const std::optional<Task::AssetInfo>& info) {
+QString describe(const std::optional<Analysis::AssetInfo>& info) {
     if (!info)
         return "none";
     return info->path + " | " + info->originalSrc + " | " + info->duration.fcpxmlString() + " | " +
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QStringList, lines);
         RecordingLog log;
         const XmlDocumentRef document = FCPXMLIO::parse(xml);
-        const auto intervals = Task::collectUsedIntervals(*document, contextFor(document, log, roles));
+        const auto intervals = Analysis(*document, contextFor(document, log, roles)).collectUsedIntervals();
         QCOMPARE(describe(intervals), expected);
         QCOMPARE(log.messages(), lines);
         QCOMPARE(log.messages(LogEntryType::info).size(), lines.size());
@@ -235,7 +235,7 @@ private slots:
     void mainRole() {
         QFETCH(QString, role);
         QFETCH(QString, key);
-        QCOMPARE(Task::mainRole(role), key);
+        QCOMPARE(Analysis::mainRole(role), key);
     }
 
     void timeMapVerdicts_data() {
@@ -276,7 +276,7 @@ private slots:
         QFETCH(QString, clips);
         QFETCH(QString, expected);
         const QString browser = "<asset-clip ref='r9'>" + mapped("1s", "3s") + "</asset-clip>";
-        QCOMPARE(describe(Task::analyzeTimeMaps(*FCPXMLIO::parse(timeline(clips, browser)))), expected);
+        QCOMPARE(describe(Analysis(*FCPXMLIO::parse(timeline(clips, browser))).analyzeTimeMaps()), expected);
     }
 
     void splitEdits_data() {
@@ -303,7 +303,7 @@ private slots:
         QFETCH(QString, expected);
         const XmlDocumentRef document = FCPXMLIO::parse(timeline(spine));
         std::set<QString> assets;
-        Task::findSplitEditsNextToTransitions(document->document_element(), assets);
+        Analysis::findSplitEditsNextToTransitions(document->document_element(), assets);
         QCOMPARE(describe(assets), expected);
     }
 
@@ -312,8 +312,8 @@ private slots:
             "<asset-clip ref='r1' videoRole='Dialogue.Dialogue-1'/><asset-clip ref='r1'/>"
             "<asset-clip ref='r1' videoRole='Dialogue.Dialogue-1'/><asset-clip ref='r2' videoRole=''/>",
             "<asset-clip ref='r3' videoRole='B-Roll'/>"));
-        Task::AssetRoles roles;
-        Task::collectAssetRoles(document->document_element(), roles);
+        Analysis::AssetRoles roles;
+        Analysis::collectAssetRoles(document->document_element(), roles);
         QCOMPARE(roles.size(), std::size_t(1));
         QCOMPARE(describe(roles["r1"]), "Dialogue.Dialogue-1, Video");
     }
@@ -350,34 +350,34 @@ private slots:
         QFETCH(QString, resources);
         QFETCH(QString, expected);
         const XmlDocumentRef document = FCPXMLIO::parse(timeline("", "", resources));
-        QCOMPARE(describe(Task::lookupAssetInfo("r1", *document)), expected);
+        QCOMPARE(describe(Analysis(*document).lookupAssetInfo("r1")), expected);
     }
 
     void compoundMediaIsReportedOnStandardOutput() {
         const XmlDocumentRef document =
             FCPXMLIO::parse(timeline("", "", "<media id='r1' name='Multicam'/><media id='r2'/>"));
-        std::optional<Task::AssetInfo> info;
-        QCOMPARE(standardOutputOf([&] { info = Task::lookupAssetInfo("r1", *document); }),
+        std::optional<Analysis::AssetInfo> info;
+        QCOMPARE(standardOutputOf([&] { info = Analysis(*document).lookupAssetInfo("r1"); }),
                  QByteArray("ℹ️ Ref r1 zeigt auf <media> ('Multicam') — Compound/Multicam, wird nicht "
                             "getrimmt.\n"));
         QVERIFY(!info);
-        QCOMPARE(standardOutputOf([&] { info = Task::lookupAssetInfo("r2", *document); }),
+        QCOMPARE(standardOutputOf([&] { info = Analysis(*document).lookupAssetInfo("r2"); }),
                  QByteArray(
                      "ℹ️ Ref r2 zeigt auf <media> ('?') — Compound/Multicam, wird nicht getrimmt.\n"));
-        QCOMPARE(standardOutputOf([&] { info = Task::lookupAssetInfo("r3", *document); }), QByteArray());
+        QCOMPARE(standardOutputOf([&] { info = Analysis(*document).lookupAssetInfo("r3"); }), QByteArray());
         QVERIFY(!info);
     }
 
     void documentWithoutRootOrResources() {
         RecordingLog log;
         const auto empty = std::make_shared<pugi::xml_document>();
-        QVERIFY(Task::collectUsedIntervals(*empty, contextFor(empty, log, {"Video"})).empty());
-        QVERIFY(Task::analyzeTimeMaps(*empty).empty());
-        QVERIFY(!Task::lookupAssetInfo("r1", *empty));
+        QVERIFY(Analysis(*empty, contextFor(empty, log, {"Video"})).collectUsedIntervals().empty());
+        QVERIFY(Analysis(*empty).analyzeTimeMaps().empty());
+        QVERIFY(!Analysis(*empty).lookupAssetInfo("r1"));
         QVERIFY(log.lines.empty());
         const auto bare =
             FCPXMLIO::parse("<fcpxml><asset id='r1'><media-rep src='file:///a.mov'/></asset></fcpxml>");
-        QVERIFY(!Task::lookupAssetInfo("r1", *bare));
+        QVERIFY(!Analysis(*bare).lookupAssetInfo("r1"));
     }
 
     void otherReferences() {
@@ -385,7 +385,7 @@ private slots:
             "<asset-clip ref='r1'/><clip><video ref='r2'/><audio ref='r3'/></clip><asset-clip ref='r3'/>"
             "<title ref='r4'><text><text-style ref='ts1'/></text></title>",
             "<asset-clip ref='r5'/>"));
-        const auto references = Task::collectOtherReferences(document->document_element());
+        const auto references = Analysis::collectOtherReferences(document->document_element());
         QStringList found;
         for (const auto& [ref, element] : references)
             found << ref + "=" + element;
@@ -397,7 +397,7 @@ private slots:
         RecordingLog log;
         const PlanningDocument planning = PlanningDocument::fromFixture("29.97.fcpxml");
         const ArchiveExportContext context = planning.context(log);
-        const auto intervals = Task::collectUsedIntervals(*planning.document, context);
+        const auto intervals = Analysis(*planning.document, context).collectUsedIntervals();
         QCOMPARE(intervals.size(), std::size_t(1));
         QCOMPARE(intervals.at("r2").size(), std::size_t(11));
         const QStringList uses{"113113/7500s - 313313/15000s (Dauer: 29029/5000s)",
@@ -416,11 +416,11 @@ private slots:
             expected << "  → Asset 'r2': Clip 'TestVideo' nutzt " + use;
         QCOMPARE(log.messages(), expected);
 
-        QCOMPARE(describe(Task::analyzeTimeMaps(*planning.document)), "r2: linearMixed");
+        QCOMPARE(describe(Analysis(*planning.document).analyzeTimeMaps()), "r2: linearMixed");
         std::set<QString> splitEdits;
-        Task::findSplitEditsNextToTransitions(planning.document->document_element(), splitEdits);
+        Analysis::findSplitEditsNextToTransitions(planning.document->document_element(), splitEdits);
         QVERIFY(splitEdits.empty());
-        const auto info = Task::lookupAssetInfo("r2", *planning.document);
+        const auto info = Analysis(*planning.document).lookupAssetInfo("r2");
         QVERIFY(info);
         QCOMPARE(info->path, planning.mediaPath("TestVideo.mp4"));
         QCOMPARE(info->duration, Rational(101869, 1000));

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 #include "export/ExportActionType.h"
 #include "export/ExportContext.h"
 #include "model/FCPXMLIO.h"

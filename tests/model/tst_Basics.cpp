@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "archive/IntervalMerger.h"
-#include "export/BundledAssetRegistry.h"
+#include "archive/BundledAssetRegistry.h"
 #include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 #include "model/LogEntry.h"

@@ -1,6 +1,7 @@
-#include "archive/ClipTrimmingExportTask.h"
-#include "archive/IdText.h"
+#include "archive/TrimPlanner.h"
 
+#include "archive/ArchiveExportContext.h"
+#include "archive/IdText.h"
 #include "archive/IntervalMerger.h"
 #include "model/FCPXMLTime.h"
 #include "model/MediaPath.h"
@@ -47,7 +48,7 @@ QString extensionOf(const QString& path) {
     return dot < 0 ? QString() : Text::lowercased(component.mid(dot + 1));
 }
 
-QString rangeLine(const QString& label, const ClipTrimmingExportTask::Segment& segment) {
+QString rangeLine(const QString& label, const TrimPlan::Segment& segment) {
     return QStringLiteral("       ") + label + u' ' + segment.first.fcpxmlString() + QStringLiteral("..") +
            segment.second.fcpxmlString() + QStringLiteral(" (") + seconds(segment.first) +
            QStringLiteral("..") + seconds(segment.second) + u')';
@@ -55,13 +56,14 @@ QString rangeLine(const QString& label, const ClipTrimmingExportTask::Segment& s
 
 } // namespace
 
-const std::set<QString>& ClipTrimmingExportTask::trimmableExtensions() {
+const std::set<QString>& TrimPlanner::trimmableExtensions() {
     static const std::set<QString> extensions{QStringLiteral("m4v"), QStringLiteral("mov"),
                                               QStringLiteral("mp4")};
     return extensions;
 }
 
-double ClipTrimmingExportTask::effectiveBuffer(const ArchiveExportContext& context) {
+double TrimPlanner::effectiveBuffer() const {
+    const ArchiveExportContext& context = m_context;
     const double buffer = context.buffer <= kMinimumHandle ? kMinimumHandle : context.buffer;
     if (context.buffer < kMinimumHandle)
         context.log(LogEntryType::info, QStringLiteral("ℹ️ Puffer von ") + Text::seconds(context.buffer) +
@@ -70,8 +72,8 @@ double ClipTrimmingExportTask::effectiveBuffer(const ArchiveExportContext& conte
     return buffer;
 }
 
-std::optional<Rational> ClipTrimmingExportTask::formatFrameDuration(const QString& assetID,
-                                                                    const pugi::xml_node& resources) {
+std::optional<Rational> TrimPlanner::formatFrameDuration(const QString& assetID,
+                                                         const pugi::xml_node& resources) {
     pugi::xml_node asset;
     const IdText wanted(assetID);
     for (const pugi::xml_node candidate : resources.children("asset")) {
@@ -101,8 +103,8 @@ std::optional<Rational> ClipTrimmingExportTask::formatFrameDuration(const QStrin
     return std::nullopt;
 }
 
-std::optional<Rational> ClipTrimmingExportTask::assetFrameDuration(const QString& assetID,
-                                                                   const pugi::xml_document& document) {
+std::optional<Rational> TrimPlanner::assetFrameDuration(const QString& assetID,
+                                                        const pugi::xml_document& document) {
     const pugi::xml_node root = document.document_element();
     if (!root)
         return std::nullopt;
@@ -112,13 +114,17 @@ std::optional<Rational> ClipTrimmingExportTask::assetFrameDuration(const QString
     return formatFrameDuration(assetID, resources);
 }
 
-ClipTrimmingExportTask::PlanTable
-ClipTrimmingExportTask::buildTrimPlans(const UsedIntervals& usedIntervals, double effectiveBuffer,
-                                       const ArchiveExportContext& context) {
+TrimPlanner::PlanTable TrimPlanner::buildTrimPlans(const UsedRangeAnalysis::UsedIntervals& usedIntervals,
+                                                   double effectiveBuffer) const {
+    using Segment = TrimPlan::Segment;
+    using Segments = TrimPlan::Segments;
+    using TimeMapStatus = UsedRangeAnalysis::TimeMapStatus;
+    const ArchiveExportContext& context = m_context;
     const pugi::xml_document& document = *context.xmlDocument;
-    const DocumentFacts facts = collectDocumentFacts(document);
-    const TimeMapVerdicts& verdicts = facts.verdicts;
-    const AssetRoles& roles = facts.roles;
+    const UsedRangeAnalysis analysis(document, context);
+    const UsedRangeAnalysis::DocumentFacts facts = analysis.collectDocumentFacts();
+    const UsedRangeAnalysis::TimeMapVerdicts& verdicts = facts.verdicts;
+    const UsedRangeAnalysis::AssetRoles& roles = facts.roles;
     const std::set<QString>& splitEdits = facts.splitEdits;
     const std::map<QString, QString>& otherReferences = facts.otherReferences;
     const Rational minSegment = wholeSeconds(context.minSegment);
@@ -136,7 +142,7 @@ ClipTrimmingExportTask::buildTrimPlans(const UsedIntervals& usedIntervals, doubl
     for (const auto& [id, intervals] : usedIntervals) {
         context.progress(index++, total, label);
 
-        const std::optional<AssetInfo> info = lookupAssetInfo(id, document);
+        const std::optional<UsedRangeAnalysis::AssetInfo> info = analysis.lookupAssetInfo(id);
         if (!info) {
             log(QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(" nicht in <resources> gefunden"));
             continue;
@@ -187,7 +193,7 @@ ClipTrimmingExportTask::buildTrimPlans(const UsedIntervals& usedIntervals, doubl
         }
         // Clip times of timecoded media count from the asset's start, ffmpeg seeks from
         // the file's zero: a cut would keep the wrong frames.
-        const Rational assetStart = FCPXMLTime::time(assetElement(id, document), "start");
+        const Rational assetStart = FCPXMLTime::time(analysis.assetElement(id), "start");
         if (!assetStart.isZero()) {
             log(QStringLiteral("  ⚠️ Asset ") + id + QStringLiteral(": Asset-Start ") +
                 assetStart.fcpxmlString() +

@@ -1,4 +1,4 @@
-#include "export/BundledAssetRegistry.h"
+#include "archive/BundledAssetRegistry.h"
 
 #include "archive/PendingMediaFile.h"
 #include "platform/FileLock.h"
@@ -12,66 +12,54 @@ BundledAssetRegistry::BundledAssetRegistry() = default;
 BundledAssetRegistry::~BundledAssetRegistry() = default;
 
 void BundledAssetRegistry::registerAsset(const QString& assetId, const Registration& registration) {
-    std::lock_guard guard(m_lock);
     m_assets[assetId] = registration;
     m_unplaced.erase(assetId);
 }
 
 void BundledAssetRegistry::removeAsset(const QString& assetId) {
-    std::lock_guard guard(m_lock);
     m_assets.erase(assetId);
 }
 
 void BundledAssetRegistry::addOfflineAssets(std::int64_t count) {
-    std::lock_guard guard(m_lock);
     m_offlineAssetCount += count;
 }
 
 std::int64_t BundledAssetRegistry::offlineAssetCount() const {
-    std::lock_guard guard(m_lock);
     return m_offlineAssetCount;
 }
 
 std::map<QString, BundledAssetRegistry::Registration> BundledAssetRegistry::assets() const {
-    std::lock_guard guard(m_lock);
     return m_assets;
 }
 
 void BundledAssetRegistry::noteUnplaced(const QString& assetId, const Unplaced& unplaced) {
-    std::lock_guard guard(m_lock);
     m_unplaced[assetId] = unplaced;
 }
 
 std::map<QString, BundledAssetRegistry::Unplaced> BundledAssetRegistry::unplaced() const {
-    std::lock_guard guard(m_lock);
     return m_unplaced;
 }
 
 void BundledAssetRegistry::keepBundleLock(const QString& lockPath, std::unique_ptr<FileLock> lock) {
-    std::lock_guard guard(m_lock);
     m_bundleLockPath = lockPath;
     m_bundleLock = std::move(lock);
 }
 
 bool BundledAssetRegistry::holdsBundleLock(const QString& lockPath) const {
-    std::lock_guard guard(m_lock);
     return m_bundleLock && m_bundleLockPath == lockPath;
 }
 
 void BundledAssetRegistry::keepPending(std::unique_ptr<PendingMediaFile> file) {
-    std::lock_guard guard(m_lock);
     const QString target = QDir::cleanPath(file->target());
     m_pending[target] = std::move(file);
 }
 
 QString BundledAssetRegistry::currentPath(const QString& target) const {
-    std::lock_guard guard(m_lock);
     const auto pending = m_pending.find(QDir::cleanPath(target));
     return pending != m_pending.end() ? pending->second->path() : target;
 }
 
 void BundledAssetRegistry::placePending(const QString& bundle) {
-    std::lock_guard guard(m_lock);
     std::set<QString> registered;
     for (const auto& [id, registration] : m_assets)
         registered.insert(QDir::cleanPath(QDir(bundle).filePath(registration.relativePath)));
@@ -89,7 +77,6 @@ void BundledAssetRegistry::placePending(const QString& bundle) {
 
 void BundledAssetRegistry::discardPending(const QString& target) {
     std::unique_ptr<PendingMediaFile> file;
-    std::lock_guard guard(m_lock);
     const auto pending = m_pending.find(QDir::cleanPath(target));
     if (pending == m_pending.end())
         return;
@@ -100,8 +87,7 @@ void BundledAssetRegistry::discardPending(const QString& target) {
 void BundledAssetRegistry::discardPending() {
     std::map<QString, std::unique_ptr<PendingMediaFile>> files;
     {
-        std::lock_guard guard(m_lock);
-        files.swap(m_pending);
+            files.swap(m_pending);
     }
 }
 

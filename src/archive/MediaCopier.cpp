@@ -1,15 +1,17 @@
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediaCopier.h"
 
 #include "archive/ArchiveBundleGuard.h"
+#include "archive/ArchiveExportContext.h"
 #include "archive/BundleExchange.h"
 #include "archive/MediaNameAllocator.h"
 #include "archive/PendingMediaFile.h"
+#include "archive/UsedRangeAnalysis.h"
 #include "model/MediaPath.h"
 #include "model/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
-#include "platform/Language.h"
 #include "platform/FileTree.h"
+#include "platform/Language.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
 #include "platform/RunInterrupted.h"
@@ -19,6 +21,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,8 +39,8 @@ bool isUsableName(const QString& name) {
 
 bool isLocalRegularFile(const QString& path) {
     struct stat info {};
-    return path.startsWith(u'/') && !path.contains(QChar(0)) && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    return path.startsWith(u'/') && !path.contains(QChar(0)) &&
+           ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 Error unavailableSource(const QString& path) {
@@ -66,14 +70,43 @@ void logFailure(const ArchiveExportContext& context, const std::exception& failu
                                              QString::number(underlying->code));
 }
 
+// The fallback copy must be a real file with content: a link or an empty file in the
+// bundle would stand for media that is not there.
+void validateFallbackTarget(const QString& file, const QString& target) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0) {
+        const int code = errno;
+        throw PlatformError(QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(": ") + target,
+                            QStringLiteral("NSPOSIXErrorDomain"), code,
+                            {{PlatformError::filePathKey, target}});
+    }
+    if (!S_ISREG(info.st_mode))
+        throw PlatformError(QStringLiteral("Ziel ist kein reguläres File (Symlink oder anderer Typ)"),
+                            QStringLiteral("FallbackValidation"), 1);
+    if (info.st_size <= 0)
+        throw PlatformError(QStringLiteral("Ziel-Datei hat Größe 0"), QStringLiteral("FallbackValidation"),
+                            2);
+}
+
+pugi::xml_node assetNamed(const ArchiveExportContext& context, const QString& assetID) {
+    if (!context.xmlDocument)
+        return {};
+    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    const QByteArray id = assetID.toUtf8();
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+        if (id == asset.attribute("id").value())
+            return asset;
+    return {};
+}
+
 } // namespace
 
-QString ClipTrimmingExportTask::describeFailure(const std::exception& failure) {
+QString MediaCopier::describeFailure(const std::exception& failure) {
     const auto* error = dynamic_cast<const Error*>(&failure);
     return error ? error->description() : QString::fromLocal8Bit(failure.what());
 }
 
-QString ClipTrimmingExportTask::failureWithReason(const std::exception& failure) {
+QString MediaCopier::failureWithReason(const std::exception& failure) {
     QString text = describeFailure(failure);
     const auto* platform = dynamic_cast<const PlatformError*>(&failure);
     if (!platform)
@@ -88,16 +121,16 @@ QString ClipTrimmingExportTask::failureWithReason(const std::exception& failure)
     return text;
 }
 
-QString ClipTrimmingExportTask::mediaFolder(const ArchiveExportContext& context) {
+QString MediaCopier::mediaFolder(const ArchiveExportContext& context) {
     return QDir(BundleExchange::buildPath(context.archiveBundleURL())).filePath(QStringLiteral("Media"));
 }
 
-QString ClipTrimmingExportTask::standingMediaFolder(const ArchiveExportContext& context) {
+QString MediaCopier::standingMediaFolder(const ArchiveExportContext& context) {
     return QDir(context.archiveBundleURL()).filePath(QStringLiteral("Media"));
 }
 
-bool ClipTrimmingExportTask::takeOverStandingCopy(const QString& name, const QString& source,
-                                                  const ArchiveExportContext& context) {
+bool MediaCopier::takeOverStandingCopy(const QString& name, const QString& source) const {
+    const ArchiveExportContext& context = m_context;
     const QString standing = QDir(standingMediaFolder(context)).filePath(name);
     if (!holdsCopyOf(standing, source))
         return false;
@@ -116,7 +149,8 @@ bool ClipTrimmingExportTask::takeOverStandingCopy(const QString& name, const QSt
     return true;
 }
 
-void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& context) {
+void MediaCopier::createProjectFolder() const {
+    const ArchiveExportContext& context = m_context;
     // A link or a file at the bundle's or Media's name would take the run's files elsewhere.
     ArchiveBundleGuard::requireRealFolders(context.archiveBundleURL());
     ArchiveBundleGuard::requireRealFolders(BundleExchange::buildPath(context.archiveBundleURL()));
@@ -129,8 +163,8 @@ void ClipTrimmingExportTask::createProjectFolder(const ArchiveExportContext& con
     context.log(LogEntryType::info, QStringLiteral("Projektordner angelegt: ") + QFileInfo(media).fileName());
 }
 
-QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QString& target,
-                                                 const ArchiveExportContext& context) {
+QCoro::Task<> MediaCopier::copyWithCp(const QString& source, const QString& target) {
+    const ArchiveExportContext& context = m_context;
     // A target named "", "." or ".." would be the Media folder or its parent, not a file in it.
     const QString targetName = QFileInfo(target).fileName();
     if (!isUsableName(targetName))
@@ -175,12 +209,12 @@ QCoro::Task<> ClipTrimmingExportTask::copyWithCp(const QString& source, const QS
         {{PlatformError::localizedDescriptionKey, description}, {PlatformError::stderrKey, text}});
 }
 
-bool ClipTrimmingExportTask::holdsCopyOf(const QString& target, const QString& source) {
+bool MediaCopier::holdsCopyOf(const QString& target, const QString& source) {
     return ArchiveBundleGuard::sameContent(target, source);
 }
 
-std::vector<pugi::xml_node> ClipTrimmingExportTask::bypassCandidates(const ArchiveExportContext& context,
-                                                                     const std::set<QString>& cut) {
+std::vector<pugi::xml_node> MediaCopier::bypassCandidates(const std::set<QString>& cut) const {
+    const ArchiveExportContext& context = m_context;
     std::vector<pugi::xml_node> candidates;
     if (!context.xmlDocument)
         return candidates;
@@ -196,7 +230,7 @@ std::vector<pugi::xml_node> ClipTrimmingExportTask::bypassCandidates(const Archi
     return candidates;
 }
 
-void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
+void MediaCopier::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
     const QString src = MediaPath::src(copy);
     std::vector<pugi::xml_node> reps;
     for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
@@ -213,16 +247,16 @@ void ClipTrimmingExportTask::rewriteMediaRep(pugi::xml_node asset, const QString
     }
 }
 
-QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const ArchiveExportContext& context,
-                                                                   const std::set<QString>& cut,
-                                                                   MediaNameAllocator& names) {
+QCoro::Task<std::int64_t> MediaCopier::copyBypassAssets(const std::set<QString>& cut) {
+    const ArchiveExportContext& context = m_context;
+    MediaNameAllocator& names = m_names;
     if (!context.xmlDocument)
         co_return 0;
     const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
     if (!resources)
         co_return 0;
 
-    const std::vector<pugi::xml_node> candidates = bypassCandidates(context, cut);
+    const std::vector<pugi::xml_node> candidates = bypassCandidates(cut);
 
     const QString media = mediaFolder(context);
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
@@ -259,7 +293,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
             handled, total,
             Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
         const QString id = QString::fromUtf8(asset.attribute("id").value());
-        const auto src = originalMediaSrc(asset);
+        const auto src = UsedRangeAnalysis::originalMediaSrc(asset);
         if (!src) {
             ++handled;
             continue;
@@ -285,12 +319,14 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
         const QString standing = context.bundledAssets->currentPath(target);
         bool somethingThere = usable && FileTree::exists(standing);
         // The standing archive's equal copy is taken over by a link, not copied again.
-        if (usable && local && !names.isPlaced(name) && !(somethingThere && holdsCopyOf(standing, sourcePath)) &&
-            takeOverStandingCopy(name, sourcePath, context)) {
+        if (usable && local && !names.isPlaced(name) &&
+            !(somethingThere && holdsCopyOf(standing, sourcePath)) &&
+            takeOverStandingCopy(name, sourcePath)) {
             somethingThere = true;
             names.markPlaced(name);
         }
-        if (!somethingThere && usable && local && FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
+        if (!somethingThere && usable && local &&
+            FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
             somethingThere = true;
         if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(standing, sourcePath))) {
             ++present;
@@ -313,7 +349,7 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
         try {
             if (!local)
                 throw unavailableSource(sourcePath);
-            co_await copyWithCp(sourcePath, target, context);
+            co_await copyWithCp(sourcePath, target);
             names.markPlaced(name);
             ++copied;
             context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
@@ -339,6 +375,51 @@ QCoro::Task<std::int64_t> ClipTrimmingExportTask::copyBypassAssets(const Archive
     info(QStringLiteral("│  FEHLGESCHLAGEN: ") + QString::number(failed));
     info(QStringLiteral("└─ Gesamt verarbeitet: ") + QString::number(handled));
     co_return failed;
+}
+
+QCoro::Task<bool> MediaCopier::fallbackCopy(const TrimPlan& plan) {
+    const ArchiveExportContext& context = m_context;
+    MediaNameAllocator& names = m_names;
+    const QString source = plan.originalPath;
+    // The same name the copy of untrimmed media gives this source, so an asset sharing
+    // the file with a copied one finds it in place.
+    const QString name = names.copyName(source);
+    const QString target = QDir(mediaFolder(context)).filePath(name);
+    try {
+        if (!names.isPlaced(name) && !holdsCopyOf(context.bundledAssets->currentPath(target), source) &&
+            !takeOverStandingCopy(name, source)) {
+            if (FileTree::exists(target) ||
+                FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
+                context.log(LogEntryType::warning,
+                            QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
+            co_await copyWithCp(source, target);
+        }
+        // A copy made in this run is still pending under its temporary name.
+        validateFallbackTarget(context.bundledAssets->currentPath(target), target);
+        names.markPlaced(name);
+    } catch (const RunInterrupted&) {
+        throw;
+    } catch (const std::exception& failure) {
+        context.log(LogEntryType::error,
+                    QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describeFailure(failure));
+        if (!names.isPlaced(name))
+            context.bundledAssets->discardPending(target);
+        const QString documentFolder =
+            context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
+        context.bundledAssets->noteUnplaced(
+            plan.assetID,
+            {QFileInfo(source).fileName(),
+             MediaPath::localPathBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
+             failureWithReason(failure)});
+        co_return false;
+    }
+    const std::int64_t size = QFileInfo(context.bundledAssets->currentPath(target)).size();
+    context.bundledAssets->registerAsset(plan.assetID,
+                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false, size});
+    if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
+        rewriteMediaRep(asset, target);
+    context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);
+    co_return true;
 }
 
 } // namespace collatix

@@ -1,4 +1,6 @@
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/UsedRangeAnalysis.h"
+
+#include "archive/ArchiveExportContext.h"
 #include "archive/IdText.h"
 
 #include "model/FCPXMLIO.h"
@@ -18,6 +20,12 @@
 namespace collatix {
 
 namespace {
+
+// No role is selected, and the log goes nowhere.
+const ArchiveExportContext& noContext() {
+    static const ArchiveExportContext none;
+    return none;
+}
 
 bool isNamed(const pugi::xml_node& node, const char* name) {
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
@@ -82,7 +90,7 @@ template <typename Visit> void walkTimelineClips(const pugi::xml_node& element, 
 
 } // namespace
 
-QString ClipTrimmingExportTask::mainRole(const QString& role) {
+QString UsedRangeAnalysis::mainRole(const QString& role) {
     QStringList pieces;
     QString current;
     bool splitOnce = false;
@@ -110,7 +118,7 @@ QString ClipTrimmingExportTask::mainRole(const QString& role) {
     return Text::lowercased(pieces[0]) + u'.' + pieces[1];
 }
 
-QStringList ClipTrimmingExportTask::mainRoles(const std::set<QString>& roles) {
+QStringList UsedRangeAnalysis::mainRoles(const std::set<QString>& roles) {
     QStringList keys;
     for (const QString& role : roles)
         keys << mainRole(role);
@@ -118,6 +126,56 @@ QStringList ClipTrimmingExportTask::mainRoles(const std::set<QString>& roles) {
 }
 
 namespace {
+
+// The time map of one timeline clip.
+struct TimeMapKind {
+    enum class Kind { linear, none, nonLinear };
+    Kind kind = Kind::none;
+    Rational factor; // only for linear
+};
+
+void addTimeMap(const pugi::xml_node& clip, std::vector<TimeMapKind>& kinds) {
+    TimeMapKind kind;
+    if (clip.child("timeMap")) {
+        if (const auto linear = FCPXMLTime::linearSpeedMap(clip))
+            kind = {TimeMapKind::Kind::linear, linear->factor};
+        else
+            kind.kind = TimeMapKind::Kind::nonLinear;
+    }
+    kinds.push_back(kind);
+}
+
+void collectTimeMaps(const pugi::xml_node& element, std::map<QString, std::vector<TimeMapKind>>& kinds) {
+    walkTimelineClips(element,
+                      [&](pugi::xml_node clip) { addTimeMap(clip, kinds[text(clip.attribute("ref"))]); });
+}
+
+UsedRangeAnalysis::TimeMapVerdicts verdictsOf(const std::map<QString, std::vector<TimeMapKind>>& kinds) {
+    UsedRangeAnalysis::TimeMapVerdicts verdicts;
+    for (const auto& [ref, list] : kinds) {
+        UsedRangeAnalysis::TimeMapStatus status;
+        std::vector<Rational> factors;
+        bool ramp = false;
+        for (const TimeMapKind& kind : list) {
+            if (kind.kind == TimeMapKind::Kind::nonLinear)
+                ramp = true;
+            else if (kind.kind == TimeMapKind::Kind::linear)
+                factors.push_back(kind.factor);
+        }
+        if (ramp) {
+            status.kind = UsedRangeAnalysis::TimeMapStatus::Kind::nonLinearRamp;
+        } else if (factors.empty()) {
+            status.kind = UsedRangeAnalysis::TimeMapStatus::Kind::noTimeMap;
+        } else if (std::all_of(factors.begin(), factors.end(),
+                               [&](const Rational& f) { return f == factors[0]; })) {
+            status = {UsedRangeAnalysis::TimeMapStatus::Kind::linearConsistent, factors[0]};
+        } else {
+            status.kind = UsedRangeAnalysis::TimeMapStatus::Kind::linearMixed;
+        }
+        verdicts[ref] = status;
+    }
+    return verdicts;
+}
 
 // The timeline clips at and below the element, in document order: what the walks of
 // the role filter and the interval collection visit.
@@ -135,7 +193,7 @@ struct RoleVerdict {
 
 void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& admitted,
                  const ArchiveExportContext& context) {
-    const QStringList keys = ClipTrimmingExportTask::mainRoles(context.includedRoles);
+    const QStringList keys = UsedRangeAnalysis::mainRoles(context.includedRoles);
     const std::set<QString> included(keys.begin(), keys.end());
     std::unordered_map<std::string_view, RoleVerdict> verdicts; // by the videoRole's text
     const std::string_view noRole("\0", 1);                     // no attribute: "Video"
@@ -151,7 +209,7 @@ void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& ad
                 main = piece;
                 break;
             }
-            const bool in = included.count(ClipTrimmingExportTask::mainRole(main)) > 0;
+            const bool in = included.count(UsedRangeAnalysis::mainRole(main)) > 0;
             verdict = verdicts.emplace(key, RoleVerdict{main, in}).first;
         }
         if (verdict->second.included) {
@@ -170,11 +228,11 @@ void filterClips(const std::vector<pugi::xml_node>& clips, std::set<QString>& ad
 struct AdmittedRef {
     QString ref;
     bool admitted = false;
-    ClipTrimmingExportTask::Segments* intervals = nullptr; // none without an entry
+    TrimPlan::Segments* intervals = nullptr; // none without an entry
 };
 
 void collectIntervals(const std::vector<pugi::xml_node>& clips, const std::set<QString>& admitted,
-                      ClipTrimmingExportTask::UsedIntervals& intervals, const ArchiveExportContext& context) {
+                      UsedRangeAnalysis::UsedIntervals& intervals, const ArchiveExportContext& context) {
     std::unordered_map<std::string_view, AdmittedRef> refs;
     for (const pugi::xml_node& clip : clips) {
         const char* refBytes = clip.attribute("ref").value();
@@ -234,87 +292,43 @@ void collectIntervals(const std::vector<pugi::xml_node>& clips, const std::set<Q
 
 } // namespace
 
-void ClipTrimmingExportTask::filterClipsByRole(const pugi::xml_node& element, std::set<QString>& admitted,
-                                               const ArchiveExportContext& context) {
-    filterClips(timelineClips(element), admitted, context);
+UsedRangeAnalysis::UsedRangeAnalysis(const pugi::xml_document& document)
+    : UsedRangeAnalysis(document, noContext()) {}
+
+UsedRangeAnalysis::UsedRangeAnalysis(const pugi::xml_document& document, const ArchiveExportContext& context)
+    : m_document(document), m_context(context) {}
+
+void UsedRangeAnalysis::filterClipsByRole(const pugi::xml_node& element, std::set<QString>& admitted) const {
+    filterClips(timelineClips(element), admitted, m_context);
 }
 
-void ClipTrimmingExportTask::collectClipIntervals(const pugi::xml_node& element,
-                                                  const std::set<QString>& admitted, UsedIntervals& intervals,
-                                                  const ArchiveExportContext& context) {
-    collectIntervals(timelineClips(element), admitted, intervals, context);
+void UsedRangeAnalysis::collectClipIntervals(const pugi::xml_node& element, const std::set<QString>& admitted,
+                                             UsedIntervals& intervals) const {
+    collectIntervals(timelineClips(element), admitted, intervals, m_context);
 }
 
-ClipTrimmingExportTask::UsedIntervals
-ClipTrimmingExportTask::collectUsedIntervals(const pugi::xml_document& document,
-                                             const ArchiveExportContext& context) {
-    const pugi::xml_node root = document.document_element();
+UsedRangeAnalysis::UsedIntervals UsedRangeAnalysis::collectUsedIntervals() const {
+    const pugi::xml_node root = m_document.document_element();
     if (!root)
         return {};
     // One walk: the filter and the collection visit the same clips in the same order.
     const std::vector<pugi::xml_node> clips = timelineClips(root);
     std::set<QString> admitted;
-    filterClips(clips, admitted, context);
+    filterClips(clips, admitted, m_context);
     UsedIntervals intervals;
     for (const QString& ref : admitted)
         intervals[ref];
-    collectIntervals(clips, admitted, intervals, context);
+    collectIntervals(clips, admitted, intervals, m_context);
     return intervals;
 }
 
-void ClipTrimmingExportTask::addTimeMap(const pugi::xml_node& clip, std::vector<TimeMapKind>& kinds) {
-    TimeMapKind kind;
-    if (clip.child("timeMap")) {
-        if (const auto linear = FCPXMLTime::linearSpeedMap(clip))
-            kind = {TimeMapKind::Kind::linear, linear->factor};
-        else
-            kind.kind = TimeMapKind::Kind::nonLinear;
-    }
-    kinds.push_back(kind);
-}
-
-void ClipTrimmingExportTask::collectTimeMaps(const pugi::xml_node& element,
-                                             std::map<QString, std::vector<TimeMapKind>>& kinds) {
-    walkTimelineClips(element,
-                      [&](pugi::xml_node clip) { addTimeMap(clip, kinds[text(clip.attribute("ref"))]); });
-}
-
-ClipTrimmingExportTask::TimeMapVerdicts
-ClipTrimmingExportTask::analyzeTimeMaps(const pugi::xml_document& document) {
-    const pugi::xml_node root = document.document_element();
+UsedRangeAnalysis::TimeMapVerdicts UsedRangeAnalysis::analyzeTimeMaps() const {
+    const pugi::xml_node root = m_document.document_element();
     if (!root)
         return {};
     std::map<QString, std::vector<TimeMapKind>> kinds;
     collectTimeMaps(root, kinds);
     return verdictsOf(kinds);
-}
-
-ClipTrimmingExportTask::TimeMapVerdicts
-ClipTrimmingExportTask::verdictsOf(const std::map<QString, std::vector<TimeMapKind>>& kinds) {
-    TimeMapVerdicts verdicts;
-    for (const auto& [ref, list] : kinds) {
-        TimeMapStatus status;
-        std::vector<Rational> factors;
-        bool ramp = false;
-        for (const TimeMapKind& kind : list) {
-            if (kind.kind == TimeMapKind::Kind::nonLinear)
-                ramp = true;
-            else if (kind.kind == TimeMapKind::Kind::linear)
-                factors.push_back(kind.factor);
-        }
-        if (ramp) {
-            status.kind = TimeMapStatus::Kind::nonLinearRamp;
-        } else if (factors.empty()) {
-            status.kind = TimeMapStatus::Kind::noTimeMap;
-        } else if (std::all_of(factors.begin(), factors.end(),
-                               [&](const Rational& f) { return f == factors[0]; })) {
-            status = {TimeMapStatus::Kind::linearConsistent, factors[0]};
-        } else {
-            status.kind = TimeMapStatus::Kind::linearMixed;
-        }
-        verdicts[ref] = status;
-    }
-    return verdicts;
 }
 
 namespace {
@@ -344,7 +358,7 @@ void addSplitEditsNextToTransitions(const pugi::xml_node& spine, std::set<QStrin
     }
 }
 
-void addAssetRole(const pugi::xml_node& clip, ClipTrimmingExportTask::AssetRoles& roles) {
+void addAssetRole(const pugi::xml_node& clip, UsedRangeAnalysis::AssetRoles& roles) {
     const QString role = roleOf(clip);
     if (!role.isEmpty())
         roles[text(clip.attribute("ref"))].insert(role);
@@ -354,7 +368,7 @@ void addAssetRole(const pugi::xml_node& clip, ClipTrimmingExportTask::AssetRoles
 // is decoded and inserted once; inserting it again would change nothing.
 class AssetRoleCollector {
 public:
-    explicit AssetRoleCollector(ClipTrimmingExportTask::AssetRoles& roles) : m_roles(roles) {}
+    explicit AssetRoleCollector(UsedRangeAnalysis::AssetRoles& roles) : m_roles(roles) {}
     void add(const pugi::xml_node& clip) {
         static const std::string_view noRole("\0", 1); // no attribute: "Video"
         const pugi::xml_attribute role = clip.attribute("videoRole");
@@ -364,7 +378,7 @@ public:
     }
 
 private:
-    ClipTrimmingExportTask::AssetRoles& m_roles;
+    UsedRangeAnalysis::AssetRoles& m_roles;
     std::unordered_map<std::string_view, std::unordered_set<std::string_view>> m_seen;
 };
 
@@ -378,19 +392,18 @@ void addOtherReference(const pugi::xml_node& node, bool timelineClip,
 
 } // namespace
 
-void ClipTrimmingExportTask::findSplitEditsNextToTransitions(const pugi::xml_node& element,
-                                                             std::set<QString>& assets) {
+void UsedRangeAnalysis::findSplitEditsNextToTransitions(const pugi::xml_node& element,
+                                                        std::set<QString>& assets) {
     walk(element, [&](pugi::xml_node spine) { addSplitEditsNextToTransitions(spine, assets); });
 }
 
-void ClipTrimmingExportTask::collectAssetRoles(const pugi::xml_node& element, AssetRoles& roles) {
+void UsedRangeAnalysis::collectAssetRoles(const pugi::xml_node& element, AssetRoles& roles) {
     walkTimelineClips(element, [&](pugi::xml_node clip) { addAssetRole(clip, roles); });
 }
 
-ClipTrimmingExportTask::DocumentFacts
-ClipTrimmingExportTask::collectDocumentFacts(const pugi::xml_document& document) {
+UsedRangeAnalysis::DocumentFacts UsedRangeAnalysis::collectDocumentFacts() const {
     DocumentFacts facts;
-    const pugi::xml_node root = document.document_element();
+    const pugi::xml_node root = m_document.document_element();
     if (!root)
         return facts;
     // The four walks of the separate functions as one: each collects on its own. Each
@@ -415,7 +428,7 @@ ClipTrimmingExportTask::collectDocumentFacts(const pugi::xml_document& document)
     return facts;
 }
 
-std::optional<QString> ClipTrimmingExportTask::originalMediaSrc(const pugi::xml_node& asset) {
+std::optional<QString> UsedRangeAnalysis::originalMediaSrc(const pugi::xml_node& asset) {
     std::optional<QString> other;
     for (const pugi::xml_node rep : asset.children("media-rep")) {
         const pugi::xml_attribute src = rep.attribute("src");
@@ -429,9 +442,8 @@ std::optional<QString> ClipTrimmingExportTask::originalMediaSrc(const pugi::xml_
     return other;
 }
 
-pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID,
-                                                    const pugi::xml_document& document) {
-    const pugi::xml_node resources = document.document_element().child("resources");
+pugi::xml_node UsedRangeAnalysis::assetElement(const QString& assetID) const {
+    const pugi::xml_node resources = m_document.document_element().child("resources");
     if (!resources)
         return {};
     const IdText wanted(assetID);
@@ -443,12 +455,11 @@ pugi::xml_node ClipTrimmingExportTask::assetElement(const QString& assetID,
     return {};
 }
 
-std::optional<ClipTrimmingExportTask::AssetInfo>
-ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_document& document) {
-    const pugi::xml_node resources = document.document_element().child("resources");
+std::optional<UsedRangeAnalysis::AssetInfo> UsedRangeAnalysis::lookupAssetInfo(const QString& assetID) const {
+    const pugi::xml_node resources = m_document.document_element().child("resources");
     if (!resources)
         return std::nullopt;
-    if (const pugi::xml_node asset = assetElement(assetID, document)) {
+    if (const pugi::xml_node asset = assetElement(assetID)) {
         AssetInfo info;
         info.originalSrc = *originalMediaSrc(asset);
         info.path = MediaPath::path(info.originalSrc);
@@ -474,7 +485,7 @@ ClipTrimmingExportTask::lookupAssetInfo(const QString& assetID, const pugi::xml_
     return std::nullopt;
 }
 
-std::map<QString, QString> ClipTrimmingExportTask::collectOtherReferences(const pugi::xml_node& element) {
+std::map<QString, QString> UsedRangeAnalysis::collectOtherReferences(const pugi::xml_node& element) {
     std::map<QString, QString> references;
     walk(element, [&](pugi::xml_node node) { addOtherReference(node, isTimelineClip(node), references); });
     return references;

@@ -1,4 +1,4 @@
-#include "export/ArchiveExportContext.h"
+#include "archive/ArchiveExportContext.h"
 
 #include "model/Text.h"
 

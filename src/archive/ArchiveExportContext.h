@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/BundledAssetRegistry.h"
+#include "archive/BundledAssetRegistry.h"
 #include "export/ExportContext.h"
 
 #include <memory>

@@ -1,6 +1,8 @@
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/AssetCutter.h"
 
+#include "archive/ArchiveExportContext.h"
 #include "archive/FFmpegRunner.h"
+#include "archive/MediaCopier.h"
 #include "archive/MediaNameAllocator.h"
 #include "archive/PendingMediaFile.h"
 #include "archive/SegmentFolder.h"
@@ -38,33 +40,33 @@ QString microsecondsText(std::int64_t microseconds) {
     return QString::fromLatin1(buffer);
 }
 
-QString gotLine(bool streamCopy, const ClipTrimmingExportTask::Segment& segment) {
+QString gotLine(bool streamCopy, const TrimPlan::Segment& segment) {
     return (streamCopy ? QStringLiteral("       trimSingleSegmentStreamCopy got: ")
                        : QStringLiteral("       trimSingleSegment got: ")) +
            Text::seconds(segment.first.doubleValue()) + QStringLiteral("..") +
            Text::seconds(segment.second.doubleValue());
 }
 
-QStringList cutArguments(bool streamCopy, const QString& source,
-                         const ClipTrimmingExportTask::Segment& segment, const QString& target,
-                         const std::optional<QString>& audioCodec) {
-    return streamCopy ? ClipTrimmingExportTask::streamCopyCutArguments(source, segment, target, audioCodec)
-                      : ClipTrimmingExportTask::reencodeCutArguments(source, segment, target);
+QStringList cutArguments(bool streamCopy, const QString& source, const TrimPlan::Segment& segment,
+                         const QString& target, const std::optional<QString>& audioCodec) {
+    return streamCopy ? AssetCutter::streamCopyCutArguments(source, segment, target, audioCodec)
+                      : AssetCutter::reencodeCutArguments(source, segment, target);
 }
 
 // ffprobe and cp would wait for ever on a FIFO or a device, so only a regular file at
 // an absolute path is cut.
 void requireLocalRegularFile(const QString& path) {
     struct stat info {};
-    if (!path.startsWith(u'/') || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
-        !S_ISREG(info.st_mode))
+    if (!path.startsWith(u'/') || path.contains(QChar(0)) ||
+        ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         throw Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
 }
 
 // A run that "succeeds" on a segment past the real end of the file writes a few hundred
 // bytes and no frame; such a file must not go into the bundle as media. The same probe
 // reads the file's length, which the time rewrite needs next.
-QCoro::Task<> requireVideo(const QString& output, const QString& shownName, std::optional<Rational>* cutDuration) {
+QCoro::Task<> requireVideo(const QString& output, const QString& shownName,
+                           std::optional<Rational>* cutDuration) {
     const FFProbe::CutFileFacts facts = co_await FFProbe::probeCutFile(output);
     if (!facts.firstVideoTime)
         throw Error(QStringLiteral("Geschnittene Datei enthält kein Video: ") + shownName);
@@ -74,27 +76,27 @@ QCoro::Task<> requireVideo(const QString& output, const QString& shownName, std:
 
 } // namespace
 
-bool ClipTrimmingExportTask::isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result) {
+bool AssetCutter::isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result) {
     return result.codecName == QLatin1String("prores") && result.codecTagString == QLatin1String("ap4h") &&
            result.encoderTag && result.encoderTag->contains(QLatin1String("ProRes 4444")) &&
            result.startPts && *result.startPts == 0;
 }
 
-QString ClipTrimmingExportTask::cutTimeText(double seconds) {
+QString AssetCutter::cutTimeText(double seconds) {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 6).ptr;
     return QString::fromLatin1(buffer, end - buffer);
 }
 
-QStringList ClipTrimmingExportTask::outputFormatArguments(const QString& target) {
+QStringList AssetCutter::outputFormatArguments(const QString& target) {
     if (QFileInfo(target).suffix().toLower() == QLatin1String("m4v"))
         return {QStringLiteral("-f"), QStringLiteral("mp4")};
     return {};
 }
 
-QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source, const Segment& segment,
-                                                           const QString& target,
-                                                           const std::optional<QString>& audioCodec) {
+QStringList AssetCutter::streamCopyCutArguments(const QString& source, const TrimPlan::Segment& segment,
+                                                const QString& target,
+                                                const std::optional<QString>& audioCodec) {
     const double start = segment.first.doubleValue();
     const double duration = segment.second.doubleValue() - start;
     // clang-format off
@@ -120,9 +122,8 @@ QStringList ClipTrimmingExportTask::streamCopyCutArguments(const QString& source
     return arguments;
 }
 
-QStringList ClipTrimmingExportTask::reencodeCutArguments(const QString& source, const Segment& segment,
-                                                         const QString& target,
-                                                         VideoEncoderProfile::Platform platform) {
+QStringList AssetCutter::reencodeCutArguments(const QString& source, const TrimPlan::Segment& segment,
+                                              const QString& target, VideoEncoderProfile::Platform platform) {
     const double start = segment.first.doubleValue();
     const double duration = segment.second.doubleValue() - start;
     QStringList arguments =
@@ -131,7 +132,7 @@ QStringList ClipTrimmingExportTask::reencodeCutArguments(const QString& source, 
     return arguments;
 }
 
-QStringList ClipTrimmingExportTask::concatArguments(const QString& output) {
+QStringList AssetCutter::concatArguments(const QString& output) {
     // clang-format off
     QStringList arguments{"-f", "concat",
                           "-i", "concat_list.txt",
@@ -144,7 +145,7 @@ QStringList ClipTrimmingExportTask::concatArguments(const QString& output) {
     return arguments;
 }
 
-QString ClipTrimmingExportTask::folderSafeAssetID(const QString& assetID) {
+QString AssetCutter::folderSafeAssetID(const QString& assetID) {
     QString safe = assetID;
     for (QChar& c : safe) {
         const char16_t u = c.unicode();
@@ -156,7 +157,7 @@ QString ClipTrimmingExportTask::folderSafeAssetID(const QString& assetID) {
     return safe;
 }
 
-QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
+QString AssetCutter::makeTempDirectory(const QString& assetID) {
     const QString name = QStringLiteral("fcp-collatix-") + folderSafeAssetID(assetID) + u'-' +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString path = QDir(QDir::tempPath()).filePath(name);
@@ -166,10 +167,10 @@ QString ClipTrimmingExportTask::makeTempDirectory(const QString& assetID) {
     return path;
 }
 
-QCoro::Task<> ClipTrimmingExportTask::concatSegments(const QStringList& segmentFiles,
-                                                     const std::vector<Rational>& lengths, const QString& output,
-                                                     const QString& temporaryFolder,
-                                                     const ArchiveExportContext& context) {
+QCoro::Task<> AssetCutter::concatSegments(const QStringList& segmentFiles,
+                                          const std::vector<Rational>& lengths, const QString& output,
+                                          const QString& temporaryFolder) {
+    const ArchiveExportContext& context = m_context;
     // "inpoint 0" starts each file at its first video frame: without it the demuxer
     // shifts every file by the AAC priming that the segment's edit list hides. "duration"
     // spaces the files by their video length: by default the demuxer takes the container's
@@ -204,9 +205,11 @@ QCoro::Task<> ClipTrimmingExportTask::concatSegments(const QStringList& segmentF
                                      temporaryFolder);
 }
 
-QCoro::Task<ClipTrimmingExportTask::TrimResult>
-ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportContext& context,
-                                  MediaNameAllocator& names, std::optional<Rational>* cutDuration) {
+QCoro::Task<AssetCutter::TrimResult> AssetCutter::trimAsset(const TrimPlan& plan,
+                                                            std::optional<Rational>* cutDuration) {
+    using Segment = TrimPlan::Segment;
+    const ArchiveExportContext& context = m_context;
+    MediaNameAllocator& names = m_names;
     const QString source = plan.originalPath;
     if (plan.segments.empty())
         throw Error(QStringLiteral("Trim-Plan ohne Segmente: ") + plan.assetID);
@@ -217,7 +220,7 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
     const std::optional<QString> audioCodec = streamCopy ? streams.audioCodec : std::nullopt;
 
     const QString outputName = names.cutName(plan.assetID, source);
-    const QString output = QDir(mediaFolder(context)).filePath(outputName);
+    const QString output = QDir(MediaCopier::mediaFolder(context)).filePath(outputName);
     // The checked cut waits under its temporary name until the bundle's document is
     // written: an earlier archive in this bundle keeps its own cut until then.
     const auto registerOutput = [&](std::unique_ptr<PendingMediaFile> pending) {
@@ -236,9 +239,9 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
         // Written under a temporary name and renamed once the run is whole: a killed run,
         // a full disk or a failed cut never leaves a broken file under the final name.
         auto pending = std::make_unique<PendingMediaFile>(output);
-        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, pending->path(), audioCodec),
-                                         context,
-                                         streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+        co_await FFmpegRunner::runFFmpeg(
+            cutArguments(streamCopy, source, segment, pending->path(), audioCodec), context,
+            streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
         co_await requireVideo(pending->path(), outputName, cutDuration);
         registerOutput(std::move(pending));
         co_return TrimResult{output, {}};
@@ -260,8 +263,8 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
                                                 QString::number(n) +
                                                 QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
         context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec), context,
-                                         QStringLiteral("Segment ") + k + u'/' + QString::number(n));
+        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec),
+                                         context, QStringLiteral("Segment ") + k + u'/' + QString::number(n));
         segmentFiles << target;
     }
 
@@ -295,9 +298,10 @@ ClipTrimmingExportTask::trimAsset(const TrimPlan& plan, const ArchiveExportConte
 
     std::vector<Rational> lengths;
     for (qsizetype i = 0; i < n; ++i)
-        lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first + drifts[size_t(i)]);
+        lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
+                          drifts[size_t(i)]);
     auto pending = std::make_unique<PendingMediaFile>(output);
-    co_await concatSegments(segmentFiles, lengths, pending->path(), temporaryFolder, context);
+    co_await concatSegments(segmentFiles, lengths, pending->path(), temporaryFolder);
     co_await requireVideo(pending->path(), outputName, cutDuration);
     QDir(temporaryFolder).removeRecursively();
     registerOutput(std::move(pending));

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace collatix {
 
@@ -13,7 +12,7 @@ class FileLock;
 class PendingMediaFile;
 
 // What an archive run placed into its bundle, keyed by asset identifier, and how many
-// sources could be neither cut nor copied. Shared by reference; every access is locked.
+// sources could be neither cut nor copied. Shared by reference between the run's tasks.
 class BundledAssetRegistry {
 public:
     struct Registration {
@@ -63,7 +62,6 @@ public:
     void discardPending();
 
 private:
-    mutable std::mutex m_lock;
     std::map<QString, Registration> m_assets;
     std::map<QString, Unplaced> m_unplaced;
     std::int64_t m_offlineAssetCount = 0;

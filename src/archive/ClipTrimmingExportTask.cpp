@@ -1,14 +1,16 @@
 #include "archive/ClipTrimmingExportTask.h"
 
 #include "archive/ArchiveBundleGuard.h"
+#include "archive/AssetCutter.h"
 #include "archive/BundleExchange.h"
+#include "archive/MediaCopier.h"
 #include "archive/MediaNameAllocator.h"
 #include "archive/SegmentFolder.h"
+#include "archive/TimeRewriter.h"
+#include "archive/UsedRangeAnalysis.h"
 #include "model/MediaPath.h"
 #include "model/Text.h"
 #include "platform/Language.h"
-#include "platform/FileTree.h"
-#include "platform/PlatformError.h"
 #include "platform/RunInterrupted.h"
 
 #include <QDir>
@@ -16,50 +18,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
 
 namespace collatix {
 
 namespace {
 
-QString describe(const std::exception& failure) {
-    return ClipTrimmingExportTask::describeFailure(failure);
-}
-
-// The fallback copy must be a real file with content: a link or an empty file in the
-// bundle would stand for media that is not there.
-void validateFallbackTarget(const QString& file, const QString& target) {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0) {
-        const int code = errno;
-        throw PlatformError(QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(": ") + target,
-                            QStringLiteral("NSPOSIXErrorDomain"), code,
-                            {{PlatformError::filePathKey, target}});
-    }
-    if (!S_ISREG(info.st_mode))
-        throw PlatformError(QStringLiteral("Ziel ist kein reguläres File (Symlink oder anderer Typ)"),
-                            QStringLiteral("FallbackValidation"), 1);
-    if (info.st_size <= 0)
-        throw PlatformError(QStringLiteral("Ziel-Datei hat Größe 0"), QStringLiteral("FallbackValidation"),
-                            2);
-}
-
-pugi::xml_node assetNamed(const ArchiveExportContext& context, const QString& assetID) {
-    if (!context.xmlDocument)
-        return {};
-    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
-    const QByteArray id = assetID.toUtf8();
-    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
-        if (id == asset.attribute("id").value())
-            return asset;
-    return {};
-}
-
-void logSnapDetails(const ClipTrimmingExportTask::TrimPlan& plan, const Rational& frame,
-                    const ArchiveExportContext& context) {
+void logSnapDetails(const TrimPlan& plan, const Rational& frame, const ArchiveExportContext& context) {
     const auto line = [&](const char* which, const Rational& before, const Rational& after) {
         context.log(LogEntryType::info,
                     QStringLiteral("  → Asset %1: %2 Frame-Snap %3 → %4 (Frame %5, Δ=%6)")
@@ -111,7 +75,8 @@ std::int64_t refusePartialArchive(std::int64_t failures, const ArchiveExportCont
     for (const auto& [id, unplaced] : context.bundledAssets->unplaced()) {
         if (unplaced.sourcePath.isEmpty() || !ArchiveBundleGuard::identity(unplaced.sourcePath))
             continue;
-        const QString name = QString::fromUtf8(unplaced.sourcePath.mid(unplaced.sourcePath.lastIndexOf('/') + 1));
+        const QString name =
+            QString::fromUtf8(unplaced.sourcePath.mid(unplaced.sourcePath.lastIndexOf('/') + 1));
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = decoder.decode(unplaced.sourcePath);
         const QString reason =
@@ -119,8 +84,9 @@ std::int64_t refusePartialArchive(std::int64_t failures, const ArchiveExportCont
                 ? QStringLiteral("Dateiname ist kein gültiges UTF-8 und lässt sich so nicht öffnen")
                 : unplaced.reason;
         missing << name + QStringLiteral(" (") + reason + u')';
-        context.log(LogEntryType::error, QStringLiteral("  ✗ Nicht im Archiv, obwohl die Quelle existiert: ") +
-                                             name + QStringLiteral(" — ") + reason);
+        context.log(LogEntryType::error,
+                    QStringLiteral("  ✗ Nicht im Archiv, obwohl die Quelle existiert: ") + name +
+                        QStringLiteral(" — ") + reason);
     }
     if (!missing.isEmpty())
         throw Error(QString::number(missing.size()) +
@@ -134,19 +100,16 @@ void closeRun(std::int64_t failures, const ArchiveExportContext& context) {
     const std::int64_t unavailable = refusePartialArchive(failures, context);
     if (unavailable >= 1) {
         context.bundledAssets->addOfflineAssets(unavailable);
-        context.log(LogEntryType::warning, QStringLiteral("Trim & Archivierung mit ") +
-                                            QString::number(unavailable) +
-                                            QStringLiteral(" Quellen nicht verfügbar/offline abgeschlossen"));
+        context.log(LogEntryType::warning,
+                    QStringLiteral("Trim & Archivierung mit ") + QString::number(unavailable) +
+                        QStringLiteral(" Quellen nicht verfügbar/offline abgeschlossen"));
     } else {
         context.log(LogEntryType::success, QStringLiteral("Trim & Archivierung erfolgreich abgeschlossen"));
     }
 }
 
-QCoro::Task<> runSteps(const ArchiveExportContext& context) {
-    static const pugi::xml_document noDocument;
-    const pugi::xml_document& document = context.xmlDocument ? *context.xmlDocument : noDocument;
+void logRoleFilter(const ArchiveExportContext& context) {
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
-
     info(Language::choose(QStringLiteral("Analysiere Assets..."), QStringLiteral("Analyzing assets...")));
     if (context.includedRoles.empty()) {
         info(QStringLiteral("Rollen-Filter: Keine Rollen ausgewählt — es wird nichts getrimmt"));
@@ -155,141 +118,154 @@ QCoro::Task<> runSteps(const ArchiveExportContext& context) {
         roles.sort();
         info(QStringLiteral("Rollen-Filter: Eingeschlossen = [") + roles.join(QStringLiteral(", ")) + u']');
     }
+}
 
-    MediaNameAllocator names;
-    const ClipTrimmingExportTask::UsedIntervals used =
-        ClipTrimmingExportTask::collectUsedIntervals(document, context);
-    if (used.empty()) {
-        info(QStringLiteral("Keine Assets zum Schneiden gefunden"));
-        ClipTrimmingExportTask::refuseSourceTargets(context, {}, names);
-        ClipTrimmingExportTask::createProjectFolder(context);
-        closeRun(co_await ClipTrimmingExportTask::copyBypassAssets(context, {}, names), context);
-        co_return;
-    }
-
-    const double buffer = ClipTrimmingExportTask::effectiveBuffer(context);
-    info(QStringLiteral("Gefunden: ") + QString::number(used.size()) +
+void logPlanSettings(std::size_t usedAssets, double buffer, const ArchiveExportContext& context) {
+    const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
+    info(QStringLiteral("Gefunden: ") + QString::number(usedAssets) +
          QStringLiteral(" Asset(s) mit genutzten Bereichen"));
     info(QStringLiteral("Settings: buffer=") + Text::seconds(buffer) +
          QStringLiteral("s, gopSlack=15s (hardcoded), minSegment=") + Text::seconds(context.minSegment) +
          u's');
     QStringList extensions;
-    for (const QString& extension : ClipTrimmingExportTask::trimmableExtensions())
+    for (const QString& extension : TrimPlanner::trimmableExtensions())
         extensions << extension;
     info(QStringLiteral("Trim-Filter (Extension): ") + extensions.join(QStringLiteral(", ")));
+}
 
-    const ClipTrimmingExportTask::PlanTable plans =
-        ClipTrimmingExportTask::buildTrimPlans(used, buffer, context);
+// What the cut loop made of the plans.
+struct CutOutcome {
+    TimeRewriter::CutFiles cutFiles;
+    TimeRewriter::SegmentDrifts segmentDrifts;
+    // Each cut file's length as its check read it: the time rewrite asks for it again.
+    std::map<QString, Rational> cutDurations;
+    std::int64_t fallbackFailures = 0;
+};
+
+// Cuts every plan in ascending asset order; the source of a failed cut is copied whole.
+QCoro::Task<CutOutcome> cutAll(const TrimPlanner::PlanTable& plans, const pugi::xml_document& document,
+                               AssetCutter& cutter, MediaCopier& copier,
+                               const ArchiveExportContext& context) {
+    CutOutcome outcome;
+    std::int64_t counter = 0;
+    context.log(LogEntryType::info,
+                Language::choose(QStringLiteral("Trimme Video..."), QStringLiteral("Trimming video...")));
+    for (const auto& [assetID, plan] : plans) {
+        context.progress(counter, std::int64_t(plans.size()),
+                         Language::choose(QStringLiteral("Trimme Video"), QStringLiteral("Trimming video")));
+        if (const auto frame = TrimPlanner::assetFrameDuration(assetID, document))
+            logSnapDetails(plan, *frame, context);
+        context.log(LogEntryType::info,
+                    QStringLiteral("  → Schneide Asset ") + assetID + QStringLiteral("..."));
+        bool cutFailed = false;
+        try {
+            std::optional<Rational> cutDuration;
+            const auto [url, drifts] = co_await cutter.trimAsset(plan, &cutDuration);
+            if (cutDuration)
+                outcome.cutDurations[url] = *cutDuration;
+            outcome.cutFiles[assetID] = url;
+            outcome.segmentDrifts[assetID] = drifts;
+            context.log(LogEntryType::success,
+                        QStringLiteral("    ✓ Gespeichert: ") + QFileInfo(url).fileName());
+        } catch (const RunInterrupted&) {
+            throw;
+        } catch (const std::exception& failure) {
+            context.log(LogEntryType::error, QStringLiteral("    ✗ Trim fehlgeschlagen: ") +
+                                                 MediaCopier::describeFailure(failure));
+            cutFailed = true;
+        }
+        // Awaited outside the handler, where a coroutine may not wait.
+        if (cutFailed) {
+            const bool copied = co_await copier.fallbackCopy(plan);
+            if (!copied)
+                ++outcome.fallbackFailures;
+        }
+        ++counter;
+    }
+    co_return outcome;
+}
+
+// Prepares the bundle: one run per bundle, into real folders, after what an interrupted
+// run left.
+void prepareBundle(const ArchiveExportContext& context) {
+    ClipTrimmingExportTask::refuseSourceBundle(context);
+    ArchiveBundleGuard::lock(context);
+    const QString bundle = context.archiveBundleURL();
+    ArchiveBundleGuard::requireRealFolders(bundle);
+    if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
+        context.log(LogEntryType::warning, *recovered);
+    QStringList leftovers = BundleExchange::removeHidden(bundle);
+    leftovers << ArchiveBundleGuard::removeLeftovers(bundle);
+    leftovers << SegmentFolder::removeAbandoned();
+    if (!leftovers.isEmpty())
+        context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +
+                                            QStringLiteral(" unvollständige Datei(en) eines abgebrochenen "
+                                                           "Laufs entfernt: ") +
+                                            leftovers.join(QStringLiteral(", ")));
+}
+
+// Nothing of a failed or stopped run takes a final name, and nothing of it stays.
+void abandonRun(const Error& error, const ArchiveExportContext& context) {
+    if (context.bundledAssets)
+        context.bundledAssets->discardPending();
+    // Only the lock's holder owns the hidden build.
+    if (context.bundledAssets &&
+        context.bundledAssets->holdsBundleLock(ArchiveBundleGuard::lockPath(context)))
+        BundleExchange::removeHidden(context.archiveBundleURL());
+    context.log(LogEntryType::error,
+                QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());
+}
+
+QCoro::Task<> runSteps(const ArchiveExportContext& context) {
+    static const pugi::xml_document noDocument;
+    const pugi::xml_document& document = context.xmlDocument ? *context.xmlDocument : noDocument;
+    logRoleFilter(context);
+
+    MediaNameAllocator names;
+    MediaCopier copier(context, names);
+    const UsedRangeAnalysis::UsedIntervals used = UsedRangeAnalysis(document, context).collectUsedIntervals();
+    if (used.empty()) {
+        context.log(LogEntryType::info, QStringLiteral("Keine Assets zum Schneiden gefunden"));
+        ClipTrimmingExportTask::refuseSourceTargets(context, {}, names);
+        copier.createProjectFolder();
+        closeRun(co_await copier.copyBypassAssets({}), context);
+        co_return;
+    }
+
+    const TrimPlanner planner(context);
+    const double buffer = planner.effectiveBuffer();
+    logPlanSettings(used.size(), buffer, context);
+    const TrimPlanner::PlanTable plans = planner.buildTrimPlans(used, buffer);
     ClipTrimmingExportTask::refuseSourceTargets(context, plans, names);
-    ClipTrimmingExportTask::createProjectFolder(context);
+    copier.createProjectFolder();
     std::set<QString> toCut;
     for (const auto& [assetID, plan] : plans)
         toCut.insert(assetID);
-    const std::int64_t bypassFailures =
-        co_await ClipTrimmingExportTask::copyBypassAssets(context, toCut, names);
+    const std::int64_t bypassFailures = co_await copier.copyBypassAssets(toCut);
     if (plans.empty()) {
-        info(QStringLiteral("Keine Assets müssen geschnitten werden"));
+        context.log(LogEntryType::info, QStringLiteral("Keine Assets müssen geschnitten werden"));
         const std::int64_t unavailable = refusePartialArchive(bypassFailures, context);
         if (unavailable >= 1)
             context.bundledAssets->addOfflineAssets(unavailable);
         co_return;
     }
 
-    ClipTrimmingExportTask::CutFiles cutFiles;
-    ClipTrimmingExportTask::SegmentDrifts segmentDrifts;
-    // Each cut file's length as its check read it: the time rewrite asks for it again.
-    std::map<QString, Rational> cutDurations;
-    std::int64_t fallbackFailures = 0;
-    std::int64_t counter = 0;
-    info(Language::choose(QStringLiteral("Trimme Video..."), QStringLiteral("Trimming video...")));
-    for (const auto& [assetID, plan] : plans) {
-        context.progress(counter, std::int64_t(plans.size()),
-                         Language::choose(QStringLiteral("Trimme Video"), QStringLiteral("Trimming video")));
-        if (const auto frame = ClipTrimmingExportTask::assetFrameDuration(assetID, document))
-            logSnapDetails(plan, *frame, context);
-        info(QStringLiteral("  → Schneide Asset ") + assetID + QStringLiteral("..."));
-        bool cutFailed = false;
-        try {
-            std::optional<Rational> cutDuration;
-            const auto [url, drifts] =
-                co_await ClipTrimmingExportTask::trimAsset(plan, context, names, &cutDuration);
-            if (cutDuration)
-                cutDurations[url] = *cutDuration;
-            cutFiles[assetID] = url;
-            segmentDrifts[assetID] = drifts;
-            context.log(LogEntryType::success,
-                        QStringLiteral("    ✓ Gespeichert: ") + QFileInfo(url).fileName());
-        } catch (const RunInterrupted&) {
-            throw;
-        } catch (const std::exception& failure) {
-            context.log(LogEntryType::error,
-                        QStringLiteral("    ✗ Trim fehlgeschlagen: ") + describe(failure));
-            cutFailed = true;
-        }
-        // Awaited outside the handler, where a coroutine may not wait.
-        if (cutFailed) {
-            const bool copied = co_await ClipTrimmingExportTask::fallbackCopy(plan, context, names);
-            if (!copied)
-                ++fallbackFailures;
-        }
-        ++counter;
-    }
-
-    if (!cutFiles.empty()) {
-        info(QStringLiteral("Aktualisiere FCPXML-Zeitattribute (ffprobe)..."));
-        co_await ClipTrimmingExportTask::updateTimeAttributes(
-            plans, cutFiles, segmentDrifts, context, [&cutDurations](const QString& url) {
+    AssetCutter cutter(context, names);
+    const CutOutcome cut = co_await cutAll(plans, document, cutter, copier, context);
+    if (!cut.cutFiles.empty()) {
+        context.log(LogEntryType::info, QStringLiteral("Aktualisiere FCPXML-Zeitattribute (ffprobe)..."));
+        const std::map<QString, Rational>& cutDurations = cut.cutDurations;
+        TimeRewriter rewriter(context);
+        co_await rewriter.updateTimeAttributes(
+            plans, cut.cutFiles, cut.segmentDrifts, [&cutDurations](const QString& url) {
                 const auto kept = cutDurations.find(url);
                 return kept != cutDurations.end() ? std::optional(kept->second) : std::nullopt;
             });
     }
-    closeRun(bypassFailures + fallbackFailures, context);
+    closeRun(bypassFailures + cut.fallbackFailures, context);
 }
 
 } // namespace
-
-QCoro::Task<bool> ClipTrimmingExportTask::fallbackCopy(const TrimPlan& plan, const ArchiveExportContext& context,
-                                                       MediaNameAllocator& names) {
-    const QString source = plan.originalPath;
-    // The same name the copy of untrimmed media gives this source, so an asset sharing
-    // the file with a copied one finds it in place.
-    const QString name = names.copyName(source);
-    const QString target = QDir(mediaFolder(context)).filePath(name);
-    try {
-        if (!names.isPlaced(name) && !holdsCopyOf(context.bundledAssets->currentPath(target), source) &&
-            !takeOverStandingCopy(name, source, context)) {
-            if (FileTree::exists(target) || FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
-                context.log(LogEntryType::warning,
-                            QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
-            co_await copyWithCp(source, target, context);
-        }
-        // A copy made in this run is still pending under its temporary name.
-        validateFallbackTarget(context.bundledAssets->currentPath(target), target);
-        names.markPlaced(name);
-    } catch (const RunInterrupted&) {
-        throw;
-    } catch (const std::exception& failure) {
-        context.log(LogEntryType::error,
-                    QStringLiteral("    ✗ Fallback-Kopie fehlgeschlagen: ") + describe(failure));
-        if (!names.isPlaced(name))
-            context.bundledAssets->discardPending(target);
-        const QString documentFolder =
-            context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
-        context.bundledAssets->noteUnplaced(
-            plan.assetID,
-            {QFileInfo(source).fileName(),
-             MediaPath::localPathBytes(plan.originalSrc, documentFolder).value_or(QFile::encodeName(source)),
-             failureWithReason(failure)});
-        co_return false;
-    }
-    const std::int64_t size = QFileInfo(context.bundledAssets->currentPath(target)).size();
-    context.bundledAssets->registerAsset(plan.assetID,
-                                         {QStringLiteral("./Media/") + name, plan.originalSrc, false, size});
-    if (const pugi::xml_node asset = assetNamed(context, plan.assetID))
-        rewriteMediaRep(asset, target);
-    context.log(LogEntryType::success, QStringLiteral("    ✓ Fallback-Kopie: ") + name);
-    co_return true;
-}
 
 void ClipTrimmingExportTask::refuseSourceBundle(const ArchiveExportContext& context) {
     if (context.sourceURL.isEmpty())
@@ -314,7 +290,7 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
         for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
             if (const auto bytes = MediaPath::localPathBytes(QString::fromUtf8(rep.attribute("src").value()),
-                                                                   documentFolder)) {
+                                                             documentFolder)) {
                 // A linked source counts as the link and as the file behind it.
                 if (const auto identity = ArchiveBundleGuard::identity(*bytes))
                     sources.emplace(*identity, QFile::decodeName(*bytes));
@@ -330,13 +306,13 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
 
     // Every name the run replaces, in the order the run takes them: the standing
     // archive's, which goes once the new one stands.
-    const QDir media(standingMediaFolder(context));
+    const QDir media(MediaCopier::standingMediaFolder(context));
     QStringList targets;
     std::set<QString> cut;
     for (const auto& [assetID, plan] : plans)
         cut.insert(assetID);
-    for (const pugi::xml_node asset : bypassCandidates(context, cut)) {
-        const auto src = originalMediaSrc(asset);
+    for (const pugi::xml_node asset : MediaCopier(context, names).bypassCandidates(cut)) {
+        const auto src = UsedRangeAnalysis::originalMediaSrc(asset);
         if (!src)
             continue;
         const auto local = MediaPath::localFile(*src, documentFolder);
@@ -368,38 +344,17 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
     const QString standing = QFileInfo(context.archiveBundleURL()).absoluteFilePath() + u'/';
     for (const auto& [identity, path] : sources)
         if (QFileInfo(path).absoluteFilePath().startsWith(standing))
-            throw Error(QStringLiteral("Das Archiv würde eine Quelle des Projekts überschreiben: ") + path +
-                        QStringLiteral(" liegt im bestehenden Archiv-Bundle. Bitte wähle einen anderen Zielordner."));
+            throw Error(
+                QStringLiteral("Das Archiv würde eine Quelle des Projekts überschreiben: ") + path +
+                QStringLiteral(" liegt im bestehenden Archiv-Bundle. Bitte wähle einen anderen Zielordner."));
 }
 
 QCoro::Task<> ClipTrimmingExportTask::run(const ArchiveExportContext& context) {
     try {
-        refuseSourceBundle(context);
-        // One run per bundle, into real folders, after what an interrupted run left.
-        ArchiveBundleGuard::lock(context);
-        const QString bundle = context.archiveBundleURL();
-        ArchiveBundleGuard::requireRealFolders(bundle);
-        if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
-            context.log(LogEntryType::warning, *recovered);
-        QStringList leftovers = BundleExchange::removeHidden(bundle);
-        leftovers << ArchiveBundleGuard::removeLeftovers(bundle);
-        leftovers << SegmentFolder::removeAbandoned();
-        if (!leftovers.isEmpty())
-            context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +
-                                                QStringLiteral(" unvollständige Datei(en) eines abgebrochenen "
-                                                               "Laufs entfernt: ") +
-                                                leftovers.join(QStringLiteral(", ")));
+        prepareBundle(context);
         co_await runSteps(context);
     } catch (const Error& error) {
-        // Nothing of a failed or stopped run takes a final name, and nothing of it stays.
-        if (context.bundledAssets)
-            context.bundledAssets->discardPending();
-        // Only the lock's holder owns the hidden build.
-        if (context.bundledAssets &&
-            context.bundledAssets->holdsBundleLock(ArchiveBundleGuard::lockPath(context)))
-            BundleExchange::removeHidden(context.archiveBundleURL());
-        context.log(LogEntryType::error,
-                    QStringLiteral("  ✗ Clips schneiden abgebrochen: ") + error.description());
+        abandonRun(error, context);
         throw;
     }
 }

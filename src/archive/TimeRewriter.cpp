@@ -1,9 +1,10 @@
-#include "archive/ClipTrimmingExportTask.h"
+#include "archive/TimeRewriter.h"
 
+#include "archive/ArchiveExportContext.h"
 #include "archive/FFProbe.h"
-#include "platform/Error.h"
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 #include "platform/RunInterrupted.h"
 
@@ -87,7 +88,7 @@ void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
 // asset, as far as a time has needed it, not once per time.
 class SegmentLanding {
 public:
-    SegmentLanding(const ClipTrimmingExportTask::Segments& segments, const std::vector<Rational>& drifts)
+    SegmentLanding(const TrimPlan::Segments& segments, const std::vector<Rational>& drifts)
         : m_segments(segments), m_drifts(drifts) {
         m_ordered = true;
         for (std::size_t k = 0; k < segments.size() && m_ordered; ++k)
@@ -139,7 +140,7 @@ private:
         return m_passed[k];
     }
 
-    const ClipTrimmingExportTask::Segments& m_segments;
+    const TrimPlan::Segments& m_segments;
     const std::vector<Rational>& m_drifts;
     bool m_ordered = false;
     mutable std::vector<Passed> m_passed;
@@ -174,7 +175,7 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
     }
     setTime(clip, "start", *newStart);
     const Rational difference = *newStart - oldStart;
-    ClipTrimmingExportTask::rewriteLaneOffsets(clip, difference, context);
+    TimeRewriter(context).rewriteLaneOffsets(clip, difference);
 
     if (const pugi::xml_attribute audio = clip.attribute("audioStart")) {
         if (const auto audioStart = Rational::parseUtf8(audio.value())) {
@@ -209,7 +210,7 @@ void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping&
     shiftKeyframes(clip, difference);
 
     if (map.speed) {
-        ClipTrimmingExportTask::rewriteTimeMap(clip, newDuration, map.speed->factor);
+        TimeRewriter::rewriteTimeMap(clip, newDuration, map.speed->factor);
         context.log(LogEntryType::info,
                     QStringLiteral("  → ") + assetID +
                         QStringLiteral(" asset-clip: TimeMap neu geschrieben (Source 0..") +
@@ -226,7 +227,7 @@ void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID, const Segm
     rewriteClip(clip, assetID, map, newDuration, context);
 }
 
-Rational plannedLength(const ClipTrimmingExportTask::Segments& segments) {
+Rational plannedLength(const TrimPlan::Segments& segments) {
     Rational sum;
     for (const auto& [start, end] : segments)
         sum = sum + (end - start);
@@ -235,14 +236,14 @@ Rational plannedLength(const ClipTrimmingExportTask::Segments& segments) {
 
 } // namespace
 
-std::optional<Rational> ClipTrimmingExportTask::mapTimeThroughSegments(const Rational& t,
-                                                                       const Segments& segments,
-                                                                       const std::vector<Rational>& drifts) {
+std::optional<Rational> TimeRewriter::mapTimeThroughSegments(const Rational& t,
+                                                             const TrimPlan::Segments& segments,
+                                                             const std::vector<Rational>& drifts) {
     return SegmentLanding(segments, drifts)(t);
 }
 
-void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference,
-                                                const ArchiveExportContext& context) {
+void TimeRewriter::rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference) const {
+    const ArchiveExportContext& context = m_context;
     for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || !child.attribute("lane"))
             continue;
@@ -263,8 +264,7 @@ void ClipTrimmingExportTask::rewriteLaneOffsets(pugi::xml_node clip, const Ratio
     }
 }
 
-void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration,
-                                            const Rational& factor) {
+void TimeRewriter::rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor) {
     pugi::xml_node timeMap = clip.child("timeMap");
     if (!timeMap)
         return;
@@ -283,10 +283,10 @@ void ClipTrimmingExportTask::rewriteTimeMap(pugi::xml_node clip, const Rational&
     second.append_attribute("interp").set_value("smooth2");
 }
 
-void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
-                                              const Segments& segments, const std::vector<Rational>& drifts,
-                                              const Rational& newDuration,
-                                              const ArchiveExportContext& context) {
+void TimeRewriter::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
+                                    const TrimPlan::Segments& segments, const std::vector<Rational>& drifts,
+                                    const Rational& newDuration) const {
+    const ArchiveExportContext& context = m_context;
     const QByteArray id = assetID.toUtf8();
     const SegmentLanding landing(segments, drifts);
     if (isMatchingClip(element, id))
@@ -298,10 +298,10 @@ void ClipTrimmingExportTask::rewriteClipTimes(pugi::xml_node element, const QStr
     });
 }
 
-QCoro::Task<> ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plans, const CutFiles& cutFiles,
-                                                           const SegmentDrifts& segmentDrifts,
-                                                           const ArchiveExportContext& context,
-                                                           const DurationProbe& probe) {
+QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& plans,
+                                                 const CutFiles& cutFiles, const SegmentDrifts& segmentDrifts,
+                                                 const DurationProbe& probe) {
+    const ArchiveExportContext& context = m_context;
     const pugi::xml_node root =
         context.xmlDocument ? context.xmlDocument->document_element() : pugi::xml_node();
     if (!root)
@@ -398,7 +398,7 @@ QCoro::Task<> ClipTrimmingExportTask::updateTimeAttributes(const PlanTable& plan
         }
 
         // The grid is reported as the log has always named it; the times are mapped exactly.
-        const std::optional<Rational> frameGrid = formatFrameDuration(assetID, resources);
+        const std::optional<Rational> frameGrid = TrimPlanner::formatFrameDuration(assetID, resources);
         if (frameGrid)
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: Source-Frame-Grid %2 (%3s/Frame) — start-Snap aktiv")
