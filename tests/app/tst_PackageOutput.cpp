@@ -16,24 +16,6 @@
 using namespace collatix;
 using namespace collatix::test;
 
-namespace {
-
-// Every name below folder with its kind and bytes, as one list to compare.
-QStringList snapshot(const QString& folder) {
-    QStringList items;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        items << QDir(folder).relativeFilePath(path) + (info.isDir() ? "/" : " " + readFile(path).toHex());
-    }
-    items.sort();
-    return items;
-}
-
-} // namespace
-
 class PackageOutputTest : public QObject {
     Q_OBJECT
 private slots:
@@ -60,7 +42,7 @@ private slots:
         QVERIFY(TestDocuments::write(package + "/Info.fcpxml", TestDocuments::rolesDocument()));
         QVERIFY(writeFile(package + "/Contents/Notiz.txt", "des Cutters"));
         QVERIFY(QFile::link(package, dir.filePath("link")));
-        const QStringList before = snapshot(package);
+        const QByteArray before = treeOf(package);
 
         ContentViewModel viewModel;
         viewModel.loadFile(package);
@@ -79,7 +61,7 @@ private slots:
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         QTest::qWait(20);
 
-        QCOMPARE(snapshot(package), before);
+        QCOMPARE(treeOf(package), before);
         QCOMPARE(viewModel.property("startBlockedReason").toString(), refusal);
         QVERIFY(!viewModel.canStartAction());
         const QStringList log = AppTestEnvironment::logLines(viewModel);

@@ -32,32 +32,10 @@ using collatix::test::FrameProbe;
 using collatix::test::RecordingLog;
 using collatix::test::ToolFolder;
 using collatix::test::waitForTask;
+using collatix::test::treeOf;
 using collatix::test::writeFile;
 
 namespace {
-
-// Every path below folder with its bytes (or "link"/"folder"), as one text.
-QByteArray treeOf(const QString& folder) {
-    QStringList lines;
-    QDirIterator items(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (items.hasNext()) {
-        const QString path = items.next();
-        const QFileInfo info = items.fileInfo();
-        QString line = path.mid(folder.size());
-        if (info.isSymLink())
-            line += " link";
-        else if (info.isDir())
-            line += " folder";
-        else
-            line += ' ' + QString::fromLatin1(QCryptographicHash::hash(test::readFile(path),
-                                                                      QCryptographicHash::Sha256)
-                                                  .toHex());
-        lines << line;
-    }
-    lines.sort();
-    return lines.join('\n').toUtf8();
-}
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
