@@ -223,9 +223,14 @@ private slots:
         Run run(QStringLiteral("Interview.fcpxmld/Info.fcpxml"));
         const QString contents = QFileInfo(run.sourcePath).absolutePath() + "/Contents";
         write(contents + "/" + QString(250, u'n'), "x");
+        // An output folder 3900 characters long, whatever the temporary folder's length:
+        // the bundle and its document still fit under the system's path limit of 4096,
+        // the sidecar's 250-character file name no longer does.
         QString deep = run.folder.path();
-        while (deep.size() + int(sizeof "/archiv_Interview.fcpxmld/Contents/") + 250 < 4200)
+        while (deep.size() + 201 <= 3900)
             deep += "/" + QString(200, u'd');
+        if (deep.size() < 3899)
+            deep += "/" + QString(3900 - deep.size() - 1, u'd');
         QVERIFY(QDir().mkpath(deep));
         run.context.outputDirectory = deep;
         waitForTask(ArchiveBundleWriteTask().run(run.context));

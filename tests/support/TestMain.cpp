@@ -1,7 +1,9 @@
 #include "TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,12 @@ std::vector<std::pair<const char*, TestFactory>>& registeredTests() {
 // other arguments go to QTest (a test function name, -v2, ...).
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // A temporary folder of this process's own, inherited by its children: an archive
+    // run sweeps abandoned segment folders from the temporary folder, and test processes
+    // running side by side must neither sweep nor count each other's.
+    QTemporaryDir temporary;
+    if (temporary.isValid())
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     QStringList selected;
     QStringList forwarded{QString::fromLocal8Bit(argv[0])};
     const QStringList arguments = app.arguments();
