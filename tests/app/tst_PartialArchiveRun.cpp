@@ -8,13 +8,44 @@
 #include "model/MediaPath.h"
 
 #include <QDir>
-#include <cerrno>
-#include <cstring>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 using namespace collatix;
 using namespace collatix::test;
+
+namespace {
+
+// A small file system mounted at folder for the mount's life, seen by this process and
+// the children it starts (cp, ffmpeg) only: a mount namespace of the test's own.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+        m_mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=16k") == 0;
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
 
 // A medium that exists but does not reach the bundle (here: the disk is full) ends the
 // whole workflow as a failure, through the same end as every failed run: no report, no
@@ -28,7 +59,15 @@ private slots:
         AppTestEnvironment::notificationService().notifications.clear();
     }
 
+    void aPartialArchiveIsAFailedRun_data() {
+        QTest::addColumn<bool>("fullFileSystem");
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("file size limit") << false << EFBIG;
+        QTest::newRow("full file system") << true << ENOSPC;
+    }
     void aPartialArchiveIsAFailedRun() {
+        QFETCH(bool, fullFileSystem);
+        QFETCH(int, systemError);
         QTemporaryDir dir;
         const QString medium = dir.filePath("Quellen/kurz.mp4");
         QVERIFY(QDir().mkpath(dir.filePath("Quellen")));
@@ -48,9 +87,16 @@ private slots:
         viewModel.loadFile(source);
         viewModel.setOutputDirectory(out);
 
+        std::unique_ptr<SmallFileSystem> small;
+        if (fullFileSystem) {
+            small = std::make_unique<SmallFileSystem>(out);
+            if (!small->mounted())
+                QSKIP("no mount namespace of our own here");
+        }
+
         viewModel.startArchiving();
         {
-            const FileSizeLimit full{4096};
+            const FileSizeLimit full{fullFileSystem ? RLIM_INFINITY : 4096};
             QVERIFY(full.active());
             QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         }
@@ -58,7 +104,7 @@ private slots:
         const QStringList log = AppTestEnvironment::logLines(viewModel);
         // The status line and the notification name the copy's own reason, not only its status.
         const QString reason = "cp: error ";
-        const QString system = QString::fromLocal8Bit(std::strerror(EFBIG));
+        const QString system = QString::fromLocal8Bit(std::strerror(systemError));
         QCOMPARE(viewModel.archivingStatus(),
                  ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(log.last().indexOf("1 Medien"))));
         QVERIFY2(viewModel.archivingStatus().message.contains(reason) &&
