@@ -3,6 +3,7 @@
 #include "archive/BundleExchange.h"
 #include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
+#include "model/MediaPath.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QFileInfo>
 #include <memory>
 #include <set>
@@ -183,8 +183,7 @@ std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundl
             const QString src = QString::fromUtf8(rep.attribute("src").value());
             if (!src.startsWith(QLatin1String("./Media/")))
                 continue;
-            const QString file = QDir(bundle).filePath(QUrl::fromPercentEncoding(src.mid(2).toUtf8()));
-            if (QFileInfo(file).isFile())
+            if (MediaPath::localFile(src, bundle))
                 held.insert(QString::fromUtf8(asset.attribute("id").value()));
         }
     return held;
