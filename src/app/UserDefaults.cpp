@@ -2,7 +2,6 @@
 
 #include "platform/InputFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,18 +51,6 @@ std::optional<QString> problemOf(const QByteArray& native) {
     return QStringLiteral("Verknüpfung auf keine reguläre Datei: ") + InputFile::kindOf(target.st_mode);
 }
 
-// "<stem>.unreadable-<yyyyMMdd-HHmmss>[-n].conf" beside the file, not yet taken.
-QString asideName(const QString& path) {
-    const QFileInfo file(path);
-    const QString stem = file.dir().filePath(file.completeBaseName() + QStringLiteral(".unreadable-") +
-                                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString ext = QStringLiteral(".") + file.suffix();
-    QString candidate = stem + ext;
-    for (int n = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + u'-' + QString::number(n) + ext;
-    return candidate;
-}
-
 } // namespace
 
 QString UserDefaults::filePath() {
@@ -91,7 +78,7 @@ void UserDefaults::checkFile() {
     QString line = QStringLiteral("⚠️ Einstellungen nicht lesbar, es gelten die Standardwerte: ") + path +
                    QStringLiteral(" (") + *problem + u')';
     // The name itself is moved (a link, not what it leads to).
-    const QString aside = asideName(path);
+    const QString aside = InputFile::asideName(path);
     if (::rename(native.constData(), QFile::encodeName(aside).constData()) == 0) {
         line += QStringLiteral(" – beiseitegelegt als ") + aside;
     } else {

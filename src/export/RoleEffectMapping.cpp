@@ -5,7 +5,6 @@
 #include "platform/FileLock.h"
 #include "platform/InputFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,18 +100,6 @@ std::optional<RoleEffectMapping> readStored(const QString& path) {
     return RoleEffectMapping::fromJson(bytes);
 }
 
-// role_effects.unreadable-<yyyyMMdd-HHmmss>[-n].json beside the file, not yet taken.
-QString asideName(const QString& path) {
-    const QFileInfo file(path);
-    const QString stem =
-        file.dir().filePath(QStringLiteral("role_effects.unreadable-") +
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    QString candidate = stem + QStringLiteral(".json");
-    for (int n = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + u'-' + QString::number(n) + QStringLiteral(".json");
-    return candidate;
-}
-
 } // namespace
 
 RoleEffectMapping RoleEffectMapping::load() {
@@ -144,7 +131,7 @@ RoleEffectMappingLoad RoleEffectMapping::loadKeepingAside() {
         return outcome;
     // The name itself is moved (a link, not its target), so the next save writes a
     // fresh file and the old content waits for the user.
-    const QString aside = asideName(path);
+    const QString aside = InputFile::asideName(path);
     QFile file(path);
     if (file.rename(aside))
         outcome.keptAside = aside;

@@ -1,6 +1,9 @@
 #include "platform/InputFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +20,17 @@ QString systemError(int code) {
 }
 
 } // namespace
+
+QString InputFile::asideName(const QString& path) {
+    const QFileInfo file(path);
+    const QString stem = file.dir().filePath(file.completeBaseName() + QStringLiteral(".unreadable-") +
+                                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString ext = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    QString candidate = stem + ext;
+    for (int n = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = stem + u'-' + QString::number(n) + ext;
+    return candidate;
+}
 
 QString InputFile::kindOf(mode_t mode) {
     if (S_ISDIR(mode))

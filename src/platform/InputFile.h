@@ -53,6 +53,9 @@ public:
     static QString limitText(qint64 limit);
     // What a file of that mode is, as the reasons name it: "Ordner", "FIFO", ...
     static QString kindOf(mode_t mode);
+    // "<stem>.unreadable-<yyyyMMdd-HHmmss>[-n].<ext>" beside path, not yet taken: where a
+    // stored file that cannot be used is put aside before anything can overwrite it.
+    static QString asideName(const QString& path);
 
 private:
     QString m_path;
