@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <sys/stat.h>
@@ -83,7 +82,7 @@ void UserDefaults::checkFile() {
         line += QStringLiteral(" – beiseitegelegt als ") + aside;
     } else {
         line += QStringLiteral(" – konnte nicht beiseitegelegt werden, wird nicht beschrieben: ") +
-                QString::fromLocal8Bit(std::strerror(errno));
+                Error::systemReason(errno);
         s.unusable = true;
     }
     s.warning = line;

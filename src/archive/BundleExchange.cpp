@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,10 +23,6 @@ namespace {
 
 const QString kBuildEnding = QStringLiteral(".collatix-new");
 const QString kReplacedEnding = QStringLiteral(".collatix-old");
-
-QString systemText(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 QString hidden(const QString& bundle, const QString& ending) {
     const QFileInfo info(bundle);
@@ -51,7 +46,7 @@ void removeQuietly(const QString& path) {
 }
 
 [[noreturn]] void fail(const QString& what, const QString& path, int code) {
-    throw Error(what + QStringLiteral(": ") + path + QStringLiteral(" (") + systemText(code) + u')');
+    throw Error(what + QStringLiteral(": ") + path + QStringLiteral(" (") + Error::systemReason(code) + u')');
 }
 
 } // namespace

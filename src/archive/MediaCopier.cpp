@@ -22,7 +22,6 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -76,7 +75,7 @@ void validateFallbackTarget(const QString& file, const QString& target) {
     struct stat info {};
     if (::lstat(QFile::encodeName(file).constData(), &info) != 0) {
         const int code = errno;
-        throw PlatformError(QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(": ") + target,
+        throw PlatformError(Error::systemReason(code) + QStringLiteral(": ") + target,
                             QStringLiteral("NSPOSIXErrorDomain"), code,
                             {{PlatformError::filePathKey, target}});
     }

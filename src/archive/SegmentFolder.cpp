@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,7 +41,7 @@ SegmentFolder::SegmentFolder(const QString& assetID) {
             ::unlink(lock.constData());
         }
         throw PlatformError(QStringLiteral("Temporärer Ordner konnte nicht angelegt werden: ") + m_path +
-                                QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(code)) + u')',
+                                QStringLiteral(" (") + Error::systemReason(code) + u')',
                             QStringLiteral("POSIX"), code, {{PlatformError::filePathKey, m_path}});
     }
 }

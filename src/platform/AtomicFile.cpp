@@ -1,12 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Error.h"
+
 #include <QByteArrayList>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,10 +18,6 @@
 namespace collatix {
 
 namespace {
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // A file system that cannot sync (a pipe, some network mounts) is no failure.
 bool syncFailed(int result) {
@@ -147,7 +144,7 @@ std::optional<QString> AtomicFile::createTemporaryBeside(const QString& target, 
         code = errno;
     }
     if (error)
-        *error = systemError(code);
+        *error = Error::systemReason(code);
     if (errorCode)
         *errorCode = code;
     return std::nullopt;
@@ -164,7 +161,7 @@ bool AtomicFile::open(OpenMode mode) {
     if (m_folder < 0)
         m_folder = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (m_folder < 0) {
-        setErrorString(systemError(errno));
+        setErrorString(Error::systemReason(errno));
         return false;
     }
     // What a killed writer left under its name in this folder.
@@ -187,7 +184,7 @@ bool AtomicFile::open(OpenMode mode) {
         }
         if (fd < 0) {
             m_temporary.clear();
-            setErrorString(systemError(code));
+            setErrorString(Error::systemReason(code));
             return false;
         }
     }
@@ -211,12 +208,12 @@ qint64 AtomicFile::writeData(const char* data, qint64 size) {
             if (errno == EINTR)
                 continue;
             m_writeError = errno;
-            setErrorString(systemError(errno));
+            setErrorString(Error::systemReason(errno));
             return -1;
         }
         if (written == 0) {
             m_writeError = ENOSPC;
-            setErrorString(systemError(ENOSPC));
+            setErrorString(Error::systemReason(ENOSPC));
             return -1;
         }
         done += written;
@@ -243,7 +240,7 @@ bool AtomicFile::linkIn() {
     }
     m_temporary.clear();
     m_writeError = code;
-    setErrorString(systemError(code));
+    setErrorString(Error::systemReason(code));
     return false;
 }
 
@@ -258,14 +255,14 @@ std::optional<QString> AtomicFile::commit(AtomicFile& file) {
     if (!file.isOpen())
         return file.errorString();
     if (file.m_writeError != 0)
-        return discard(systemError(file.m_writeError));
+        return discard(Error::systemReason(file.m_writeError));
     if (file.error() != QFileDevice::NoError)
         return discard(file.errorString());
     if (!file.flush())
         return discard(file.errorString());
     // An unnamed file takes its temporary name now, whole.
     if (!file.linkIn())
-        return discard(systemError(file.m_writeError));
+        return discard(Error::systemReason(file.m_writeError));
     // A file system that allocates late reports a full disk only here, so a final file
     // is synced before it takes the target's name; through its name, so what is synced
     // is the file that stands there.
@@ -277,17 +274,17 @@ std::optional<QString> AtomicFile::commit(AtomicFile& file) {
         if (named >= 0)
             ::close(named);
         if (failed)
-            return discard(systemError(code));
+            return discard(Error::systemReason(code));
     }
     file.close();
     if (file.error() != QFileDevice::NoError)
         return discard(file.errorString());
     if (::renameat(file.m_folder, QFile::encodeName(file.m_temporary).constData(), file.m_folder,
                    QFile::encodeName(QFileInfo(file.m_target).fileName()).constData()) != 0)
-        return discard(systemError(errno));
+        return discard(Error::systemReason(errno));
     file.m_committed = true;
     if (file.m_durability == Durability::final && syncFailed(::fsync(file.m_folder)))
-        return systemError(errno);
+        return Error::systemReason(errno);
     return std::nullopt;
 }
 
@@ -305,7 +302,7 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
 
 std::optional<QString> AtomicFile::replace(const QString& from, const QString& target) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
-        return systemError(errno);
+        return Error::systemReason(errno);
     return std::nullopt;
 }
 
@@ -315,12 +312,12 @@ namespace {
 std::optional<QString> syncOpened(const QString& path, int flags) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0)
-        return systemError(errno);
+        return Error::systemReason(errno);
     const bool failed = syncFailed(::fsync(fd));
     const int code = errno;
     ::close(fd);
     if (failed)
-        return systemError(code);
+        return Error::systemReason(code);
     return std::nullopt;
 }
 

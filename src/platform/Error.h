@@ -17,6 +17,9 @@ public:
     int code() const noexcept { return m_code; }
     const char* what() const noexcept override { return m_what.constData(); }
 
+    // The system's words for an errno value, as reasons in the log show them.
+    static QString systemReason(int code);
+
 private:
     QString m_description;
     QString m_domain;

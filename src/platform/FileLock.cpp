@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QThread>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,10 +15,6 @@
 namespace collatix {
 
 namespace {
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 [[noreturn]] void fail(const QString& reason) {
     throw Error(reason);
@@ -42,7 +37,7 @@ void replaceNonRegular(const QByteArray& native, const struct stat& info) {
         result = ::unlink(native.constData());
     }
     if (result != 0 && errno != ENOENT)
-        fail(QStringLiteral("keine reguläre Datei, lässt sich nicht ersetzen (") + systemError(errno) + u')');
+        fail(QStringLiteral("keine reguläre Datei, lässt sich nicht ersetzen (") + Error::systemReason(errno) + u')');
 }
 
 } // namespace
@@ -77,7 +72,7 @@ std::unique_ptr<FileLock> FileLock::tryLock(const QString& path) {
             // Something else was put there after the check: another round replaces it.
             if (code == ELOOP || code == EISDIR || code == ENXIO || code == EWOULDBLOCK)
                 continue;
-            fail(systemError(code));
+            fail(Error::systemReason(code));
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -91,7 +86,7 @@ std::unique_ptr<FileLock> FileLock::tryLock(const QString& path) {
                 return nullptr;
             if (code == EINTR)
                 continue;
-            fail(systemError(code));
+            fail(Error::systemReason(code));
         }
         // Locked; the file must still be the one at the name, not one its holder removed.
         if (::lstat(native.constData(), &info) == 0 && info.st_dev == opened.st_dev &&

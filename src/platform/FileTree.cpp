@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,10 +18,6 @@ namespace {
 
 constexpr QDir::Filters everyEntry = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
-QString systemText(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 // "<text>: <path>" or, with the system's reason, "<text>: <path> (<reason>)".
 [[noreturn]] void fail(const QString& text, const QString& path, const QString& domain, int code,
                        const QString& reason = {}) {
@@ -33,7 +28,7 @@ QString systemText(int code) {
 }
 
 [[noreturn]] void failPosix(const QString& german, const QString& english, const QString& path, int code) {
-    fail(Language::choose(german, english), path, QStringLiteral("POSIX"), code, systemText(code));
+    fail(Language::choose(german, english), path, QStringLiteral("POSIX"), code, Error::systemReason(code));
 }
 
 [[noreturn]] void failToMakeFolder(const QString& path, int code) {
@@ -65,7 +60,7 @@ void copyFile(const QString& source, const QString& target) {
     const auto failed = [&](int code) {
         throw PlatformError(Language::choose(QStringLiteral("Datei konnte nicht kopiert werden: "),
                                              QStringLiteral("Could not copy file: ")) +
-                                source + QStringLiteral(" → ") + target + QStringLiteral(" (") + systemText(code) +
+                                source + QStringLiteral(" → ") + target + QStringLiteral(" (") + Error::systemReason(code) +
                                 u')',
                             QStringLiteral("POSIX"), code, {{PlatformError::filePathKey, source}});
     };

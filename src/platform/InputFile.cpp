@@ -1,12 +1,13 @@
 #include "platform/InputFile.h"
 
+#include "platform/Error.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,6 @@
 namespace collatix {
 
 namespace {
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 } // namespace
 
@@ -67,7 +64,7 @@ InputFile::InputFile(const QString& path, qint64 limit) : m_path(path), m_limit(
     struct stat info {};
     if (::stat(native.constData(), &info) != 0) {
         const int code = errno;
-        throw ReadError(code == ENOENT ? Reason::missing : Reason::unreadable, path, systemError(code));
+        throw ReadError(code == ENOENT ? Reason::missing : Reason::unreadable, path, Error::systemReason(code));
     }
     if (!S_ISREG(info.st_mode))
         throw ReadError(Reason::notRegular, path,
@@ -77,7 +74,7 @@ InputFile::InputFile(const QString& path, qint64 limit) : m_path(path), m_limit(
     m_descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_descriptor < 0) {
         const int code = errno;
-        throw ReadError(code == ENOENT ? Reason::missing : Reason::unreadable, path, systemError(code));
+        throw ReadError(code == ENOENT ? Reason::missing : Reason::unreadable, path, Error::systemReason(code));
     }
     // What was opened, which may have been swapped in after the check above.
     if (::fstat(m_descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -105,7 +102,7 @@ qint64 InputFile::read(char* buffer, qint64 capacity, qint64 offset) const {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw ReadError(Reason::unreadable, m_path, systemError(errno));
+            throw ReadError(Reason::unreadable, m_path, Error::systemReason(errno));
         }
         if (got == 0)
             break;
