@@ -167,15 +167,8 @@ Item {
     function revealRunProgress() {
         const side = sideLoader.item as ArchivingSideView
         const block = side ? side.statusBlock : null
-        if (!viewModel.isProcessing || !block)
-            return
-        const top = block.mapToItem(scrollArea.contentItem, 0, 0).y
-        const bottom = top + block.height + Theme.sectionSpacing
-        const last = Math.max(0, scrollArea.contentHeight - scrollArea.height)
-        if (bottom > scrollArea.contentY + scrollArea.height)
-            scrollArea.contentY = Math.min(bottom - scrollArea.height, last)
-        else if (top < scrollArea.contentY)
-            scrollArea.contentY = Math.max(0, top - Theme.sectionSpacing)
+        if (viewModel.isProcessing && block)
+            scrollArea.bringIntoSight(block, Theme.sectionSpacing)
     }
     Connections {
         target: root.viewModel

@@ -20,13 +20,17 @@ Item {
         return false
     }
     function reveal(item) {
-        if (!item || !inside(item))
-            return
+        if (item && inside(item))
+            show(item, margin)
+    }
+    // Scrolls the least that brings item, gap around it, into the visible area; an item
+    // higher than the area shows its top.
+    function show(item: Item, gap: real) {
         const area = item.mapToItem(flickable.contentItem, 0, 0, item.width, item.height)
         const last = Math.max(0, flickable.contentHeight - flickable.height)
-        if (area.y - margin < flickable.contentY)
-            flickable.contentY = Math.max(0, area.y - margin)
-        else if (area.y + area.height + margin > flickable.contentY + flickable.height)
-            flickable.contentY = Math.min(last, Math.min(area.y - margin, area.y + area.height + margin - flickable.height))
+        if (area.y - gap < flickable.contentY)
+            flickable.contentY = Math.max(0, area.y - gap)
+        else if (area.y + area.height + gap > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(last, Math.min(area.y - gap, area.y + area.height + gap - flickable.height))
     }
 }

@@ -14,5 +14,10 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollAreaBar {}
 
-    FocusScroller { flickable: page }
+    FocusScroller { id: scroller; flickable: page }
+
+    // Brings item, gap around it, into sight.
+    function bringIntoSight(item: Item, gap: real) {
+        scroller.show(item, gap)
+    }
 }
