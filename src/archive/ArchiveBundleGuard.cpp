@@ -1,5 +1,6 @@
 #include "archive/ArchiveBundleGuard.h"
 
+#include "model/AssetMedia.h"
 #include "archive/BundleExchange.h"
 #include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
@@ -177,7 +178,7 @@ std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundl
     }
     if (!document)
         return held;
-    const pugi::xml_node resources = document->document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(document->document_element());
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
         for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
             const QString src = QString::fromUtf8(rep.attribute("src").value());

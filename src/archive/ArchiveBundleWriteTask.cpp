@@ -1,5 +1,6 @@
 #include "archive/ArchiveBundleWriteTask.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
@@ -199,7 +200,7 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
 void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, BundledAssetRegistry& registry,
                                               const QString& bundle, const ArchiveExportContext& context) {
     std::map<QString, pugi::xml_node> assets;
-    if (const pugi::xml_node resources = document.document_element().child("resources"))
+    if (const pugi::xml_node resources = AssetMedia::resources(document.document_element()))
         for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
             assets.emplace(QString::fromUtf8(asset.attribute("id").value()), asset);
 
@@ -223,11 +224,7 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
                         QStringLiteral(" fehlt im Bundle → Quelle bleibt ") + record.originalSrc);
         const auto asset = assets.find(id);
         if (asset != assets.end())
-            for (pugi::xml_node rep = asset->second.child("media-rep"); rep;
-                 rep = rep.next_sibling("media-rep"))
-                if (!rep.attribute("kind") ||
-                    std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
-                    FCPXMLIO::setAttribute(rep, "src", record.originalSrc);
+            AssetMedia::setOriginalSrc(asset->second, record.originalSrc);
         registry.removeAsset(id);
         registry.addOfflineAssets(1);
     }
@@ -235,7 +232,7 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
 
 void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document,
                                                     const BundledAssetRegistry& registry) {
-    const pugi::xml_node resources = document.document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(document.document_element());
     if (!resources)
         return;
     const std::map<QString, BundledAssetRegistry::Registration> records = registry.assets();
@@ -246,25 +243,14 @@ void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document
         const auto record = records.find(QString::fromUtf8(id.value()));
         if (record == records.end())
             continue;
-        const QString src = relativeMediaURL(record->second.relativePath);
-        std::vector<pugi::xml_node> reps;
-        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-            reps.push_back(rep);
-        for (pugi::xml_node rep : reps) {
-            const pugi::xml_attribute kind = rep.attribute("kind");
-            if (kind && std::strcmp(kind.value(), "original-media") != 0) {
-                asset.remove_child(rep);
-                continue;
-            }
-            FCPXMLIO::setAttribute(rep, "src", src);
-            while (pugi::xml_node bookmark = rep.child("bookmark"))
-                rep.remove_child(bookmark);
+        for (pugi::xml_node located : AssetMedia::pointAt(asset, relativeMediaURL(record->second.relativePath)))
             if (record->second.isTrimmed) {
+                // A cut is another medium than its source: the asset's own src has no sig.
                 const QString identifier = freshIdentifier();
                 FCPXMLIO::setAttribute(asset, "uid", identifier);
-                FCPXMLIO::setAttribute(rep, "sig", identifier);
+                if (located != asset)
+                    FCPXMLIO::setAttribute(located, "sig", identifier);
             }
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "archive/ClipTrimmingExportTask.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/AssetCutter.h"
 #include "archive/BundleExchange.h"
@@ -286,11 +287,11 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
         context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     // Every source medium and the document, by what they are on the disk.
     std::map<ArchiveBundleGuard::Identity, QString> sources;
-    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(context.xmlDocument->document_element());
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
-        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-            if (const auto bytes = MediaPath::localPathBytes(QString::fromUtf8(rep.attribute("src").value()),
-                                                             documentFolder)) {
+        for (const pugi::xml_node located : AssetMedia::locations(asset))
+            if (const auto bytes = MediaPath::localPathBytes(
+                    QString::fromUtf8(located.attribute("src").value()), documentFolder)) {
                 // A linked source counts as the link and as the file behind it.
                 if (const auto identity = ArchiveBundleGuard::identity(*bytes))
                     sources.emplace(*identity, QFile::decodeName(*bytes));

@@ -90,6 +90,26 @@ QString timeline(const QString& media) {
 
 const char* const kTrimmed[] = {"pr1", "pr3", "h3", "sp"};
 
+// As FCPXML 1.8 and other applications write it: each medium is the asset's own src, one
+// with a bookmark child. The long file is cut, the short one is copied whole.
+QString ownSrcTimeline(const QString& media) {
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.8">
+<resources>
+<format id="r1" frameDuration="1/30s" width="64" height="36"/>
+<asset id="r2" name="ProRes One" uid="UID-LONG" src="%1" start="0s" duration="30s" hasVideo="1" hasAudio="1" format="r1"><bookmark>Ym9vaw==</bookmark></asset>
+<asset id="r3" name="short" uid="UID-SHORT" src="%2" start="0s" duration="4s" hasVideo="1" hasAudio="1" format="r1"/>
+</resources>
+<library><event name="E"><project name="Old Style"><sequence format="r1" duration="4s"><spine>
+<asset-clip name="Long" ref="r2" offset="0s" start="20s" duration="2s"/>
+<asset-clip name="Short" ref="r3" offset="2s" start="1s" duration="2s"/>
+</spine></sequence></project></event></library>
+</fcpxml>
+)")
+        .arg(MediaPath::src(QDir(media).filePath("ProRes One.mov")), MediaPath::src(QDir(media).filePath("short.mp4")));
+}
+
 // A 25 fps timeline over 60 fps H.264 and 29.97 fps ProRes: clip starts and markers fall
 // between media frames (HB at 2116.8 frames of 60 fps, PC at 1945.6 of 29.97 fps), HG
 // starts on a frame of both, PS is a 50 % slow motion starting half-way between two
@@ -248,18 +268,21 @@ private slots:
         QVERIFY(FrameProbe::makeCodedH264(in("speed2997.mp4"), 40, "30000/1001"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("extra.mov"), 10, "30"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("pr2997.mov"), 70, "30000/1001"));
+        QVERIFY(FrameProbe::makeCodedH264(in("short.mp4"), 4, "30"));
         QVERIFY(TestMedia::runFfmpeg(
             {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "5", in("tone.wav")}));
         const std::map<QString, const char*> files{{"pr1", "ProRes One.mov"},
                                                    {"pr3", "prores3.mov"},
                                                    {"h3", "h264-60.mp4"},
                                                    {"sp", "speed2997.mp4"},
-                                                   {"r5", "pr2997.mov"}};
+                                                   {"r5", "pr2997.mov"},
+                                                   {"r3", "short.mp4"}};
         for (const auto& [asset, name] : files) {
             m_sourceFrames[asset] = FrameProbe::read(in(name));
             QVERIFY(!m_sourceFrames[asset].times.empty());
         }
         m_sourceFrames["r4"] = m_sourceFrames["h3"]; // the off-grid timeline's 60 fps file
+        m_sourceFrames["r2"] = m_sourceFrames["pr1"]; // the 1.8-style timeline's long file
     }
     void cleanupTestCase() { Language::setOverride(std::nullopt); }
 
@@ -463,6 +486,57 @@ private slots:
             }
         }
         QCOMPARE(compared, 56);
+    }
+
+    // Media named by the asset's own src are cut or copied like media-reps, and the
+    // archive's document points its assets at them: every frame of each clip as before.
+    void archivesMediaNamedByTheAssetsOwnSrc() {
+        ToolFolder tools;
+        ArchiveRun run(m_folder.filePath("ownsrc"), ownSrcTimeline(m_media));
+        const XmlDocumentRef source = FCPXMLIO::load(run.context.sourceURL);
+        run.run();
+        const QStringList lines = run.log.messages();
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+        QVERIFY(lines.filter("nicht in <resources> gefunden").isEmpty());
+        QVERIFY(lines.contains("Trim & Archivierung erfolgreich abgeschlossen"));
+        QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(0));
+        QCOMPARE(filesIn(run.bundle() + "/Media"), (QStringList{"ProRes One_trimmed.mov", "short.mp4"}));
+
+        const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
+        const pugi::xml_node root = archive->document_element();
+        const auto records = run.context.bundledAssets->assets();
+        const std::map<QString, std::pair<QString, bool>> expected{{"r2", {"ProRes One_trimmed.mov", true}},
+                                                                   {"r3", {"short.mp4", false}}};
+        std::map<QString, FrameProbe::Frames> archiveFrames;
+        for (const auto& [id, file] : expected) {
+            const pugi::xml_node asset = ArchiveXml::select(root, qPrintable("//asset[@id='" + id + "']"));
+            QCOMPARE(records.at(id).isTrimmed, file.second);
+            QCOMPARE(MediaPath::localFile(QString::fromUtf8(asset.attribute("src").value()), run.bundle()),
+                     std::optional(run.mediaFile(file.first)));
+            QVERIFY(!asset.child("media-rep") && !asset.child("bookmark"));
+            QCOMPARE(QString::fromUtf8(asset.attribute("uid").value()) != QLatin1String(id == "r2" ? "UID-LONG" : "UID-SHORT"),
+                     file.second);
+            archiveFrames[id] = FrameProbe::read(run.mediaFile(file.first));
+            QVERIFY(!archiveFrames[id].times.empty());
+        }
+        QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='r3']", "duration"), QStringLiteral("4s"));
+
+        // The first and the last frame of each clip, and every tenth between them.
+        const auto before = clipsOf(*source);
+        const auto after = clipsOf(*archive);
+        const Rational frame(1, 30);
+        for (const auto& [name, clip] : before) {
+            const FrameProbe::Frames& was = m_sourceFrames.at(clip.ref);
+            const FrameProbe::Frames& is = archiveFrames.at(clip.ref);
+            for (Rational local; local < clip.duration; local = local + frame * Rational(10)) {
+                for (const Rational& at : {local, clip.duration - frame}) {
+                    const int wasIndex = FrameProbe::indexAt(was, clip.start + at);
+                    const int isIndex = FrameProbe::indexAt(is, after.at(name).start + at);
+                    QVERIFY2(wasIndex >= 0 && isIndex >= 0, qPrintable(name));
+                    QCOMPARE(is.numbers[size_t(isIndex)], was.numbers[size_t(wasIndex)]);
+                }
+            }
+        }
     }
 
     // With an ffmpeg that always fails every planned file is copied whole instead.
