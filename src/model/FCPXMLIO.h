@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -25,7 +27,13 @@ struct FCPXMLIO {
     // A document nested deeper than kMaxDepth elements is refused too: no real export
     // comes near it, and the indented output of such a document grows with the square
     // of its depth. parse, for the program's own texts, has no such bound.
+    // An attribute given twice on one element is refused too (the XML is not well-formed),
+    // and a document whose root element is not fcpxml (NotFCPXML).
     static XmlDocumentRef load(const QString& path);
+    // A well-formed document that is no FCPXML: its one line says what its root is.
+    struct NotFCPXML : Error {
+        using Error::Error;
+    };
     static XmlDocumentRef parse(const QByteArray& data);
     static constexpr int kMaxDepth = 256;
     // Both refuse (collatix::Error) a document holding a character that XML 1.0
