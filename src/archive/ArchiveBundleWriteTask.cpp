@@ -4,6 +4,8 @@
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediumIdentity.h"
+#include "model/AssetMedia.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
 #include "platform/AtomicFile.h"
@@ -69,6 +71,18 @@ void linkTree(const QString& source, const QString& target) {
     }
 }
 
+// Each bundled asset keeps where its medium came from, so that a later run knows it
+// across exports.
+void recordOrigins(pugi::xml_document& document, const BundledAssetRegistry& registry,
+                   const QString& documentFolder) {
+    const std::map<QString, BundledAssetRegistry::Registration> records = registry.assets();
+    const pugi::xml_node resources = AssetMedia::resources(document.document_element());
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+        if (const auto record = records.find(QString::fromUtf8(asset.attribute("id").value()));
+            record != records.end())
+            MediumIdentity::recordOrigin(asset, record->second.originalSrc, documentFolder);
+}
+
 QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
     info(QStringLiteral("Schreibe Archiv-Bundle..."));
@@ -101,9 +115,15 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     co_await ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
+    const QString documentFolder =
+        context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     if (context.bundledAssets) {
         ArchiveBundleWriteTask::dropMissingMedia(*context.xmlDocument, *context.bundledAssets, bundle,
                                                  context);
+        recordOrigins(*context.xmlDocument, *context.bundledAssets, documentFolder);
+        // Media left at their sources are named so that they resolve from the bundle.
+        AssetMedia::anchorRelativeSrcs(AssetMedia::resources(context.xmlDocument->document_element()),
+                                       documentFolder);
         ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
     }
     ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
@@ -114,12 +134,56 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
         context.bundledAssets->placePending(bundle);
     // Written last: a build with Info.fcpxml is complete (see BundleExchange::recover).
     FCPXMLIO::save(*context.xmlDocument, QDir(bundle).filePath(QStringLiteral("Info.fcpxml")));
+    const std::vector<ClipTrimmingExportTask::OfflineMedium> offline =
+        ArchiveBundleWriteTask::checkWrittenMedia(bundle);
+    if (context.bundledAssets) {
+        // What the archive lacks is what its document names outside it.
+        if (const std::int64_t more = std::int64_t(offline.size()) - context.bundledAssets->offlineAssetCount();
+            more > 0)
+            context.bundledAssets->addOfflineAssets(more);
+        ClipTrimmingExportTask::refuseWorseArchive(offline, context);
+    }
     BundleExchange::putInPlace(bundle, standing);
     context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + name);
     info(QStringLiteral("  → Info.fcpxml: ") + QDir(standing).filePath(QStringLiteral("Info.fcpxml")));
+    ClipTrimmingExportTask::logClosingLine(context);
 }
 
 } // namespace
+
+std::vector<ClipTrimmingExportTask::OfflineMedium> ArchiveBundleWriteTask::checkWrittenMedia(const QString& bundle) {
+    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    const XmlDocumentRef written = FCPXMLIO::load(info);
+    const QString inside = QDir::cleanPath(QFileInfo(bundle).absoluteFilePath()) + u'/';
+    std::vector<ClipTrimmingExportTask::OfflineMedium> offline;
+    QStringList missing;
+    const pugi::xml_node resources = AssetMedia::resources(written->document_element());
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
+        std::optional<QString> outside;
+        for (const pugi::xml_node located : AssetMedia::locations(asset)) {
+            const QString src = QString::fromUtf8(located.attribute("src").value());
+            // Only a relative location stays right once the build takes the bundle's name.
+            const auto file = MediaPath::isRelative(src) ? MediaPath::localFile(src, bundle) : std::nullopt;
+            if (!file || !file->startsWith(inside) || QFileInfo(*file).isSymLink()) {
+                outside = src;
+                break;
+            }
+        }
+        if (!outside)
+            continue;
+        const auto source = MediaPath::localPathBytes(*outside, bundle);
+        const QString name = QFileInfo(MediaPath::path(*outside)).fileName();
+        if (source && ArchiveBundleGuard::identity(*source))
+            missing << name;
+        else
+            offline.push_back({name, MediumIdentity::ofSource(asset, bundle)});
+    }
+    if (!missing.isEmpty())
+        throw Error(QString::number(missing.size()) +
+                    QStringLiteral(" Medien fehlen im Archiv, obwohl ihre Quelle existiert: ") +
+                    missing.join(QStringLiteral("; ")));
+    return offline;
+}
 
 QString ArchiveBundleWriteTask::actionWord(ExportActionType type) {
     switch (type) {

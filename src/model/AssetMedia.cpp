@@ -1,6 +1,10 @@
 #include "model/AssetMedia.h"
 
 #include "model/FCPXMLIO.h"
+#include "model/MediaPath.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <cstring>
 #include <string_view>
@@ -65,6 +69,22 @@ std::vector<pugi::xml_node> AssetMedia::locations(const pugi::xml_node& asset) {
         if (rep.attribute("src"))
             located.push_back(rep);
     return located;
+}
+
+int AssetMedia::anchorRelativeSrcs(const pugi::xml_node& resources, const QString& documentFolder) {
+    int anchored = 0;
+    for (const pugi::xml_node asset : resources.children("asset"))
+        for (pugi::xml_node located : locations(asset)) {
+            const QString src = QString::fromUtf8(located.attribute("src").value());
+            if (!MediaPath::isRelative(src))
+                continue;
+            const std::optional<QByteArray> path = MediaPath::localPathBytes(src, documentFolder);
+            if (!path)
+                continue;
+            FCPXMLIO::setAttribute(located, "src", MediaPath::src(QDir::cleanPath(QFile::decodeName(*path))));
+            ++anchored;
+        }
+    return anchored;
 }
 
 std::vector<pugi::xml_node> AssetMedia::setOriginalSrc(pugi::xml_node asset, const QString& src) {

@@ -23,6 +23,11 @@ struct AssetMedia {
     // and each media-rep with one.
     static std::vector<pugi::xml_node> locations(const pugi::xml_node& asset);
 
+    // Every relative src of the document's assets and media-reps made the absolute file
+    // URL it stands for from documentFolder: a document written elsewhere still finds
+    // its media. Returns how many were rewritten.
+    static int anchorRelativeSrcs(const pugi::xml_node& resources, const QString& documentFolder);
+
     // Sets src where the asset's original medium is named (the media-reps of kind
     // original-media or without kind, or the asset's own src); returns those elements.
     static std::vector<pugi::xml_node> setOriginalSrc(pugi::xml_node asset, const QString& src);
