@@ -365,6 +365,8 @@ private:
     QString m_startBlockedReason;
     // A note for the status of the running workflow's success, set by its tasks.
     std::optional<QString> m_runNote;
+    // The run's result lacks part of what it should hold (an archive without some media).
+    bool m_runIncomplete = false;
 };
 
 } // namespace collatix

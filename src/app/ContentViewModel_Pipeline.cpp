@@ -179,6 +179,7 @@ void ContentViewModel::stopRun() {
 void ContentViewModel::beginRun(const Workflow& workflow) {
     m_runControl.reset();
     m_runNote.reset();
+    m_runIncomplete = false;
     setRunState(RunState::running);
     setProcessingStatus(workflow.runningText);
     setProcessingProgress(std::nullopt);
@@ -270,8 +271,9 @@ QCoro::Task<> ContentViewModel::runJob(QString sourceURL, const Workflow* workfl
     if (error)
         co_return jobFailed(*workflow, *error);
     const QDateTime now = QDateTime::currentDateTime();
-    (this->*workflow->setStatus)(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
-                                           : ActionStatus::succeeded(now));
+    (this->*workflow->setStatus)(m_runIncomplete ? ActionStatus::incomplete(now, m_runNote.value_or(QString()))
+                                 : m_runNote   ? ActionStatus::succeededWithNote(now, *m_runNote)
+                                               : ActionStatus::succeeded(now));
     setRunState(RunState::reporting);
     setProcessingProgress(std::nullopt);
     if (report)
@@ -414,8 +416,10 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     const ArchiveReport report = reportArchive(archiveContext.archiveBundleURL(), archiveContext);
     const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
     // An archive without some of the project's media is no plain success.
-    if (offline > 0)
+    if (offline > 0) {
         m_runNote = QString::number(offline) + QStringLiteral(" Medien offline – nicht im Archiv");
+        m_runIncomplete = true;
+    }
     if (offline == 0)
         addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
     else

@@ -15,8 +15,11 @@ ArchiveReport ContentViewModel::reportArchive(const QString& archiveBundleURL,
 }
 
 void ContentViewModel::postArchiveNotification() {
+    // Only an archive that holds every medium is complete.
     const QString title =
-        Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
+        m_runIncomplete
+            ? Language::choose(QStringLiteral("Archiv unvollständig"), QStringLiteral("Archive incomplete"))
+            : Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
     QString body = m_lastArchiveReport
                        ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
                        : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),

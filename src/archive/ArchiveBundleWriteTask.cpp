@@ -153,7 +153,8 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
 
 std::vector<ClipTrimmingExportTask::OfflineMedium> ArchiveBundleWriteTask::checkWrittenMedia(const QString& bundle) {
     const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
-    const XmlDocumentRef written = FCPXMLIO::load(info);
+    // Media are named in the resources alone, which stand before the timelines.
+    const XmlDocumentRef written = FCPXMLIO::loadHead(info, QByteArrayLiteral("</resources>"));
     const QString inside = QDir::cleanPath(QFileInfo(bundle).absoluteFilePath()) + u'/';
     std::vector<ClipTrimmingExportTask::OfflineMedium> offline;
     QStringList missing;

@@ -174,6 +174,34 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
     }
 }
 
+XmlDocumentRef FCPXMLIO::loadHead(const QString& path, const QByteArray& closingTag) {
+    QByteArray head;
+    qsizetype found = -1;
+    {
+        const InputFile file(path, documentSizeLimit());
+        constexpr qint64 kPiece = 1 << 20;
+        for (qint64 got = -1; found < 0 && got != 0;) {
+            const qsizetype before = head.size();
+            head.resize(before + kPiece);
+            got = file.read(head.data() + before, kPiece, before);
+            head.resize(before + got);
+            found = head.indexOf(closingTag, std::max<qsizetype>(0, before - closingTag.size() + 1));
+        }
+    }
+    if (found >= 0) {
+        head.truncate(found + closingTag.size());
+        auto document = std::make_shared<pugi::xml_document>();
+        const pugi::xml_parse_result result =
+            document->load_buffer(head.constData(), size_t(head.size()), kParseOptions, pugi::encoding_auto);
+        // Only the elements around the cut are left open: pugixml says so at the last byte.
+        const bool clean = result || (result.status == pugi::status_end_element_mismatch &&
+                                      result.offset == ptrdiff_t(head.size()) - 1);
+        if (clean && std::string_view(document->document_element().name()) == "fcpxml")
+            return document;
+    }
+    return load(path);
+}
+
 namespace {
 
 // pugixml's output, handed on in pieces of 1 MiB (the device writes those straight

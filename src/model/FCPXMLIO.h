@@ -35,6 +35,12 @@ struct FCPXMLIO {
         using Error::Error;
     };
     static XmlDocumentRef parse(const QByteArray& data);
+    // The document as far as the first closingTag (such as "</resources>"), read and
+    // parsed without the rest, for a check of what the program itself wrote: the
+    // elements still open at the cut stay open. The whole document, as load reads it,
+    // when the cut does not fall between two elements (the tag stands in a comment,
+    // say) or there is no such tag.
+    static XmlDocumentRef loadHead(const QString& path, const QByteArray& closingTag);
     static constexpr int kMaxDepth = 256;
     // Both refuse (collatix::Error) a document holding a character that XML 1.0
     // forbids: pugixml would write it as a character reference that no reader accepts.

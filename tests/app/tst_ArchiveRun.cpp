@@ -147,7 +147,7 @@ private slots:
         QVERIFY(log.indexOf(end[0]) > bundleTask);
 
         // The offline medium is not in the archive: the status line says so.
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::incomplete);
         QCOMPARE(viewModel.archivingStatus().note, "1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());
@@ -181,11 +181,12 @@ private slots:
             QString::fromUtf8(written->select_node("//project").node().attribute("name").value());
         QVERIFY2(project.startsWith("Reise (") && project.endsWith("_archiv)"), qPrintable(project));
 
-        // The notification reaches the desktop's service with the report's sizes.
+        // The notification reaches the desktop's service with the report's sizes; one medium is
+        // offline, so the archive is incomplete.
         const auto& notifications = AppTestEnvironment::notificationService().notifications;
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));
-        QCOMPARE(notifications[0].summary, "Archivierung abgeschlossen");
+        QCOMPARE(notifications[0].summary, "Archiv unvollständig");
         QCOMPARE(notifications[0].body,
                  ArchiveReportText::notificationBody(expectedReport) + "\n1 Medien offline – nicht im Archiv");
         QCOMPARE(notifications[0].hints.value("urgency").toInt(), 1);
@@ -213,6 +214,8 @@ private slots:
         const ArchiveReport first = *viewModel.lastArchiveReport();
         QVERIFY(QTest::qWaitFor(
             [&] { return AppTestEnvironment::notificationService().notifications.size() == 1; }, 10000));
+        // An archive that holds every medium is complete.
+        QCOMPARE(AppTestEnvironment::notificationService().notifications[0].summary, "Archivierung abgeschlossen");
 
         // A file where the bundle folder belongs: the trim task cannot make the bundle.
         QVERIFY(QDir(QDir(out).filePath("archiv_Reise.fcpxmld")).removeRecursively());

@@ -1,6 +1,7 @@
 #include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "FCPXMLContentRules.h"
+#include "FileSizeLimit.h"
 #include "FrameProbe.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
@@ -26,6 +27,7 @@ using namespace collatix;
 using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::FCPXMLContentRules;
+using collatix::test::FileSizeLimit;
 using collatix::test::FrameProbe;
 using collatix::test::RecordingLog;
 using collatix::test::TestMedia;
@@ -537,6 +539,25 @@ private slots:
                 }
             }
         }
+    }
+
+    // A bundle writer that fails after the cuts (the disk is full when Info.fcpxml is
+    // written) leaves a log without a success line before its failure.
+    void aWriterFailingAfterTheCutsLogsNoSuccess() {
+        ToolFolder tools;
+        ArchiveRun run(m_folder.filePath("fullafter"), ownSrcTimeline(m_media));
+        waitForTask(ClipTrimmingExportTask().run(run.context));
+        {
+            const FileSizeLimit full{0};
+            QVERIFY(full.active());
+            QVERIFY_THROWS_EXCEPTION(Error, waitForTask(ArchiveBundleWriteTask().run(run.context)));
+        }
+        const QStringList lines = run.log.messages();
+        QCOMPARE(lines.filter("    ✓ Gespeichert: ").size(), 1);
+        QVERIFY2(lines.last().startsWith("  ✗ Bundle schreiben abgebrochen: "), qPrintable(lines.last()));
+        QVERIFY2(lines.filter("Trim & Archivierung").isEmpty(), qPrintable(lines.join('\n')));
+        QVERIFY(run.log.messages(LogEntryType::success).filter("Bundle").isEmpty());
+        QVERIFY(!QFileInfo::exists(run.bundle()));
     }
 
     // With an ffmpeg that always fails every planned file is copied whole instead.
