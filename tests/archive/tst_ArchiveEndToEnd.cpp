@@ -541,6 +541,28 @@ private slots:
         }
     }
 
+    // FCPXML 1.2 keeps its resources and sequence inside a project at the root: the
+    // archive finds its media there and holds them, never a bundle with nothing in it.
+    void archivesTheOldestLayout() {
+        ToolFolder tools;
+        QString document = ownSrcTimeline(m_media);
+        document.replace("<fcpxml version=\"1.8\">\n<resources>", "<fcpxml version=\"1.2\">\n<project name=\"Old Style\">\n<resources>")
+            .replace("<library><event name=\"E\"><project name=\"Old Style\">", "")
+            .replace("</project></event></library>", "</project>");
+        ArchiveRun run(m_folder.filePath("oldest"), document);
+        QVERIFY(run.context.xmlDocument->document_element().child("project").child("resources"));
+        run.run();
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+        QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(0));
+        QCOMPARE(filesIn(run.bundle() + "/Media"), (QStringList{"ProRes One_trimmed.mov", "short.mp4"}));
+        const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
+        for (const char* id : {"r2", "r3"}) {
+            const QString src = ArchiveXml::attribute(archive->document_element(),
+                                                      qPrintable(QStringLiteral("//asset[@id='%1']").arg(id)), "src");
+            QVERIFY2(src.startsWith("./Media/") && MediaPath::localFile(src, run.bundle()), qPrintable(src));
+        }
+    }
+
     // A bundle writer that fails after the cuts (the disk is full when Info.fcpxml is
     // written) leaves a log without a success line before its failure.
     void aWriterFailingAfterTheCutsLogsNoSuccess() {
