@@ -11,6 +11,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLTime.h"
 #include "model/MediaPath.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QCryptographicHash>
