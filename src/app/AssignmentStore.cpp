@@ -63,20 +63,22 @@ void AssignmentStore::flush() {
 }
 
 bool AssignmentStore::attempt() {
-    std::unique_ptr<FileLock> lock;
-    RoleEffectMapping mapping;
+    // What the file would hold, also when it cannot be written: the window goes on with
+    // it, and its changes wait for the next save.
+    RoleEffectMapping mapping = RoleEffectMapping::merged(m_clearAll ? RoleEffectMapping() : m_stored, m_changed,
+                                                          m_current());
     try {
-        lock = RoleEffectMapping::tryLockStorage();
+        const std::unique_ptr<FileLock> lock = RoleEffectMapping::tryLockStorage();
         if (!lock)
             return false;
-        const std::optional<RoleEffectMapping> read = m_read();
-        RoleEffectMapping file = m_clearAll ? RoleEffectMapping() : read.value_or(m_stored);
-        mapping = RoleEffectMapping::merged(file, m_changed, m_current());
-        // Roles that another window changed meanwhile are shown as the file holds them.
-        if (read)
+        if (const std::optional<RoleEffectMapping> read = m_read()) {
+            mapping = RoleEffectMapping::merged(m_clearAll ? RoleEffectMapping() : *read, m_changed, m_current());
+            // Roles that another window changed meanwhile are shown as the file holds them.
             adopt(*read);
+        }
         RoleEffectMapping::save(mapping);
     } catch (const Error& error) {
+        m_stored = std::move(mapping);
         emit saveFailed(error.description());
         return true;
     }
