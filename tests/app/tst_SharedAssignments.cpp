@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <iostream>
+#include <memory>
 #include <string>
 
 using namespace collatix;
@@ -121,21 +122,23 @@ class SharedAssignmentsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { AppTestEnvironment::prepare(); }
-    void init() { AppTestEnvironment::reset(); }
+    void init() {
+        AppTestEnvironment::reset();
+        m_scratch = std::make_unique<QTemporaryDir>();
+        QVERIFY(writeFixtures(QDir(m_scratch->path())));
+    }
 
     // Two programs on documents that share their roles, both loaded before either
     // assigns: each assigns one role, and both assignments are in the file afterwards,
     // try after try.
     void twoProgramsKeepEachOthersAssignments() {
-        QTemporaryDir scratch;
-        const QDir folder(scratch.path());
-        QVERIFY(writeFixtures(folder));
+        const QDir folder(m_scratch->path());
         for (int attempt = 0; attempt < 8; ++attempt) {
             AppTestEnvironment::reset();
             ContentViewModel viewModel;
             viewModel.loadFile(folder.filePath("eins.fcpxml"));
             QProcess child;
-            startChild(child, "AssignmentChild", scratch.path());
+            startChild(child, "AssignmentChild", m_scratch->path());
             waitForLine(child, "ready");
             child.write("go\n");
             viewModel.assignEffect("Interview", QUrl::fromLocalFile(folder.filePath("Warm.moef")));
@@ -154,9 +157,7 @@ private slots:
     // A window clears an assignment that a second window on the same roles shows: the
     // second window's next save keeps it cleared, and it no longer shows it.
     void aClearedAssignmentStaysCleared() {
-        QTemporaryDir scratch;
-        const QDir folder(scratch.path());
-        QVERIFY(writeFixtures(folder));
+        const QDir folder(m_scratch->path());
         ContentViewModel first;
         first.loadFile(folder.filePath("eins.fcpxml"));
         first.assignEffect("Interview", QUrl::fromLocalFile(folder.filePath("Warm.moef")));
@@ -177,13 +178,11 @@ private slots:
     // While another program holds the lock, the window goes on turning; the save
     // follows from the event loop once the lock is free.
     void theWindowTurnsWhileTheLockIsHeld() {
-        QTemporaryDir scratch;
-        const QDir folder(scratch.path());
-        QVERIFY(writeFixtures(folder));
+        const QDir folder(m_scratch->path());
         ContentViewModel viewModel;
         viewModel.loadFile(folder.filePath("eins.fcpxml"));
         QProcess holder;
-        startChild(holder, "LockHolderChild", scratch.path());
+        startChild(holder, "LockHolderChild", m_scratch->path());
         waitForLine(holder, "held");
 
         QElapsedTimer clock;
@@ -217,9 +216,7 @@ private slots:
     // A save that does not get the lock within seconds says so with its error line and
     // writes nothing; the assignment waits in the window and goes with its next save.
     void aSaveWithoutTheLockLosesNothing() {
-        QTemporaryDir scratch;
-        const QDir folder(scratch.path());
-        QVERIFY(writeFixtures(folder));
+        const QDir folder(m_scratch->path());
         ContentViewModel viewModel;
         viewModel.loadFile(folder.filePath("eins.fcpxml"));
         viewModel.assignEffect("Interview", QUrl::fromLocalFile(folder.filePath("Warm.moef")));
@@ -246,9 +243,7 @@ private slots:
     // A save that would grow the file past what its read accepts is refused with one
     // line; the file stays as it was.
     void aSaveNeverWritesWhatTheStartWouldRefuse() {
-        QTemporaryDir scratch;
-        const QDir folder(scratch.path());
-        QVERIFY(writeFixtures(folder));
+        const QDir folder(m_scratch->path());
         // A file a few bytes below the bound.
         RoleEffectMapping large;
         large.setEffect(TestDocuments::effect("Warm"), QString());
@@ -267,6 +262,9 @@ private slots:
                  qPrintable(errors[0]));
         QCOMPARE(InputFile::readAll(RoleEffectMapping::storageURL(), InputFile::kSmallFileLimit), before);
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_scratch; // the documents and effect files
 };
 
 COLLATIX_TEST(SharedAssignmentsTest)
