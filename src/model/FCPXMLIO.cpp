@@ -51,9 +51,10 @@ const char* doubledAttribute(const pugi::xml_node& element) {
          attribute = attribute.next_attribute(), ++count)
         if (count < kFew) {
             few[size_t(count)] = attribute.name();
+            const char* name = few[size_t(count)];
             for (int k = 0; k < count; ++k)
-                if (std::strcmp(few[size_t(k)], few[size_t(count)]) == 0)
-                    return few[size_t(count)];
+                if (few[size_t(k)][0] == name[0] && std::strcmp(few[size_t(k)], name) == 0)
+                    return name;
         }
     if (count <= kFew)
         return nullptr;
@@ -72,17 +73,17 @@ void refuseMalformed(const pugi::xml_document& document) {
     int depth = 1; // of node: the root element is at 1
     while (node) {
         if (node.type() == pugi::node_element) {
-            const qint64 position = qint64(node.offset_debug()) - 1; // its "<"
+            const auto position = [&node] { return qint64(node.offset_debug()) - 1; }; // its "<"
             if (depth > FCPXMLIO::kMaxDepth)
                 throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: mehr als %1 Ebenen verschachtelt, "
                                            "tiefer als jeder Export (Position %2)")
                                 .arg(FCPXMLIO::kMaxDepth)
-                                .arg(position));
+                                .arg(position()));
             if (const char* name = doubledAttribute(node))
                 throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: Attribut %1 doppelt an <%2> "
                                            "(Position %3)")
                                 .arg(QString::fromUtf8(name), QString::fromUtf8(node.name()))
-                                .arg(position));
+                                .arg(position()));
         }
         if (node.first_child()) {
             node = node.first_child();
