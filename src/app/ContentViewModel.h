@@ -185,6 +185,9 @@ public:
     Q_INVOKABLE void toggleVideoRole(const QString& name);
     Q_INVOKABLE void toggleRoleIncluded(const QString& name);
     Q_INVOKABLE void includeAllRoles();
+    // The effect chooser of a role's card; the chosen file comes back as effectFileChosen,
+    // for the card to take as it takes a dropped one.
+    Q_INVOKABLE void chooseEffect(const QString& roleName);
     Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
     Q_INVOKABLE void removeEffect(const QString& roleName);
     // Merges the document's assignments into the shared file, under its lock.
@@ -221,6 +224,8 @@ signals:
     void documentErrorChanged();
     // An effect file dropped for the role could not be read; `line` is the log's line.
     void effectNotRead(const QString& roleName, const QString& line);
+    // The effect chooser of the role's card answered with that file.
+    void effectFileChosen(const QString& roleName, const QUrl& file);
     void fileLoadedAtChanged();
     // A line was added to the log.
     void logEntriesChanged();

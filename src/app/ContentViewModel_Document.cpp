@@ -1,4 +1,5 @@
 #include "app/ContentViewModel.h"
+#include "app/DefaultEffectInstaller.h"
 
 #include "app/Diagnostics.h"
 #include "app/WindowServices.h"
@@ -44,10 +45,30 @@ void ContentViewModel::chooseFCPXMLFile() {
         return;
     QPointer<ContentViewModel> self(this);
     m_services->chooseFile(
-        Language::choose(QStringLiteral("Wähle eine FCPXML-Datei"), QStringLiteral("Choose an FCPXML file")),
-        {QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")}, [self](std::optional<QString> chosen) {
+        {Language::choose(QStringLiteral("Wähle eine FCPXML-Datei"), QStringLiteral("Choose an FCPXML file")),
+         QStringLiteral("FCPXML"),
+         {QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")},
+         std::nullopt},
+        [self](std::optional<QString> chosen) {
             if (self && chosen)
                 self->loadFile(*chosen);
+        });
+}
+
+void ContentViewModel::chooseEffect(const QString& roleName) {
+    if (!m_services || isProcessing())
+        return;
+    QPointer<ContentViewModel> self(this);
+    m_services->chooseFile(
+        {Language::choose(QStringLiteral("Wähle einen Effekt für ") + roleName,
+                          QStringLiteral("Choose an effect for ") + roleName),
+         Language::choose(QStringLiteral("Motion-Effekte und Effekt-Presets"),
+                          QStringLiteral("Motion effects and effects presets")),
+         {QStringLiteral("moef"), QStringLiteral("effectspreset")},
+         DefaultEffectInstaller::installedEffectsFolder()},
+        [self, roleName](std::optional<QString> chosen) {
+            if (self && chosen)
+                emit self->effectFileChosen(roleName, QUrl::fromLocalFile(*chosen));
         });
 }
 
@@ -101,8 +122,12 @@ void ContentViewModel::loadFile(const QString& url) {
 void ContentViewModel::setDocumentError(const QString& line) {
     if (m_documentError == line)
         return;
+    const bool couldStart = canStartAction();
     m_documentError = line;
     emit documentErrorChanged();
+    updateStartBlockedReason();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
 }
 
 std::vector<VideoRole> ContentViewModel::makeVideoRoles(const RoleCensus::RoleCounts& counts) {

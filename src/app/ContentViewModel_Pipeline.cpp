@@ -88,9 +88,12 @@ QString ContentViewModel::outputFolderRefusal(const QString& documentURL, const 
 }
 
 void ContentViewModel::updateStartBlockedReason() {
-    const QString reason = m_selectedFileURL && m_outputDirectory
-                               ? outputFolderRefusal(*m_selectedFileURL, *m_outputDirectory)
-                               : QString();
+    // A document that did not load would only end its run with an error.
+    QString reason;
+    if (m_selectedFileURL && !m_documentError.isEmpty())
+        reason = m_documentError;
+    else if (m_selectedFileURL && m_outputDirectory)
+        reason = outputFolderRefusal(*m_selectedFileURL, *m_outputDirectory);
     if (reason == m_startBlockedReason)
         return;
     m_startBlockedReason = reason;

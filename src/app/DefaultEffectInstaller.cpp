@@ -73,6 +73,11 @@ QString DefaultEffectInstaller::startFolder() {
     return homeEffectsFolder();
 }
 
+QString DefaultEffectInstaller::installedEffectsFolder() {
+    const QString installed = QDir(startFolder()).filePath(QStringLiteral("Reelwright"));
+    return QFileInfo(installed).isDir() ? installed : startFolder();
+}
+
 InstallerChooser::FolderRequest DefaultEffectInstaller::chooserRequest() {
     return {std::nullopt, chooserMessage(), startFolder(), QStringLiteral("Auswählen")};
 }

@@ -50,6 +50,9 @@ public:
     static InstallerChooser::FolderRequest chooserRequest();
     static QString chooserMessage();
     static QString startFolder();
+    // Where install puts the effect when the user confirms the start folder: the
+    // "Reelwright" folder in it once that exists, else the start folder.
+    static QString installedEffectsFolder();
     static bool isAcceptedFolderName(const QString& name);
     static InstallerChooser::WrongFolderAlert wrongFolderAlert(const QString& chosenName);
     static bool acceptChosenFolder(const QString& chosenFolder);
