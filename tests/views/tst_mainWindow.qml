@@ -430,11 +430,32 @@ Item {
             tryVerify(() => symbols.length > 0)
             compare(symbols.indexOf("checkmark.circle.fill"), -1)
             root.Window.window.frameSwapped.disconnect(watch)
+            // No start: every start button is off and names the error as its reason.
+            verify(TestSupport.writeText(dir + "/out/.keep", ""))
+            viewModel.outputDirectory = dir + "/out"
+            viewModel.exportChapterMarkers = true
+            for (const side of [0, 1]) {
+                showSide(side)
+                const buttons = side === 0 ? [findChild(part("youTubeDescriptionView"), "startButton"),
+                                              findChild(part("colorGradingView"), "startButton")]
+                                           : [part("archiveButton")]
+                for (const button of buttons)
+                    verify(!button.enabled, button.objectName + " on side " + side)
+                const lines = side === 0 ? [findChild(part("youTubeDescriptionView"), "statusLine"),
+                                            findChild(part("colorGradingView"), "statusLine")]
+                                         : [findChild(part("statusBlock"), "statusLine")]
+                for (const statusLine of lines)
+                    compare(findChild(statusLine, "hint").text, line)
+            }
+            viewModel.startYouTubeDescription()
+            verify(!viewModel.isProcessing)
             // A document that loads clears it.
             mouseClick(findChild(box, "removeButton"))
             viewModel.loadFile(TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"]))
             verify(!findChild(box, "errorLine").visible)
             compare(symbol.name, "checkmark.circle.fill")
+            compare(findChild(findChild(part("statusBlock"), "statusLine"), "hint").text, "")
+            verify(part("archiveButton").enabled)
         }
 
         // An effect comes by a drop on the zone, or through the chooser that a click,

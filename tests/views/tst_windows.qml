@@ -158,8 +158,9 @@ Item {
             } else {
                 tryVerify(function() { return root.runFinished }, 10000)
                 verify(!root.processingAtEnd)
-                compare(root.lastLineAtEnd.indexOf(
-                            "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "), 0)
+                compare(root.lastLineAtEnd,
+                        "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
+                        + "ffmpeg wurde gestoppt, bevor es fertig war")
                 // Nothing half-written under a final name.
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
                 compare(TestSupport.entries(run.bundle + "/Media"), [])
