@@ -112,6 +112,10 @@ public:
     Q_INVOKABLE void stopRun();
     // Whether the run under way has been stopped and is ending.
     Q_INVOKABLE bool isStopping() const { return isRunActive() && m_runControl.isStopped(); }
+    // The workflow of the run under way; none without one.
+    std::optional<ExportActionType> runAction() const {
+        return isRunActive() ? std::optional<ExportActionType>(m_runAction) : std::nullopt;
+    }
     // Deletes the view model once its run has ended, at once when none is under way.
     void deleteAfterRun();
 
@@ -333,6 +337,7 @@ private:
 
     WindowServices* m_services = nullptr;
     RunState m_runState = RunState::idle;
+    ExportActionType m_runAction = ExportActionType::colorGrading;
     RunControl m_runControl;
     QCoro::Task<> m_run;
 

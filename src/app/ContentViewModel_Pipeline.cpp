@@ -182,6 +182,7 @@ void ContentViewModel::stopRun() {
 void ContentViewModel::beginRun(const Workflow& workflow) {
     m_runControl.reset();
     m_runNote.reset();
+    m_runAction = workflow.action;
     setRunState(RunState::running);
     setProcessingStatus(workflow.runningText);
     setProcessingProgress(std::nullopt);
