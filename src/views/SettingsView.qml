@@ -50,7 +50,8 @@ Rectangle {
     // Escape closes the sheet, but asks first whether typed text is to be lost.
     readonly property bool hasUnsavedChanges: firstEditor.hasChanges || secondEditor.hasChanges
     property bool askingToDiscard: false
-    Keys.onEscapePressed: {
+    Keys.onEscapePressed: askToClose()
+    function askToClose() {
         if (!hasUnsavedChanges) {
             closeRequested()
             return
