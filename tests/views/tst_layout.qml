@@ -158,6 +158,35 @@ Item {
             tryVerify(() => inSight(line, scrollArea, window), 1000, "result line out of sight")
         }
 
+        // A tick changes no layout above or beside the pointer's control: the control and
+        // the start button under it stay where the pointer left them.
+        function test_tickKeepsTheLayout_data() {
+            return [{ tag: "chapter markers", side: 0, name: "chapterMarkersToggle", button: "youTubeDescriptionView" },
+                    { tag: "video description", side: 0, name: "videoDescriptionToggle", button: "youTubeDescriptionView" },
+                    { tag: "colour-grading role", side: 0, name: "checkMark", button: "colorGradingView" },
+                    { tag: "archive role", side: 1, name: "checkMark", button: "archiveButton" }]
+        }
+        function test_tickKeepsTheLayout(data) {
+            const window = preparedWindow(900, 743)
+            window.viewModel.selectedWorkflow = data.side
+            waitForRendering(window)
+            const scrollArea = findChild(window, "scrollArea")
+            scrollArea.contentY = scrollArea.contentHeight - scrollArea.height
+            const control = findChild(window, data.name)
+            const panel = findChild(window, data.button)
+            const button = data.side === 0 ? findChild(panel, "startButton") : panel
+            for (let i = 0; i < 2; ++i) {
+                const before = [control.mapToItem(window, 0, 0), button.mapToItem(window, 0, 0)]
+                mouseClick(control)
+                waitForRendering(window)
+                const after = [control.mapToItem(window, 0, 0), button.mapToItem(window, 0, 0)]
+                for (let j = 0; j < 2; ++j) {
+                    compare(after[j].x, before[j].x)
+                    compare(after[j].y, before[j].y)
+                }
+            }
+        }
+
         // Page Down, Page Up, End and Home scroll the page wherever the focus is, except
         // in a slider, which takes them.
         function test_scrollKeys_data() {
