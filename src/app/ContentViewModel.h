@@ -332,6 +332,8 @@ private:
 
     // The finished archive's report, its warnings and its line in the log.
     ArchiveReport reportArchive(const QString& archiveBundleURL, const ArchiveExportContext& context);
+    // The success's note in the status line: the bundle written and the run's note.
+    std::optional<QString> successNote() const;
     void postArchiveNotification();
     void postArchiveFailureNotification(const Error& error);
 
@@ -375,6 +377,10 @@ private:
     QString m_startBlockedReason;
     // A note for the status of the running workflow's success, set by its tasks.
     std::optional<QString> m_runNote;
+    // The running archive's project, named in its notifications, and the folder name
+    // of the bundle it wrote, named in its status and notification.
+    QString m_runProject;
+    QString m_runBundle;
 };
 
 } // namespace collatix

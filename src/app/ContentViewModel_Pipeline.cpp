@@ -183,6 +183,8 @@ void ContentViewModel::beginRun(const Workflow& workflow) {
     m_runControl.reset();
     m_runNote.reset();
     m_runAction = workflow.action;
+    m_runProject = m_originalFileName;
+    m_runBundle.clear();
     setRunState(RunState::running);
     setProcessingStatus(workflow.runningText);
     setProcessingProgress(std::nullopt);
@@ -274,8 +276,8 @@ QCoro::Task<> ContentViewModel::runJob(QString sourceURL, const Workflow* workfl
     if (error)
         co_return jobFailed(*workflow, *error);
     const QDateTime now = QDateTime::currentDateTime();
-    (this->*workflow->setStatus)(m_runNote ? ActionStatus::succeededWithNote(now, *m_runNote)
-                                           : ActionStatus::succeeded(now));
+    const std::optional<QString> note = successNote();
+    (this->*workflow->setStatus)(note ? ActionStatus::succeededWithNote(now, *note) : ActionStatus::succeeded(now));
     setRunState(RunState::reporting);
     setProcessingProgress(std::nullopt);
     if (report)
@@ -405,6 +407,7 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     ArchiveExportContext archiveContext(std::move(fields));
     archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
     archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
+    m_runProject = archiveContext.projectName;
     archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
     // Another project's archive at the name gets a numbered name of its own.
     ArchiveBundleGuard::chooseBundle(archiveContext);
@@ -412,6 +415,7 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
     tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
     co_await runTaskLoop(tasks, archiveContext);
+    m_runBundle = QFileInfo(archiveContext.archiveBundleURL()).fileName();
 
     // Progress posted by the tasks takes effect before the report is made.
     co_await RunControl::nextTurn();
