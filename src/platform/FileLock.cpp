@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -95,17 +94,6 @@ std::unique_ptr<FileLock> FileLock::tryLock(const QString& path) {
         ::close(fd);
     }
     fail(QStringLiteral("der Name wird ständig ersetzt"));
-}
-
-std::unique_ptr<FileLock> FileLock::lock(const QString& path, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (std::unique_ptr<FileLock> taken = tryLock(path))
-            return taken;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return nullptr;
-        QThread::msleep(2);
-    }
 }
 
 } // namespace collatix
