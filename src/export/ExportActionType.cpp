@@ -41,19 +41,10 @@ QString shortWord(ExportActionType type) {
 }
 
 QString exportStamp(const QDateTime& now, ExportStamp stamp) {
-    QString format;
-    switch (stamp) {
-    case ExportStamp::fileName:
-        format = QStringLiteral("yyMMdd_HHmm");
-        break;
-    case ExportStamp::projectSuffix:
-        format = QStringLiteral("yyyy-MM-dd_HH-mm");
-        break;
-    case ExportStamp::archive:
-        format = QStringLiteral("yyyyMMdd_HHmm");
-        break;
-    }
-    return QLocale::system().toString(now.toLocalTime(), format);
+    // By ExportStamp's order.
+    static constexpr std::array<QLatin1String, 3> formats{
+        QLatin1String("yyMMdd_HHmm"), QLatin1String("yyyy-MM-dd_HH-mm"), QLatin1String("yyyyMMdd_HHmm")};
+    return QLocale::system().toString(now.toLocalTime(), QString(formats[std::size_t(stamp)]));
 }
 
 } // namespace collatix
