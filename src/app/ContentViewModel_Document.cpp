@@ -1,5 +1,5 @@
 #include "app/ContentViewModel.h"
-#include "app/DefaultEffectInstaller.h"
+#include "app/Installer.h"
 
 #include "app/Diagnostics.h"
 #include "app/WindowServices.h"
@@ -34,6 +34,17 @@ bool roleNameLess(const VideoRole& a, const VideoRole& b) {
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
+// Where the effect chooser opens: the folder the settings sheet installs the effect
+// into once it exists, else the effects folder its installer starts in.
+std::optional<QString> effectChooserFolder() {
+    const Installer& effect = Installer::defaultEffect();
+    const std::optional<QString> start = effect.startFolder();
+    if (!start)
+        return std::nullopt;
+    const QString installed = effect.targetFolder(*start);
+    return QFileInfo(installed).isDir() ? installed : *start;
+}
+
 } // namespace
 
 // While a run is under way nothing here changes what it reads: the document, its
@@ -64,7 +75,7 @@ void ContentViewModel::chooseEffect(const QString& roleName) {
          Language::choose(QStringLiteral("Motion-Effekte und Effekt-Presets"),
                           QStringLiteral("Motion effects and effects presets")),
          {QStringLiteral("moef"), QStringLiteral("effectspreset")},
-         DefaultEffectInstaller::installedEffectsFolder()},
+         effectChooserFolder()},
         [self, roleName](std::optional<QString> chosen) {
             if (self && chosen)
                 emit self->effectFileChosen(roleName, QUrl::fromLocalFile(*chosen));
