@@ -113,6 +113,10 @@ public:
     Q_INVOKABLE void stopRun();
     // Whether the run under way has been stopped and is ending.
     Q_INVOKABLE bool isStopping() const { return isRunActive() && m_runControl.isStopped(); }
+    // The workflow of the run under way; none without one.
+    std::optional<ExportActionType> runAction() const {
+        return isRunActive() ? std::optional<ExportActionType>(m_runAction) : std::nullopt;
+    }
     // Deletes the view model once its run has ended, at once when none is under way.
     void deleteAfterRun();
 
@@ -186,6 +190,9 @@ public:
     Q_INVOKABLE void toggleVideoRole(const QString& name);
     Q_INVOKABLE void toggleRoleIncluded(const QString& name);
     Q_INVOKABLE void includeAllRoles();
+    // The effect chooser of a role's card; the chosen file comes back as effectFileChosen,
+    // for the card to take as it takes a dropped one.
+    Q_INVOKABLE void chooseEffect(const QString& roleName);
     Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
     Q_INVOKABLE void removeEffect(const QString& roleName);
     // Writes the roles this window changed into the shared file, under its lock; when
@@ -223,6 +230,8 @@ signals:
     void documentErrorChanged();
     // An effect file dropped for the role could not be read; `line` is the log's line.
     void effectNotRead(const QString& roleName, const QString& line);
+    // The effect chooser of the role's card answered with that file.
+    void effectFileChosen(const QString& roleName, const QUrl& file);
     void fileLoadedAtChanged();
     // A line was added to the log.
     void logEntriesChanged();
@@ -329,11 +338,14 @@ private:
 
     // The finished archive's report, its warnings and its line in the log.
     ArchiveReport reportArchive(const QString& archiveBundleURL, const ArchiveExportContext& context);
+    // The success's note in the status line: the bundle written and the run's note.
+    std::optional<QString> successNote() const;
     void postArchiveNotification();
     void postArchiveFailureNotification(const Error& error);
 
     WindowServices* m_services = nullptr;
     RunState m_runState = RunState::idle;
+    ExportActionType m_runAction = ExportActionType::colorGrading;
     RunControl m_runControl;
     QCoro::Task<> m_run;
 
@@ -373,6 +385,10 @@ private:
     std::optional<QString> m_runNote;
     // The run's result lacks part of what it should hold (an archive without some media).
     bool m_runIncomplete = false;
+    // The running archive's project, named in its notifications, and the folder name
+    // of the bundle it wrote, named in its status and notification.
+    QString m_runProject;
+    QString m_runBundle;
 };
 
 } // namespace collatix

@@ -1,4 +1,5 @@
 #include "app/ContentViewModel.h"
+#include "app/Installer.h"
 
 #include "app/Diagnostics.h"
 #include "app/WindowServices.h"
@@ -33,6 +34,17 @@ bool roleNameLess(const VideoRole& a, const VideoRole& b) {
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
+// Where the effect chooser opens: the folder the settings sheet installs the effect
+// into once it exists, else the effects folder its installer starts in.
+std::optional<QString> effectChooserFolder() {
+    const Installer& effect = Installer::defaultEffect();
+    const std::optional<QString> start = effect.startFolder();
+    if (!start)
+        return std::nullopt;
+    const QString installed = effect.targetFolder(*start);
+    return QFileInfo(installed).isDir() ? installed : *start;
+}
+
 } // namespace
 
 // While a run is under way nothing here changes what it reads: the document, its
@@ -43,10 +55,30 @@ void ContentViewModel::chooseFCPXMLFile() {
         return;
     QPointer<ContentViewModel> self(this);
     m_services->chooseFile(
-        Language::choose(QStringLiteral("Wähle eine FCPXML-Datei"), QStringLiteral("Choose an FCPXML file")),
-        {QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")}, [self](std::optional<QString> chosen) {
+        {Language::choose(QStringLiteral("Wähle eine FCPXML-Datei"), QStringLiteral("Choose an FCPXML file")),
+         QStringLiteral("FCPXML"),
+         {QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")},
+         std::nullopt},
+        [self](std::optional<QString> chosen) {
             if (self && chosen)
                 self->loadFile(*chosen);
+        });
+}
+
+void ContentViewModel::chooseEffect(const QString& roleName) {
+    if (!m_services || isProcessing())
+        return;
+    QPointer<ContentViewModel> self(this);
+    m_services->chooseFile(
+        {Language::choose(QStringLiteral("Wähle einen Effekt für ") + roleName,
+                          QStringLiteral("Choose an effect for ") + roleName),
+         Language::choose(QStringLiteral("Motion-Effekte und Effekt-Presets"),
+                          QStringLiteral("Motion effects and effects presets")),
+         {QStringLiteral("moef"), QStringLiteral("effectspreset")},
+         effectChooserFolder()},
+        [self, roleName](std::optional<QString> chosen) {
+            if (self && chosen)
+                emit self->effectFileChosen(roleName, QUrl::fromLocalFile(*chosen));
         });
 }
 
@@ -100,8 +132,12 @@ void ContentViewModel::loadFile(const QString& url) {
 void ContentViewModel::setDocumentError(const QString& line) {
     if (m_documentError == line)
         return;
+    const bool couldStart = canStartAction();
     m_documentError = line;
     emit documentErrorChanged();
+    updateStartBlockedReason();
+    if (couldStart != canStartAction())
+        emit canStartActionChanged();
 }
 
 std::vector<VideoRole> ContentViewModel::makeVideoRoles(const RoleCensus::RoleCounts& counts) {

@@ -104,9 +104,12 @@ QString ContentViewModel::outputFolderRefusal(const QString& documentURL, const 
 }
 
 void ContentViewModel::updateStartBlockedReason() {
-    const QString reason = m_selectedFileURL && m_outputDirectory
-                               ? outputFolderRefusal(*m_selectedFileURL, *m_outputDirectory)
-                               : QString();
+    // A document that did not load would only end its run with an error.
+    QString reason;
+    if (m_selectedFileURL && !m_documentError.isEmpty())
+        reason = m_documentError;
+    else if (m_selectedFileURL && m_outputDirectory)
+        reason = outputFolderRefusal(*m_selectedFileURL, *m_outputDirectory);
     if (reason == m_startBlockedReason)
         return;
     m_startBlockedReason = reason;
@@ -196,6 +199,9 @@ void ContentViewModel::beginRun(const Workflow& workflow) {
     m_runControl.reset();
     m_runNote.reset();
     m_runIncomplete = false;
+    m_runAction = workflow.action;
+    m_runProject = m_originalFileName;
+    m_runBundle.clear();
     setRunState(RunState::running);
     setProcessingStatus(workflow.runningText);
     setProcessingProgress(std::nullopt);
@@ -287,9 +293,10 @@ QCoro::Task<> ContentViewModel::runJob(QString sourceURL, const Workflow* workfl
     if (error)
         co_return jobFailed(*workflow, *error);
     const QDateTime now = QDateTime::currentDateTime();
-    (this->*workflow->setStatus)(m_runIncomplete ? ActionStatus::incomplete(now, m_runNote.value_or(QString()))
-                                 : m_runNote   ? ActionStatus::succeededWithNote(now, *m_runNote)
-                                               : ActionStatus::succeeded(now));
+    const std::optional<QString> note = successNote();
+    (this->*workflow->setStatus)(m_runIncomplete ? ActionStatus::incomplete(now, note.value_or(QString()))
+                                 : note          ? ActionStatus::succeededWithNote(now, *note)
+                                                 : ActionStatus::succeeded(now));
     setRunState(RunState::reporting);
     setProcessingProgress(std::nullopt);
     if (report)
@@ -419,6 +426,7 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     ArchiveExportContext archiveContext(std::move(fields));
     archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
     archiveContext.projectName = ArchiveExportContext::projectNameOf(*document);
+    m_runProject = archiveContext.projectName;
     archiveContext.bundledAssets = std::make_shared<BundledAssetRegistry>();
     // Another project's archive at the name gets a numbered name of its own.
     ArchiveBundleGuard::chooseBundle(archiveContext);
@@ -426,6 +434,7 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
     tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
     co_await runTaskLoop(tasks, archiveContext);
+    m_runBundle = QFileInfo(archiveContext.archiveBundleURL()).fileName();
 
     // Progress posted by the tasks takes effect before the report is made.
     co_await RunControl::nextTurn();

@@ -2,12 +2,14 @@
 
 #include "WindowModel.h"
 #include "WindowSizing.h"
+#include "app/StopQuestionText.h"
 #include "platform/RunControl.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QQmlComponent>
+#include <algorithm>
 
 namespace collatix {
 
@@ -65,7 +67,7 @@ QQuickWindow* AppWindows::openWindow() {
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-    m_windows.insert(window);
+    m_windows.append(window);
     m_lastOpened = window;
     emit windowCountChanged();
     connect(window, &QQuickWindow::visibleChanged, this, [this, window] {
@@ -80,9 +82,80 @@ QQuickWindow* AppWindows::openWindow() {
 }
 
 void AppWindows::closeAll() {
-    const QSet<QQuickWindow*> windows = m_windows;
+    const QList<QQuickWindow*> windows = m_windows;
     for (QQuickWindow* window : windows)
         window->close();
+}
+
+ContentViewModel* AppWindows::viewModelOf(const QQuickWindow* window) {
+    return window ? window->property("viewModel").value<ContentViewModel*>() : nullptr;
+}
+
+bool AppWindows::runsIn(const QQuickWindow* window) {
+    const ContentViewModel* viewModel = viewModelOf(window);
+    return viewModel && viewModel->isRunActive();
+}
+
+void AppWindows::requestQuit() {
+    if (m_quitAsker) {
+        m_quitAsker->raise();
+        m_quitAsker->requestActivate();
+        return;
+    }
+    if (!hasActiveRun()) {
+        closeAll();
+        return;
+    }
+    auto* active = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+    if (!m_windows.contains(active))
+        active = nullptr;
+    QQuickWindow* asker = runsIn(active) ? active : nullptr;
+    for (QQuickWindow* window : std::as_const(m_windows))
+        if (!asker && runsIn(window))
+            asker = window;
+    // Only closed windows' runs are left: the window the user works in asks.
+    if (!asker)
+        asker = active ? active : m_windows.value(0);
+    if (!asker)
+        return;
+    m_quitAsker = asker;
+    asker->raise();
+    asker->requestActivate();
+    const QVariantMap question = stopQuestion(asker, false);
+    const bool asked = QMetaObject::invokeMethod(
+        asker, "askToQuit", Q_ARG(QString, question.value(QStringLiteral("title")).toString()),
+        Q_ARG(QString, question.value(QStringLiteral("message")).toString()));
+    if (!asked)
+        m_quitAsker.clear();
+}
+
+void AppWindows::answerQuit(bool stop) {
+    m_quitAsker.clear();
+    if (!stop)
+        return;
+    stopAllRuns();
+    closeAll();
+}
+
+QVariantMap AppWindows::stopQuestion(QQuickWindow* asking, bool onlyThisWindow) const {
+    using Where = StopQuestionText::Where;
+    QList<StopQuestionText::Run> runs;
+    const auto add = [&runs](const ContentViewModel* viewModel, Where where) {
+        if (const std::optional<ExportActionType> action = viewModel ? viewModel->runAction() : std::nullopt)
+            runs.append({*action, viewModel->originalFileName(), where});
+    };
+    add(viewModelOf(asking), Where::thisWindow);
+    if (!onlyThisWindow) {
+        for (const QQuickWindow* window : m_windows)
+            if (window != asking)
+                add(viewModelOf(window), Where::otherWindow);
+        QList<ContentViewModel*> closed = runningWithoutWindow().values();
+        std::sort(closed.begin(), closed.end());
+        for (const ContentViewModel* viewModel : std::as_const(closed))
+            add(viewModel, Where::closedWindow);
+    }
+    return {{QStringLiteral("title"), StopQuestionText::title(runs.size())},
+            {QStringLiteral("message"), StopQuestionText::message(runs)}};
 }
 
 bool AppWindows::hasActiveRun() const {
@@ -99,7 +172,7 @@ void AppWindows::stopAllRuns() {
 }
 
 void AppWindows::windowGone(QQuickWindow* window) {
-    m_windows.remove(window);
+    m_windows.removeOne(window);
     emit windowCountChanged();
     if (m_windows.isEmpty()) {
         emit allClosed();

@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSet>
+#include <QList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace collatix {
@@ -28,6 +29,16 @@ public:
     Q_INVOKABLE QQuickWindow* openWindow();
     // The quit command: every window closes; the program ends once no run is left.
     Q_INVOKABLE void closeAll();
+    // The quit command of any window. With a run under way it asks first, once for
+    // every run: in the active window when that has a run, else in a window with a
+    // run, raised and activated; a second quit while it asks brings that window up.
+    // Without a run every window closes.
+    Q_INVOKABLE void requestQuit();
+    // The answer to the quit's question: stopping ends every run and closes every window.
+    Q_INVOKABLE void answerQuit(bool stop);
+    // The question before runs are stopped, as asked in that window: {title, message}
+    // naming each run; only that window's run for its close, every run for the quit.
+    Q_INVOKABLE QVariantMap stopQuestion(QQuickWindow* asking, bool onlyThisWindow) const;
     // Whether a run of any window is under way: the quit command asks first then.
     Q_INVOKABLE bool hasActiveRun() const;
     // Stops every run, for the quit, and returns at once: each ends as failed once its
@@ -50,8 +61,14 @@ private:
     void windowGone(QQuickWindow* window);
     static void quitWhenIdle();
 
+    static ContentViewModel* viewModelOf(const QQuickWindow* window);
+    static bool runsIn(const QQuickWindow* window);
+
     QQmlEngine* m_engine = nullptr;
-    QSet<QQuickWindow*> m_windows;
+    // In the order they were opened.
+    QList<QQuickWindow*> m_windows;
+    // The window that asks the quit's question until it is answered.
+    QPointer<QQuickWindow> m_quitAsker;
     // The window a further one cascades from when none is active.
     QPointer<QQuickWindow> m_lastOpened;
 };

@@ -77,6 +77,7 @@ SideFrame {
         spacing: 8
         WorkflowStatusLine {
             objectName: "statusLine"
+            startButton: archiveButton
             width: parent.width
             viewModel: side.viewModel
             sheets: side.sheets

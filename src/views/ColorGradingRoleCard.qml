@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import Collatix
 import QtQuick.Layouts
 
 // One video role of the colour-grading grid: its check mark, name and clip count,
-// then the assigned effect or the drop zone for one. A dropped file that is no effect,
-// or one that cannot be read, says why in the drop zone.
+// then the assigned effect or the drop zone for one, which also opens the effect
+// chooser. A dropped or chosen file that is no effect, or one that cannot be read,
+// says why in the drop zone.
 RoleCardFrame {
     id: card
     // The role's check mark and its assigned effect, from its row.
@@ -55,6 +57,7 @@ RoleCardFrame {
                 maximumLineCount: 1
             }
             PlainIconButton {
+                id: removeButton
                 objectName: "removeEffect"
                 symbol: "xmark.circle.fill"
                 symbolSize: 14
@@ -64,14 +67,50 @@ RoleCardFrame {
         }
     }
 
-    Rectangle {
+    // A dropped or chosen file: an effect is assigned, anything else is refused here.
+    function takeFile(file) {
+        if (!FileRules.isEffect(file)) {
+            card.refusal = Lang.t("Keine Effektdatei: ", "Not an effect file: ") + FileRules.fileName(file)
+            return
+        }
+        card.refusal = ""
+        // The assignment replaces the drop zone; it runs after the drop or the choice.
+        const viewModel = card.viewModel
+        const roleName = card.name
+        Qt.callLater(() => viewModel.assignEffect(roleName, file))
+    }
+    Connections {
+        target: card.viewModel
+        function onEffectFileChosen(roleName: string, file: url) {
+            if (roleName !== card.name)
+                return
+            // Chosen by the keyboard, the keys go on at the effect's ✕.
+            const byKeys = dropZone.focus
+            card.takeFile(file)
+            if (byKeys)
+                Qt.callLater(() => { if (card.hasEffect) removeButton.forceActiveFocus(Qt.TabFocusReason) }) // qmllint disable type
+        }
+    }
+
+    // A drop target, and a button that opens the effect chooser (click, Space, Return).
+    AbstractButton {
         id: dropZone
         objectName: "dropZone"
         visible: !card.hasEffect
         width: parent.width
         implicitHeight: dropText.implicitHeight + 16
-        radius: 4
-        color: Theme.tint(Theme.backgroundPrimary, 0.5)
+        focusPolicy: Qt.TabFocus
+        hoverEnabled: false
+        padding: 0
+        Accessible.name: dropText.text
+        onClicked: card.viewModel.chooseEffect(card.name)
+        Keys.onReturnPressed: card.viewModel.chooseEffect(card.name)
+        Keys.onEnterPressed: card.viewModel.chooseEffect(card.name)
+        background: Rectangle {
+            radius: 4
+            color: Theme.tint(Theme.backgroundPrimary, dropZone.pressed ? 0.8 : 0.5)
+        }
+        contentItem: Item {}
         Text {
             id: dropText
             objectName: "dropText"
@@ -104,16 +143,9 @@ RoleCardFrame {
                     return
                 }
                 drop.accept(Qt.CopyAction)
-                if (!FileRules.isEffect(file)) {
-                    card.refusal = Lang.t("Keine Effektdatei: ", "Not an effect file: ") + FileRules.fileName(file)
-                    return
-                }
-                card.refusal = ""
-                // The assignment replaces this drop zone; it runs after the drop.
-                const viewModel = card.viewModel
-                const roleName = card.name
-                Qt.callLater(() => viewModel.assignEffect(roleName, file))
+                card.takeFile(file)
             }
         }
+        FocusRing { control: dropZone; radius: 6 }
     }
 }

@@ -52,6 +52,7 @@ WorkflowPanel {
     Row {
         spacing: 12
         BorderedProminentButton {
+            id: startButton
             objectName: "startButton"
             tint: Theme.accentBlue
             text: Lang.t("Color-Grading ausführen", "Execute Color Grading")
@@ -61,6 +62,7 @@ WorkflowPanel {
     }
     WorkflowStatusLine {
         objectName: "statusLine"
+        startButton: startButton
         width: parent.width
         viewModel: panel.viewModel
         sheets: panel.sheets

@@ -21,6 +21,8 @@ Item {
         anchors.fill: parent
         color: Theme.backgroundPrimary
     }
+    // The page's scroll keys also where the focus is outside the page (the header).
+    Keys.onPressed: (event) => { if (scrollArea.scrollByKey(event.key)) event.accepted = true }
 
     WindowAccessor {
         id: windowAccessor

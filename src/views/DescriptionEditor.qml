@@ -12,6 +12,8 @@ SettingsSection {
     property string caption: ""
     property bool isExpanded: false
     property string workingCopy: ""
+    // Typed and not saved: what a close would lose.
+    readonly property bool hasChanges: isExpanded && workingCopy !== storedText
     signal saveRequested(string text)
 
     symbol: "text.alignleft"
@@ -28,6 +30,10 @@ SettingsSection {
     }
     function cancel() {
         isExpanded = false
+    }
+    // Back to typing, after a close that was not done.
+    function resumeEditing() {
+        textArea.forceActiveFocus()
     }
     function save() {
         saveRequested(workingCopy)
@@ -115,6 +121,21 @@ SettingsSection {
                         background: null
                         selectByMouse: true
                         onTextChanged: editor.workingCopy = text
+                        // A form's field: Tab, Shift+Tab and Ctrl+Tab move on, Ctrl+Return saves.
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                                const next = textArea.nextItemInFocusChain(forward)
+                                if (next)
+                                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                                event.accepted = true
+                            } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                       && (event.modifiers & Qt.ControlModifier)) {
+                                if (editor.hasChanges)
+                                    editor.save()
+                                event.accepted = true
+                            }
+                        }
                     }
                 }
                 // Inside the box, which clips what lies outside its edge.
@@ -133,7 +154,7 @@ SettingsSection {
             ProminentButtonStyle {
                 objectName: "saveButton"
                 text: Lang.t("Speichern", "Save")
-                enabled: editor.workingCopy !== editor.storedText
+                enabled: editor.hasChanges
                 isEnabled: enabled
                 onClicked: editor.save()
             }

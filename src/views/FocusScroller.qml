@@ -26,7 +26,16 @@ Item {
     // Scrolls the least that brings item, gap around it, into the visible area; an item
     // higher than the area shows its top.
     function show(item: Item, gap: real) {
-        const area = item.mapToItem(flickable.contentItem, 0, 0, item.width, item.height)
+        showRange(item, item, gap)
+    }
+    // The same for everything from the top of `top` to the bottom of `bottom`.
+    function showRange(top: Item, bottom: Item, gap: real) {
+        const first = top.mapToItem(flickable.contentItem, 0, 0, top.width, top.height)
+        const last = bottom.mapToItem(flickable.contentItem, 0, 0, bottom.width, bottom.height)
+        const area = Qt.rect(0, first.y, 0, Math.max(first.y + first.height, last.y + last.height) - first.y)
+        showArea(area, gap)
+    }
+    function showArea(area: rect, gap: real) {
         const last = Math.max(0, flickable.contentHeight - flickable.height)
         if (area.y - gap < flickable.contentY)
             flickable.contentY = Math.max(0, area.y - gap)

@@ -14,12 +14,16 @@ Window {
     title: ""
 
     WindowModel { id: windowModel }
+    // The window's view model, for the program's windows to ask about its run.
+    readonly property ContentViewModel viewModel: windowModel.viewModel
 
     ContentView {
         id: contentView
         objectName: "contentView"
         anchors.fill: parent
         windowModel: windowModel
+        // The keys reach the page from the start, for its scroll keys.
+        focus: true
     }
 
     // StandardKey is an enumeration of a value type, which the linter of Qt 6.4 does not resolve.
@@ -28,43 +32,41 @@ Window {
         onActivated: AppWindows.openWindow()
     }
     // The quit command works over sheets and alerts too, and with several windows
-    // (each has this shortcut, so it is ambiguous there). Ctrl+Q also where the platform
-    // names no standard quit key.
+    // (each has this shortcut, so it is ambiguous there): the program's windows choose
+    // where it asks. Ctrl+Q also where the platform names no standard quit key.
     Shortcut {
         sequences: [StandardKey.Quit, "Ctrl+Q"] // qmllint disable unqualified
         context: Qt.ApplicationShortcut
-        onActivated: window.requestQuit()
-        onActivatedAmbiguously: window.requestQuit()
+        onActivated: AppWindows.requestQuit()
+        onActivatedAmbiguously: AppWindows.requestQuit()
     }
 
     // Closing a window with a run, and quitting during any run, ask first; stopping
     // ends the runs as failed, and then the window closes or the program quits.
     property string stopQuestion: "" // "", "close" or "quit"
     readonly property var alert: contentView.alert
-    function requestQuit() {
-        if (AppWindows.hasActiveRun())
-            askToStop("quit")
-        else
-            AppWindows.closeAll()
-    }
-    function askToStop(action) {
+    function ask(action, title, message) {
         stopQuestion = action
         // Return and Escape both keep the run.
         alert.defaultIndex = 0
         alert.cancelIndex = 0
-        alert.show(Lang.t("Lauf abbrechen?", "Stop the run?"),
-                   Lang.t("Ein Lauf ist noch nicht fertig. Wird er abgebrochen, gilt er als fehlgeschlagen; nichts halb Geschriebenes bleibt zurück.",
-                          "A run has not finished yet. If it is stopped, it counts as failed; nothing half-written is left behind."),
+        alert.show(title, message,
                    [Lang.t("Weiterlaufen lassen", "Keep Running"),
                     action === "quit" ? Lang.t("Abbrechen und beenden", "Stop and Quit")
                                       : Lang.t("Abbrechen und beenden", "Stop and Close")])
+    }
+    // Asked by the program's windows, for every run under way.
+    function askToQuit(title: string, message: string) {
+        ask("quit", title, message)
     }
     // A stopped run ends by itself; its view model is kept until then.
     onClosing: (close) => {
         if (contentView.viewModel.isProcessing && !contentView.viewModel.isStopping()) {
             close.accepted = false
-            if (stopQuestion === "")
-                askToStop("close")
+            if (stopQuestion === "") {
+                const question = AppWindows.stopQuestion(window, true)
+                ask("close", question.title, question.message)
+            }
         }
     }
     Connections {
@@ -75,12 +77,9 @@ Window {
                 return
             window.stopQuestion = ""
             window.alert.cancelIndex = Qt.binding(() => window.alert.buttons.length - 1)
-            if (index !== 1)
-                return
             if (action === "quit") {
-                AppWindows.stopAllRuns()
-                AppWindows.closeAll()
-            } else {
+                AppWindows.answerQuit(index === 1)
+            } else if (index === 1) {
                 contentView.viewModel.stopRun()
                 window.close()
             }

@@ -15,6 +15,8 @@ Rectangle {
     default property alias content: column.data
     signal toggled()
 
+    objectName: "roleCard"
+
     implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
     color: Theme.tint(Theme.backgroundSecondary, 0.3)

@@ -47,8 +47,36 @@ Rectangle {
                 return item.children[i]
         return null
     }
-    // Where the sheet is shown without the presenter, which takes Escape itself.
-    Keys.onEscapePressed: closeRequested()
+    // Escape closes the sheet, but asks first whether typed text is to be lost.
+    readonly property bool hasUnsavedChanges: firstEditor.hasChanges || secondEditor.hasChanges
+    property bool askingToDiscard: false
+    Keys.onEscapePressed: askToClose()
+    function askToClose() {
+        if (!hasUnsavedChanges) {
+            closeRequested()
+            return
+        }
+        askingToDiscard = true
+        alert.defaultIndex = 0
+        alert.cancelIndex = 0
+        alert.show(Lang.t("Änderungen verwerfen?", "Discard changes?"),
+                   Lang.t("Die Beschreibung wurde geändert und nicht gespeichert.",
+                          "The description has been changed and not saved."),
+                   [Lang.t("Weiter bearbeiten", "Keep Editing"), Lang.t("Verwerfen", "Discard")])
+    }
+    Connections {
+        target: alert
+        function onAnswered(index) {
+            if (!sheet.askingToDiscard)
+                return
+            sheet.askingToDiscard = false
+            alert.cancelIndex = Qt.binding(() => alert.buttons.length - 1)
+            if (index === 1)
+                sheet.closeRequested()
+            else
+                (sheet.firstEditor.hasChanges ? sheet.firstEditor : sheet.secondEditor).resumeEditing()
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent

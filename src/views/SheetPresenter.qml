@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 
 // Presents one sheet at a time over the window, modal. The sheet is built afresh at
-// every opening and goes when it closes; Escape closes it. Drops on the dimmed
-// window beneath are taken here, so no drop area under the sheet reacts.
+// every opening and goes when it closes; Escape closes it unless the sheet takes it.
+// Drops on the dimmed window beneath are taken here, so no drop area under the sheet
+// reacts.
 Popup {
     id: presenter
     // The sheet to show while open; it may call `presenter.close()` or emit
@@ -18,7 +19,9 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnEscape
+    // Escape goes to the sheet first (a sheet may ask before it closes); one that
+    // leaves it unhandled is closed.
+    closePolicy: Popup.NoAutoClose
     padding: 0
     margins: 20
     x: parent ? Math.round((parent.width - width) / 2) : 0
@@ -41,6 +44,7 @@ Popup {
         sourceComponent: presenter.sheet
         focus: true
         onLoaded: presenter.sheetItem.forceActiveFocus()
+        Keys.onEscapePressed: presenter.close()
     }
     Connections {
         target: loader.item

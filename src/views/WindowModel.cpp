@@ -10,15 +10,16 @@
 
 namespace collatix {
 
-void QmlWindowServices::chooseFile(const QString& title, const QStringList& extensions, ChosenPath chosen) {
+void QmlWindowServices::chooseFile(const FileRequest& file, ChosenPath chosen) {
     ChooserDialogs::Request request;
-    request.title = title;
+    request.title = file.title;
     QStringList patterns;
-    for (const QString& extension : extensions)
+    for (const QString& extension : file.extensions)
         patterns << QStringLiteral("*.") + extension;
-    request.nameFilters = {QStringLiteral("FCPXML (") + patterns.join(u' ') + u')'};
+    request.nameFilters = {file.kind + QStringLiteral(" (") + patterns.join(u' ') + u')'};
+    request.preferredFolder = file.startFolder;
     // A bundle is a folder the chooser cannot pick: its Info.fcpxml stands for it.
-    const bool documents = extensions.contains(QStringLiteral("fcpxmld"));
+    const bool documents = file.extensions.contains(QStringLiteral("fcpxmld"));
     ChooserDialogs::open(request, this, [documents, chosen = std::move(chosen)](std::optional<QString> path) {
         if (path && documents) {
             path = FileRules::documentForChosenFile(*path);

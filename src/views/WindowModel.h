@@ -17,7 +17,7 @@ class QmlWindowServices : public QObject, public WindowServices {
 
 public:
     using QObject::QObject;
-    void chooseFile(const QString& title, const QStringList& extensions, ChosenPath chosen) override;
+    void chooseFile(const FileRequest& request, ChosenPath chosen) override;
     void chooseFolder(const QString& title, ChosenPath chosen) override;
     void setClipboardText(const QString& text) override;
 };

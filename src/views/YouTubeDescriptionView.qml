@@ -43,6 +43,7 @@ WorkflowPanel {
     }
     Divider { width: parent.width }
     BorderedProminentButton {
+        id: startButton
         objectName: "startButton"
         tint: Theme.accentBlue
         text: Lang.t("YouTube-Beschreibung erstellen", "Create YouTube Description")
@@ -51,6 +52,7 @@ WorkflowPanel {
     }
     WorkflowStatusLine {
         objectName: "statusLine"
+        startButton: startButton
         width: parent.width
         viewModel: panel.viewModel
         sheets: panel.sheets

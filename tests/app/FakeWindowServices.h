@@ -12,11 +12,13 @@ struct FakeWindowServices : WindowServices {
     std::optional<QString> folderAnswer;
     QStringList titles;
     QStringList extensions;
+    std::optional<QString> startFolder;
     std::optional<QString> clipboard;
 
-    void chooseFile(const QString& title, const QStringList& allowed, ChosenPath chosen) override {
-        titles << title;
-        extensions = allowed;
+    void chooseFile(const FileRequest& request, ChosenPath chosen) override {
+        titles << request.title;
+        extensions = request.extensions;
+        startFolder = request.startFolder;
         chosen(fileAnswer);
     }
     void chooseFolder(const QString& title, ChosenPath chosen) override {

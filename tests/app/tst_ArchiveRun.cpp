@@ -146,9 +146,10 @@ private slots:
         QCOMPARE(log.mid(log.size() - end.size()).join('\n'), end.join('\n'));
         QVERIFY(log.indexOf(end[0]) > bundleTask);
 
-        // The offline medium is not in the archive: the status line says so.
+        // The offline medium is not in the archive: the status line warns so, under the
+        // bundle it names.
         QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::incomplete);
-        QCOMPARE(viewModel.archivingStatus().note, "1 Medien offline – nicht im Archiv");
+        QCOMPARE(viewModel.archivingStatus().note, "Archiv: archiv_Reise.fcpxmld\n1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());
         QCOMPARE(viewModel.lastArchiveReport()->originalSize, original);
@@ -181,14 +182,15 @@ private slots:
             QString::fromUtf8(written->select_node("//project").node().attribute("name").value());
         QVERIFY2(project.startsWith("Reise (") && project.endsWith("_archiv)"), qPrintable(project));
 
-        // The notification reaches the desktop's service with the report's sizes; one medium is
-        // offline, so the archive is incomplete.
+        // The notification reaches the desktop's service with the project, its bundle and
+        // the report's sizes; one medium is offline, so the archive is incomplete.
         const auto& notifications = AppTestEnvironment::notificationService().notifications;
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));
         QCOMPARE(notifications[0].summary, "Archiv unvollständig");
         QCOMPARE(notifications[0].body,
-                 ArchiveReportText::notificationBody(expectedReport) + "\n1 Medien offline – nicht im Archiv");
+                 "Reise: archiv_Reise.fcpxmld\n" + ArchiveReportText::notificationBody(expectedReport) +
+                     "\n1 Medien offline – nicht im Archiv");
         QCOMPARE(notifications[0].hints.value("urgency").toInt(), 1);
     }
 
@@ -208,7 +210,7 @@ private slots:
         viewModel.startArchiving();
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "ℹ️ Eingeschlossene Rollen: keine");
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(viewModel.archivingStatus().note, "Archiv: archiv_Reise.fcpxmld");
         // Every source placed or left alone: the plain closing line.
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Pipeline abgeschlossen");
         const ArchiveReport first = *viewModel.lastArchiveReport();
@@ -238,7 +240,10 @@ private slots:
         const auto& notifications = AppTestEnvironment::notificationService().notifications;
         QVERIFY(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000));
         QCOMPARE(notifications[1].summary, "Archivierung fehlgeschlagen");
-        QCOMPARE("❌ Trim & Archivierung fehlgeschlagen: " + notifications[1].body, second.last());
+        // The project, then the reason the log gives.
+        QVERIFY(notifications[1].body.startsWith("Reise: "));
+        QCOMPARE("❌ Trim & Archivierung fehlgeschlagen: " + notifications[1].body.mid(QString("Reise: ").size()),
+                 second.last());
         QCOMPARE(notifications[1].hints.value("urgency").toInt(), 1);
         QTest::qWait(100);
         QCOMPARE(notifications.size(), size_t(2));

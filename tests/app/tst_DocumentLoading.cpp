@@ -372,7 +372,7 @@ private slots:
         viewModel.startYouTubeDescription();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         QVERIFY(QDir(dir.filePath("out")).isEmpty());
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::error);
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted); // never started
     }
 
     void hostileInputs_data() {

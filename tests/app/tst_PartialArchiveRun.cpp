@@ -121,7 +121,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));
         QCOMPARE(notifications[0].summary, "Archivierung fehlgeschlagen");
-        QVERIFY2(notifications[0].body.startsWith("1 Medien fehlen im Archiv, obwohl ihre Quelle existiert: kurz.mp4 ("),
+        QVERIFY2(notifications[0].body.startsWith("Reise: 1 Medien fehlen im Archiv, obwohl ihre Quelle existiert: kurz.mp4 ("),
                  qPrintable(notifications[0].body));
         QCOMPARE(notifications[0].hints.value("sound-name").toString(), "dialog-warning");
         QVERIFY2(notifications[0].body.contains(reason) && notifications[0].body.contains(system),
@@ -160,7 +160,7 @@ private slots:
 
         const ActionStatus status = viewModel.archivingStatus();
         QCOMPARE(status.kind, ActionStatus::Kind::incomplete);
-        QCOMPARE(status.note, "2 Medien offline – nicht im Archiv");
+        QCOMPARE(status.note, "Archiv: archiv_Reise.fcpxmld\n2 Medien offline – nicht im Archiv");
         const auto& notifications = AppTestEnvironment::notificationService().notifications;
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));

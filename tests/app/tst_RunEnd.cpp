@@ -162,11 +162,11 @@ private slots:
 
         const QStringList log = AppTestEnvironment::logLines(viewModel, "Trim & Archivierung gestartet");
         QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil die Anwendung beendet "
-                             "wird: /bin/cp wurde gestoppt, bevor es fertig war");
+                             "wird: cp wurde gestoppt, bevor es fertig war");
         QCOMPARE(log.filter("Bundle geschrieben").size(), 0);
         QCOMPARE(log.filter("Pipeline abgeschlossen").size(), 0);
         QCOMPARE(viewModel.archivingStatus(),
-                 ActionStatus::failed("Fehler aufgetreten: Abgebrochen, weil die Anwendung beendet wird: /bin/cp "
+                 ActionStatus::failed("Fehler aufgetreten: Abgebrochen, weil die Anwendung beendet wird: cp "
                                       "wurde gestoppt, bevor es fertig war"));
         QVERIFY(!viewModel.isProcessing());
         QCOMPARE(finished.size(), 1);
@@ -191,7 +191,7 @@ private slots:
 
         QCOMPARE(finished.size(), 1);
         QVERIFY(!viewModel.isProcessing());
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Pipeline abgeschlossen");
         QVERIFY(viewModel.lastArchiveReport().has_value());
         QVERIFY(QTest::qWaitFor(
@@ -231,7 +231,7 @@ private slots:
                      ActionStatus::failed("Fehler aufgetreten: " + log.last().mid(QString("❌ Trim & Archivierung fehlgeschlagen: ").size())));
         }
         QCOMPARE(log.last(), "❌ Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
-                             "/bin/cp wurde gestoppt, bevor es fertig war");
+                             "cp wurde gestoppt, bevor es fertig war");
         QVERIFY(!QFileInfo::exists(QDir(setUp.out).filePath("archiv_Reise.fcpxmld/Info.fcpxml")));
     }
 
@@ -280,7 +280,7 @@ private slots:
         viewModel.setBuffer(5);
         viewModel.startArchiving();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
         const std::map<QString, QByteArray> before = hashes();
         QVERIFY(before.count("Info.fcpxml") && before.count("Media/a_trimmed.mov") &&
                 before.count("Media/b_trimmed.mov"));

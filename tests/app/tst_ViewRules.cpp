@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "app/FileRules.h"
 #include "app/StatusLineText.h"
+#include "app/StopQuestionText.h"
 #include "app/TrimValueText.h"
 #include "app/WindowHeightRule.h"
 #include "app/WindowPlacement.h"
@@ -15,6 +16,7 @@ using namespace collatix;
 
 Q_DECLARE_METATYPE(std::optional<QRectF>)
 Q_DECLARE_METATYPE(std::optional<QRect>)
+Q_DECLARE_METATYPE(QList<collatix::StopQuestionText::Run>)
 
 // The rules the window computes in C++: the first height of a window, the status
 // line's relative time and size line, the language choice, the trim value text and
@@ -22,6 +24,48 @@ Q_DECLARE_METATYPE(std::optional<QRect>)
 class ViewRulesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The question before a quit stops runs names each, its document and its window.
+    void stopQuestion_data() {
+        using Where = StopQuestionText::Where;
+        using Runs = QList<StopQuestionText::Run>;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Runs>("runs");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one run in another window")
+            << "de-DE" << Runs{{ExportActionType::youtube, "Film.fcpxml", Where::otherWindow}} << "Lauf abbrechen?"
+            << "Ein Lauf ist noch nicht fertig: YouTube-Beschreibung von „Film.fcpxml“ (in einem anderen Fenster). "
+               "Wird er abgebrochen, gilt er als fehlgeschlagen; nichts halb Geschriebenes bleibt zurück.";
+        QTest::newRow("three runs")
+            << "de-DE"
+            << Runs{{ExportActionType::archiving, "Reise.fcpxml", Where::thisWindow},
+                    {ExportActionType::colorGrading, "Film.fcpxmld", Where::otherWindow},
+                    {ExportActionType::archiving, "Alt.fcpxml", Where::closedWindow}}
+            << "Läufe abbrechen?"
+            << "3 Läufe sind noch nicht fertig: Trim & Archivierung von „Reise.fcpxml“ (in diesem Fenster); "
+               "Color-Grading von „Film.fcpxmld“ (in einem anderen Fenster); Trim & Archivierung von „Alt.fcpxml“ "
+               "(in einem geschlossenen Fenster). Werden sie abgebrochen, gelten sie als fehlgeschlagen; nichts "
+               "halb Geschriebenes bleibt zurück.";
+        QTest::newRow("two runs in English")
+            << "en-US"
+            << Runs{{ExportActionType::youtube, "Reise.fcpxml", Where::thisWindow},
+                    {ExportActionType::archiving, "Alt.fcpxml", Where::closedWindow}}
+            << "Stop the runs?"
+            << "2 runs have not finished yet: YouTube description of “Reise.fcpxml” (in this window); Trim & "
+               "archive of “Alt.fcpxml” (in a closed window). If they are stopped, they count as failed; nothing "
+               "half-written is left behind.";
+    }
+    void stopQuestion() {
+        QFETCH(QString, language);
+        QFETCH(QList<StopQuestionText::Run>, runs);
+        Language::setOverride(language);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QCOMPARE(StopQuestionText::title(runs.size()), title);
+        QCOMPARE(StopQuestionText::message(runs), message);
+        Language::setOverride(std::nullopt);
+    }
+
     void heightRule_data() {
         QTest::addColumn<QRectF>("frame");
         QTest::addColumn<std::optional<QRectF>>("available");

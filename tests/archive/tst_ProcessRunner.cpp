@@ -67,7 +67,7 @@ private slots:
         });
         qApp->exec(); // returns at the quit; a later exec starts afresh
         const QString stopped =
-            "Abgebrochen, weil die Anwendung beendet wird: /bin/sh wurde gestoppt, bevor es fertig war";
+            "Abgebrochen, weil die Anwendung beendet wird: sh wurde gestoppt, bevor es fertig war";
         QCOMPARE(outcomes, (QStringList{stopped, stopped}));
         for (const qint64 child : children) {
             if (child <= 0)
@@ -86,10 +86,10 @@ private slots:
         QTest::addColumn<bool>("quit");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("run stopped") << false
-                                     << "Abgebrochen, weil der Lauf gestoppt wurde: /bin/sh wurde gestoppt, "
+                                     << "Abgebrochen, weil der Lauf gestoppt wurde: sh wurde gestoppt, "
                                         "bevor es fertig war";
         QTest::newRow("application quits") << true
-                                           << "Abgebrochen, weil die Anwendung beendet wird: /bin/sh wurde "
+                                           << "Abgebrochen, weil die Anwendung beendet wird: sh wurde "
                                               "gestoppt, bevor es fertig war";
     }
     void aStopNeverBlocksTheEventLoop() {

@@ -32,6 +32,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -364,6 +365,7 @@ QVariantMap ViewTestSupport::chooser() const {
             {QStringLiteral("title"), window->windowTitle()},
             {QStringLiteral("folder"), files->directory().absolutePath()},
             {QStringLiteral("folders"), files->fileMode() == QFileDialog::Directory},
+            {QStringLiteral("filters"), files->nameFilters()},
             {QStringLiteral("message"), message ? message->text() : QString()},
             {QStringLiteral("acceptText"), confirm ? confirm->text() : QString()},
             {QStringLiteral("acceptEnabled"), confirm && confirm->isEnabled()},
@@ -401,8 +403,14 @@ bool ViewTestSupport::chooseInChooser(const QString& folder, const QString& file
     if (!files)
         return false;
     files->setDirectory(folder);
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
         files->selectFile(QDir(folder).filePath(file));
+        // A dialog opened from the keyboard has the keys in its name field, which
+        // selectFile leaves alone: the user types the name there.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->hasFocus())
+            name->setText(file);
+    }
     static_cast<QDialog*>(files)->accept();
     return true;
 }

@@ -85,7 +85,7 @@ public:
     Q_INVOKABLE QObject* logTail(int count, int type = 0);
     // ---- Choosers ----
     // The open chooser: {open, title, folder (the one it shows), folders (a folder
-    // chooser), message, acceptText, acceptEnabled, native (the desktop's dialog may
+    // chooser), filters (its name filters), message, acceptText, acceptEnabled, native (the desktop's dialog may
     // stand in), windowColor, textColor}; {open: false} when none is open.
     Q_INVOKABLE QVariantMap chooser() const;
     // A key pressed where the open chooser's focus is (Return: Qt.Key_Return).

@@ -94,6 +94,30 @@ Item {
             compare(documentChooser().folder, home + "/Ausgabe")
         }
 
+        // A role card's effect chooser offers effects and presets, and starts in the
+        // folder the settings sheet installs the effect into, else where the last chooser chose.
+        function test_effectChooser_data() {
+            return [{ tag: "effect installed", installed: true, language: "de-DE",
+                      filter: "Motion-Effekte und Effekt-Presets (*.moef *.effectspreset)" },
+                    { tag: "no Motion folders", installed: false, language: "en-US",
+                      filter: "Motion effects and effects presets (*.moef *.effectspreset)" }]
+        }
+        function test_effectChooser(data) {
+            LanguageRule.setOverride(data.language)
+            const effects = home + "/Movies/Motion Templates.localized/Effects.localized/Reelwright"
+            if (data.installed)
+                TestSupport.makeFolder(effects + "/ReelwrightEffekt")
+            TestSupport.makeFolder(home + "/Projekte")
+            viewModel.loadFile(TestSupport.writeDocument(home + "/Projekte/Reise.fcpxml", ["Interview"]))
+            waitForRendering(window)
+            const zone = part("dropZone", part("colorGradingView"))
+            mouseClick(zone)
+            const chooser = openChooser()
+            compare(chooser.filters, [data.filter])
+            verify(!chooser.folders)
+            compare(chooser.folder, data.installed ? effects : home)
+        }
+
         // Qt's own texts follow the window's language; the colours its dark look.
         function test_languageAndLook_data() {
             return [{ tag: "German", language: "de-DE", cancel: "Abbrechen" },

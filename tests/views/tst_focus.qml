@@ -103,7 +103,8 @@ Item {
             return [
                 { tag: "Pre-Production, loaded", side: 0, loaded: true, expected: [
                     "documentBox/removeButton", "outputBox/removeButton", "settingsButton", "segment0", "segment1",
-                    "checkMark", "checkMark", "checkMark", "removeEffect", "colorGradingView/startButton",
+                    "checkMark", "dropZone", "checkMark", "dropZone", "checkMark", "removeEffect",
+                    "colorGradingView/startButton",
                     "chapterMarkersToggle", "videoDescriptionToggle", "youTubeDescriptionView/startButton"] },
                 { tag: "Archiving, loaded", side: 1, loaded: true, expected: [
                     "documentBox/removeButton", "outputBox/removeButton", "settingsButton", "segment0", "segment1",
@@ -159,12 +160,22 @@ Item {
                 verify(at < names.length, name + " not reached in order: " + names.join(", "))
                 ++at
             }
-            // Reading order inside the side: down the side, left to right along a row.
+            // Reading order inside the side: down the side, left to right along a row;
+            // a role card's controls one after another, down the card.
+            const cardOf = (item) => {
+                for (let parent = item; parent; parent = parent.parent)
+                    if (parent.objectName === "roleCard")
+                        return parent
+                return item
+            }
             const side = seen.filter((item) => pathOf(item).indexOf("sideLoader/") >= 0)
             for (let i = 1; i < side.length; ++i) {
-                const a = side[i - 1].mapToItem(scrollArea.contentItem, 0, 0, side[i - 1].width, side[i - 1].height)
-                const b = side[i].mapToItem(scrollArea.contentItem, 0, 0, side[i].width, side[i].height)
-                const sameRow = b.y < a.y + a.height && a.y < b.y + b.height
+                const oneCard = cardOf(side[i - 1]) === cardOf(side[i]) && cardOf(side[i]) !== side[i]
+                const first = oneCard ? side[i - 1] : cardOf(side[i - 1])
+                const second = oneCard ? side[i] : cardOf(side[i])
+                const a = first.mapToItem(scrollArea.contentItem, 0, 0, first.width, first.height)
+                const b = second.mapToItem(scrollArea.contentItem, 0, 0, second.width, second.height)
+                const sameRow = !oneCard && b.y < a.y + a.height && a.y < b.y + b.height
                 verify(sameRow ? b.x > a.x : b.y >= a.y, pathOf(side[i]) + " before " + pathOf(side[i - 1]))
             }
         }

@@ -430,22 +430,54 @@ Item {
             tryVerify(() => symbols.length > 0)
             compare(symbols.indexOf("checkmark.circle.fill"), -1)
             root.Window.window.frameSwapped.disconnect(watch)
+            // No start: every start button is off and names the error as its reason.
+            verify(TestSupport.writeText(dir + "/out/.keep", ""))
+            viewModel.outputDirectory = dir + "/out"
+            viewModel.exportChapterMarkers = true
+            for (const side of [0, 1]) {
+                showSide(side)
+                const buttons = side === 0 ? [findChild(part("youTubeDescriptionView"), "startButton"),
+                                              findChild(part("colorGradingView"), "startButton")]
+                                           : [part("archiveButton")]
+                for (const button of buttons)
+                    verify(!button.enabled, button.objectName + " on side " + side)
+                const lines = side === 0 ? [findChild(part("youTubeDescriptionView"), "statusLine"),
+                                            findChild(part("colorGradingView"), "statusLine")]
+                                         : [findChild(part("statusBlock"), "statusLine")]
+                for (const statusLine of lines)
+                    compare(findChild(statusLine, "hint").text, line)
+            }
+            viewModel.startYouTubeDescription()
+            verify(!viewModel.isProcessing)
             // A document that loads clears it.
             mouseClick(findChild(box, "removeButton"))
             viewModel.loadFile(TestSupport.writeDocument(dir + "/Reise.fcpxml", ["Interview"]))
             verify(!findChild(box, "errorLine").visible)
             compare(symbol.name, "checkmark.circle.fill")
+            compare(findChild(findChild(part("statusBlock"), "statusLine"), "hint").text, "")
+            verify(part("archiveButton").enabled)
         }
 
+        // An effect comes by a drop on the zone, or through the chooser that a click,
+        // Space or Return on the zone opens; either way it is assigned, or refused in the card.
         function test_effectDrops_data() {
-            return [
+            const rows = [
                 { tag: "Motion effect in capitals", file: "Warm.MOEF", assigned: "Warm" },
                 { tag: "effects preset with a capital P", file: "Look.effectsPreset", assigned: "Look" },
                 { tag: "a text file", file: "notes.txt", assigned: "", reason: "Keine Effektdatei: notes.txt" },
                 { tag: "an effects preset without an identifier", file: "Kaputt.effectsPreset", assigned: "",
-                  logged: "Effekt konnte nicht gelesen werden: " },
-                { tag: "during a run", file: "Warm.MOEF", running: true, assigned: "" }
+                  logged: "Effekt konnte nicht gelesen werden: " }
             ]
+            const all = rows.map((row) => Object.assign({ by: "drop" }, row))
+            for (const by of ["Space", "Return", "click"])
+                for (const row of rows)
+                    all.push(Object.assign({}, row, { tag: row.tag + ", chosen by " + by, by: by }))
+            all.push({ tag: "during a run", by: "drop", file: "Warm.MOEF", running: true, assigned: "" })
+            return all
+        }
+        function cleanup() {
+            TestSupport.cancelChooser()
+            tryVerify(() => !TestSupport.chooser().open)
         }
         function test_effectDrops(data) {
             const files = prepare(["Interview"])
@@ -464,7 +496,22 @@ Item {
                 verify(viewModel.isProcessing)
             }
             const logLines = TestSupport.logEntries(viewModel).length
-            TestSupport.dropOn(zone, ["file://" + files.dir + "/" + data.file])
+            if (data.by === "drop") {
+                TestSupport.dropOn(zone, ["file://" + files.dir + "/" + data.file])
+            } else {
+                const button = findChild(card, "dropZone")
+                if (data.by === "click") {
+                    mouseClick(button)
+                } else {
+                    button.forceActiveFocus(Qt.TabFocusReason)
+                    verify(findChild(button, "focusRing").visible)
+                    keyClick(data.by === "Space" ? Qt.Key_Space : Qt.Key_Return)
+                }
+                tryVerify(() => TestSupport.chooser().open)
+                compare(TestSupport.chooser().title, "Wähle einen Effekt für Interview")
+                verify(TestSupport.chooseInChooser(files.dir, data.file))
+                tryVerify(() => !TestSupport.chooser().open)
+            }
             wait(50)
             if (data.assigned.length > 0) {
                 tryVerify(() => viewModel.roleEffectMappings["Interview"] !== undefined)
@@ -473,6 +520,9 @@ Item {
                 tryVerify(() => findChild(shown, "effectRow").visible)
                 compare(findChild(shown, "effectName").text, data.assigned)
                 verify(!findChild(shown, "dropZone").visible)
+                // Chosen by the keys, the keys go on at the effect's ✕.
+                if (data.by === "Space" || data.by === "Return")
+                    tryVerify(() => findChild(shown, "removeEffect").activeFocus)
             } else if (data.logged) {
                 // The log's line, in the card that took the drop.
                 compare(Object.keys(viewModel.roleEffectMappings).length, 0)

@@ -186,19 +186,60 @@ Item {
             compare(viewModel.youtubeDescription2, "Zwei")
         }
 
+        // The close button closes and drops what was typed; Escape asks first while an
+        // editor holds unsaved text (keep editing, or discard and close), and closes at
+        // once without.
         function test_closing_data() {
-            return [{ tag: "close button" }, { tag: "Escape" }, { tag: "Escape in the editor" }]
+            const german = { title: "Änderungen verwerfen?", buttons: ["Weiter bearbeiten", "Verwerfen"] }
+            const english = { title: "Discard changes?", buttons: ["Keep Editing", "Discard"] }
+            return [{ tag: "close button", by: "close button", typed: true, closes: true },
+                    { tag: "Escape, discarded", by: "Escape", typed: true, asks: german, answer: 1, closes: true },
+                    { tag: "Escape in the editor, kept", by: "Escape in the editor", typed: true, asks: german,
+                      answer: 0, closes: false },
+                    { tag: "Escape in the editor, discarded in English", by: "Escape in the editor", typed: true,
+                      language: "en-US", asks: english, answer: 1, closes: true },
+                    { tag: "Escape in the editor, kept by Escape", by: "Escape in the editor", typed: true,
+                      asks: german, answer: -1, closes: false },
+                    { tag: "Escape without changes", by: "Escape in the editor", typed: false, closes: true }]
         }
         function test_closing(data) {
+            if (data.language) {
+                LanguageRule.setOverride(data.language)
+                reopen()
+            }
             viewModel.youtubeDescription2 = "Gespeichert"
             click(child("editButton", sheet.secondEditor))
-            typeInto(sheet.secondEditor, " ungespeichert")
-            if (data.tag === "close button") {
+            if (data.typed)
+                typeInto(sheet.secondEditor, " ungespeichert")
+            if (data.by === "close button") {
                 mouseClick(child("closeButton"))
             } else {
-                if (data.tag === "Escape")
+                if (data.by === "Escape")
                     sheet.forceActiveFocus()
                 keyClick(Qt.Key_Escape)
+            }
+            if (data.asks) {
+                tryCompare(sheet.alert, "opened", true)
+                compare(sheet.alert.title, data.asks.title)
+                compare(sheet.alert.buttons, data.asks.buttons)
+                verify(presenter.visible)
+                if (data.answer < 0)
+                    keyClick(Qt.Key_Escape)
+                else {
+                    const button = findChild(sheet.alert.contentItem, "alertButton" + data.answer)
+                    waitForItemPolished(sheet.alert.contentItem)
+                    tryVerify(() => button.width > 0)
+                    mouseClick(button)
+                }
+                tryCompare(sheet.alert, "visible", false)
+            }
+            if (!data.closes) {
+                wait(50)
+                verify(presenter.visible)
+                verify(sheet.secondEditor.isExpanded)
+                compare(sheet.secondEditor.workingCopy, "Gespeichert ungespeichert")
+                tryVerify(() => child("textEditor", sheet.secondEditor).activeFocus)
+                return
             }
             tryCompare(presenter, "visible", false)
             compare(viewModel.youtubeDescription2, "Gespeichert")
@@ -208,6 +249,39 @@ Item {
             compare(sheet.firstEditor.workingCopy, "")
             compare(sheet.secondEditor.workingCopy, "")
             compare(child("collapsedText", sheet.secondEditor).text, "Gespeichert")
+        }
+
+        // The description field is a form's field: Tab, Shift+Tab and Ctrl+Tab move the
+        // focus out and leave the text as typed; Ctrl+Return saves.
+        function test_formKeys_data() {
+            return [{ tag: "Tab", key: Qt.Key_Tab, modifiers: Qt.NoModifier, forward: true },
+                    { tag: "Shift+Tab", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, forward: false },
+                    { tag: "Ctrl+Tab", key: Qt.Key_Tab, modifiers: Qt.ControlModifier, forward: true },
+                    { tag: "Ctrl+Return", key: Qt.Key_Return, modifiers: Qt.ControlModifier, saves: true }]
+        }
+        function test_formKeys(data) {
+            viewModel.youtubeDescription1 = "Alt"
+            const editor = sheet.firstEditor
+            click(child("editButton", editor))
+            typeInto(editor, " neu")
+            const area = child("textEditor", editor)
+            verify(area.activeFocus)
+            keyClick(data.key, data.modifiers)
+            if (data.saves) {
+                verify(!editor.isExpanded)
+                compare(viewModel.youtubeDescription1, "Alt neu")
+                compare(lastLogLine(), "✅ YouTube-Beschreibungen gespeichert")
+                return
+            }
+            verify(!area.activeFocus)
+            compare(area.text, "Alt neu")
+            compare(editor.workingCopy, "Alt neu")
+            verify(editor.isExpanded)
+            const focused = root.Window.activeFocusItem
+            if (data.forward)
+                compare(focused, child("cancelButton", editor))
+            else
+                verify(focused !== area && focused !== null)
         }
 
         function test_scrollsWhenTallerThanTheWindow() {

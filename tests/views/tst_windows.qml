@@ -158,8 +158,9 @@ Item {
             } else {
                 tryVerify(function() { return root.runFinished }, 10000)
                 verify(!root.processingAtEnd)
-                compare(root.lastLineAtEnd.indexOf(
-                            "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "), 0)
+                compare(root.lastLineAtEnd,
+                        "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil der Lauf gestoppt wurde: "
+                        + "ffmpeg wurde gestoppt, bevor es fertig war")
                 // Nothing half-written under a final name.
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
                 compare(TestSupport.entries(run.bundle + "/Media"), [])
@@ -197,6 +198,55 @@ Item {
                             "Trim & Archivierung fehlgeschlagen: Abgebrochen, weil die Anwendung beendet wird: "), 0)
                 compare(TestSupport.entries(run.bundle).indexOf("Info.fcpxml"), -1)
             }
+            tryCompare(AppWindows, "windowCount", before)
+        }
+
+        // With two windows, one idle and one running, the quit asks where the run is:
+        // in the active window when it runs, else in the running window, raised and
+        // activated. It names the run and its window, and a second quit asks nothing more.
+        function test_quitAsksWhereTheRunIs_data() {
+            return [{ tag: "from the running window", from: "running", language: "de-DE",
+                      message: "Ein Lauf ist noch nicht fertig: Trim & Archivierung von „Reise.fcpxml“ "
+                               + "(in diesem Fenster). Wird er abgebrochen, gilt er als fehlgeschlagen; "
+                               + "nichts halb Geschriebenes bleibt zurück." },
+                    { tag: "from the idle window", from: "idle", language: "en-US",
+                      message: "A run has not finished yet: Trim & archive of “Reise.fcpxml” (in this window). "
+                               + "If it is stopped, it counts as failed; nothing half-written is left behind." }]
+        }
+        function test_quitAsksWhereTheRunIs(data) {
+            const before = AppWindows.windowCount
+            const idle = AppWindows.openWindow()
+            const running = AppWindows.openWindow()
+            opened = [idle, running]
+            tryCompare(running, "visible", true)
+            const run = startStalledRun(running)
+            LanguageRule.setOverride(data.language)
+            const from = data.from === "idle" ? idle : running
+            from.requestActivate()
+            tryCompare(from, "active", true)
+            TestSupport.sendKey(from, Qt.Key_Q, Qt.ControlModifier)
+            const alert = viewOf(running).alert
+            tryCompare(alert, "opened", true)
+            tryCompare(running, "active", true)
+            verify(!viewOf(idle).alert.visible)
+            compare(alert.title, data.language === "de-DE" ? "Lauf abbrechen?" : "Stop the run?")
+            compare(alert.message, data.message)
+            // Asked once: a second quit only brings the question up again.
+            TestSupport.sendKey(running, Qt.Key_Q, Qt.ControlModifier)
+            wait(50)
+            verify(!viewOf(idle).alert.visible)
+            verify(alert.opened)
+            answer(running, 0, data.language === "de-DE" ? ["Weiterlaufen lassen", "Abbrechen und beenden"]
+                                                         : ["Keep Running", "Stop and Quit"])
+            tryCompare(alert, "visible", false)
+            verify(run.viewModel.isProcessing)
+            compare(AppWindows.windowCount, before + 2)
+            // Kept running, a later quit asks again.
+            TestSupport.sendKey(idle, Qt.Key_Q, Qt.ControlModifier)
+            tryCompare(alert, "opened", true)
+            answer(running, 1, data.language === "de-DE" ? ["Weiterlaufen lassen", "Abbrechen und beenden"]
+                                                         : ["Keep Running", "Stop and Quit"])
+            tryVerify(function() { return root.runFinished }, 10000)
             tryCompare(AppWindows, "windowCount", before)
         }
 

@@ -19,6 +19,7 @@ QtObject {
         { name: "window-permission-alert", sizes: both, component: permission },
         { name: "window-focus", sizes: both, component: focus },
         { name: "window-focus-remove", sizes: both, component: focusRemove },
+        { name: "window-focus-effect", sizes: both, component: focusEffect },
         { name: "window-focus-segment", sizes: both, component: focusSegment },
         { name: "window-focus-start", sizes: [[900, 743]], component: focusStart },
         { name: "window-document-refused", sizes: withNotebook, component: documentRefused },
@@ -35,6 +36,7 @@ QtObject {
     property Component permission: Component { MainWindowScene { state: "permission"; side: 1 } }
     property Component focus: Component { MainWindowScene { state: "focus"; side: 1 } }
     property Component focusRemove: Component { MainWindowScene { state: "focus"; focusName: "removeEffect"; side: 0 } }
+    property Component focusEffect: Component { MainWindowScene { state: "focus"; focusName: "dropZone"; side: 0 } }
     property Component focusSegment: Component { MainWindowScene { state: "focus"; focusName: "segment1"; side: 1 } }
     property Component focusStart: Component { MainWindowScene { state: "focus"; focusName: "archiveButton"; side: 1 } }
     property Component documentRefused: Component { MainWindowScene { state: "document refused"; side: 0 } }

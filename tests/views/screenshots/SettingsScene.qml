@@ -8,7 +8,7 @@ import CollatixTest
 // installers.
 Item {
     id: scene
-    // "top", "end", "editors", "assignments", "noAssignments", "notInstalled",
+    // "top", "end", "editors", "discard" (Escape over unsaved text), "assignments", "noAssignments", "notInstalled",
     // "installed", "successAlert", "failureAlert", "cancelAlert",
     // "wrongFolderAlert", "log", "logHover" or "ffmpeg"
     property string state: "top"
@@ -75,11 +75,13 @@ Item {
 
     function arrange() {
         const flow = sheet.installFlow
-        if (state === "editors") {
+        if (state === "editors" || state === "discard") {
             viewModel.youtubeDescription2 = "🌍 Drehorte: Lissabon, Sintra\n📍 Alle Orte in der Karte"
             sheet.firstEditor.startEditing()
             sheet.secondEditor.startEditing()
             find(sheet.firstEditor, "textEditor").insert(0, "NEU: ")
+            if (state === "discard")
+                sheet.askToClose()
         } else if (state === "successAlert") {
             flow.item = "titles"
             flow.chosen("file://" + home + titles)

@@ -10,6 +10,7 @@ QtObject {
         { name: "settings-top", sizes: both, component: top },
         { name: "settings-end", sizes: both, component: end },
         { name: "settings-editors-open", sizes: both, component: editors },
+        { name: "settings-discard", sizes: both, component: discard },
         { name: "settings-assignments", sizes: both, component: assignments },
         { name: "settings-assignments-none", sizes: both, component: noAssignments },
         { name: "settings-install-not-installed", sizes: both, component: notInstalled },
@@ -25,6 +26,7 @@ QtObject {
     property Component top: Component { SettingsScene { state: "top" } }
     property Component end: Component { SettingsScene { state: "end" } }
     property Component editors: Component { SettingsScene { state: "editors" } }
+    property Component discard: Component { SettingsScene { state: "discard" } }
     property Component assignments: Component { SettingsScene { state: "assignments" } }
     property Component noAssignments: Component { SettingsScene { state: "noAssignments" } }
     property Component notInstalled: Component { SettingsScene { state: "notInstalled" } }
