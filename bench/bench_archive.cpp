@@ -2,7 +2,8 @@
 // used-range analysis, trim plan, time rewrite and save of a synthetic timeline, each
 // timed against loading and saving the same document with pugixml alone. Every stage
 // also reports the peak memory it needs above what was resident before it, per MB of
-// document, and the whole road from load to save runs once more as one piece.
+// document, and the whole road from load to save and the read-back check of what was
+// saved runs once more as one piece.
 //
 // Run: build/bench/bench_archive  (stages at 10,000 and 100,000 clips over 500 assets; the
 // whole road side by side with pugixml at 10,000, 100,000 and 300,000 clips, closing with
@@ -12,7 +13,9 @@
 #include "BenchSupport.h"
 #include "BenchTasks.h"
 
+#include "archive/ArchiveBundleWriteTask.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "model/AssetMedia.h"
 #include "archive/TimeRewriter.h"
 #include "archive/UsedRangeAnalysis.h"
 #include "model/FCPXMLIO.h"
@@ -22,6 +25,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -91,6 +95,7 @@ struct Material {
     QTemporaryDir folder;
     QString document;
     QString output;
+    QString bundle;
     double megabytes = 0;
     double baselineSeconds = 0; // pugixml load + save alone
 
@@ -101,7 +106,12 @@ struct Material {
         for (int a = 0; a < kAssets; ++a)
             QFile(QDir(media).filePath(QStringLiteral("clip_%1.mov").arg(a))).open(QIODevice::WriteOnly);
         document = folder.filePath(QStringLiteral("Synthetic.fcpxml"));
-        output = folder.filePath(QStringLiteral("out.fcpxml"));
+        // The road writes an archive's document: into a bundle whose Media holds the files.
+        bundle = folder.filePath(QStringLiteral("archiv_Synthetic.fcpxmld"));
+        QDir().mkpath(QDir(bundle).filePath(QStringLiteral("Media")));
+        for (int a = 0; a < kAssets; ++a)
+            QFile(QDir(bundle).filePath(QStringLiteral("Media/clip_%1.mov").arg(a))).open(QIODevice::WriteOnly);
+        output = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
         QFile file(document);
         file.open(QIODevice::WriteOnly);
         const QByteArray xml = syntheticTimeline(clips, media);
@@ -217,7 +227,12 @@ void run(const Material& m, Stage stage, Prepared& p) {
         road.plans =
             TrimPlanner(road.context).buildTrimPlans(road.used, TrimPlanner(road.context).effectiveBuffer());
         rewrite(road);
+        // As the bundle writer points the assets at their files and checks what it wrote.
+        for (pugi::xml_node asset : AssetMedia::resources(road.document->document_element()).children("asset"))
+            AssetMedia::pointAt(asset, QStringLiteral("./Media/") +
+                                           QFileInfo(*AssetMedia::originalSrc(asset)).fileName());
         FCPXMLIO::save(*road.document, m.output);
+        benchmark::DoNotOptimize(ArchiveBundleWriteTask::checkWrittenMedia(m.bundle));
         break;
     }
     }
@@ -332,7 +347,7 @@ int main(int argc, char** argv) {
     if (roads.size() < 3)
         return 0; // a filtered run has no table
 
-    bench::addFigure("archive document work (load, analysis, plan, rewrite, save) / pugixml load and save",
+    bench::addFigure("archive document work (load, analysis, plan, rewrite, save, check) / pugixml load and save",
                      sizes(100000), bench::median(roads[100000].ratios), 3.0);
     const double t10 = bench::median(roads[10000].workSeconds);
     const double t100 = bench::median(roads[100000].workSeconds);

@@ -383,6 +383,8 @@ private:
     QString m_startBlockedReason;
     // A note for the status of the running workflow's success, set by its tasks.
     std::optional<QString> m_runNote;
+    // The run's result lacks part of what it should hold (an archive without some media).
+    bool m_runIncomplete = false;
     // The running archive's project, named in its notifications, and the folder name
     // of the bundle it wrote, named in its status and notification.
     QString m_runProject;

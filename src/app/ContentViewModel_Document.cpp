@@ -155,7 +155,10 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
         if (!document->document_element())
             throw Error(QStringLiteral("Kein Root-Element gefunden"), QStringLiteral("FCPXMLRoleParser"), 1);
     } catch (const Error& error) {
-        const QString line = QStringLiteral("Fehler beim Parsen der Rollen: ") + error.description();
+        // A file that is no FCPXML at all is said in its own one line.
+        const QString line = dynamic_cast<const FCPXMLIO::NotFCPXML*>(&error)
+                                 ? error.description()
+                                 : QStringLiteral("Fehler beim Parsen der Rollen: ") + error.description();
         addLog(LogEntryType::error, line);
         setDocumentError(line);
         setVideoRoles({});

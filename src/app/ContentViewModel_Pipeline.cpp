@@ -198,6 +198,7 @@ void ContentViewModel::stopRun() {
 void ContentViewModel::beginRun(const Workflow& workflow) {
     m_runControl.reset();
     m_runNote.reset();
+    m_runIncomplete = false;
     m_runAction = workflow.action;
     m_runProject = m_originalFileName;
     m_runBundle.clear();
@@ -293,7 +294,9 @@ QCoro::Task<> ContentViewModel::runJob(QString sourceURL, const Workflow* workfl
         co_return jobFailed(*workflow, *error);
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<QString> note = successNote();
-    (this->*workflow->setStatus)(note ? ActionStatus::succeededWithNote(now, *note) : ActionStatus::succeeded(now));
+    (this->*workflow->setStatus)(m_runIncomplete ? ActionStatus::incomplete(now, note.value_or(QString()))
+                                 : note          ? ActionStatus::succeededWithNote(now, *note)
+                                                 : ActionStatus::succeeded(now));
     setRunState(RunState::reporting);
     setProcessingProgress(std::nullopt);
     if (report)
@@ -438,8 +441,10 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     const ArchiveReport report = reportArchive(archiveContext.archiveBundleURL(), archiveContext);
     const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
     // An archive without some of the project's media is no plain success.
-    if (offline > 0)
+    if (offline > 0) {
         m_runNote = QString::number(offline) + QStringLiteral(" Medien offline – nicht im Archiv");
+        m_runIncomplete = true;
+    }
     if (offline == 0)
         addLog(LogEntryType::success, QStringLiteral("Pipeline abgeschlossen"));
     else

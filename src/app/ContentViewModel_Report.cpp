@@ -23,8 +23,11 @@ std::optional<QString> ContentViewModel::successNote() const {
 
 // Notifications of several windows are told apart by their project and bundle.
 void ContentViewModel::postArchiveNotification() {
+    // Only an archive that holds every medium is complete.
     const QString title =
-        Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
+        m_runIncomplete
+            ? Language::choose(QStringLiteral("Archiv unvollständig"), QStringLiteral("Archive incomplete"))
+            : Language::choose(QStringLiteral("Archivierung abgeschlossen"), QStringLiteral("Archiving Complete"));
     QString body = m_runProject + QStringLiteral(": ") + m_runBundle + u'\n' +
                    (m_lastArchiveReport ? ArchiveReportText::notificationBody(*m_lastArchiveReport)
                                         : Language::choose(QStringLiteral("Projekt wurde erfolgreich archiviert"),

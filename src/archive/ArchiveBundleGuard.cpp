@@ -1,5 +1,6 @@
 #include "archive/ArchiveBundleGuard.h"
 
+#include "model/AssetMedia.h"
 #include "archive/BundleExchange.h"
 #include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
@@ -166,8 +167,8 @@ QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFold
     return lines;
 }
 
-std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundle) {
-    std::set<QString> held;
+std::vector<MediumIdentity> ArchiveBundleGuard::standingArchiveMedia(const QString& bundle) {
+    std::vector<MediumIdentity> held;
     const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
     XmlDocumentRef document;
     try {
@@ -177,14 +178,16 @@ std::set<QString> ArchiveBundleGuard::standingArchiveAssets(const QString& bundl
     }
     if (!document)
         return held;
-    const pugi::xml_node resources = document->document_element().child("resources");
+    // A medium is held when its location, relative or absolute, names a file in the bundle.
+    const QString inside = QDir::cleanPath(QFileInfo(bundle).absoluteFilePath()) + u'/';
+    const pugi::xml_node resources = AssetMedia::resources(document->document_element());
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
-        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep")) {
-            const QString src = QString::fromUtf8(rep.attribute("src").value());
-            if (!src.startsWith(QLatin1String("./Media/")))
-                continue;
-            if (MediaPath::localFile(src, bundle))
-                held.insert(QString::fromUtf8(asset.attribute("id").value()));
+        for (const pugi::xml_node located : AssetMedia::locations(asset)) {
+            const auto file = MediaPath::localFile(QString::fromUtf8(located.attribute("src").value()), bundle);
+            if (file && file->startsWith(inside)) {
+                held.push_back(MediumIdentity::ofHeld(asset, *file));
+                break;
+            }
         }
     return held;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "archive/MediumIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -41,8 +44,8 @@ struct ArchiveBundleGuard {
     // its bundle's lock (a bundle a running program holds is left alone). The lines
     // that say so.
     static QStringList recoverInterruptedRuns(const QString& outputFolder);
-    // The assets of the archive standing at bundle whose media are in its Media folder.
-    static std::set<QString> standingArchiveAssets(const QString& bundle);
+    // The media of the archive standing at bundle that lie in the bundle.
+    static std::vector<MediumIdentity> standingArchiveMedia(const QString& bundle);
 
     // Device and inode of what a path names, links followed; none when nothing is there.
     using Identity = std::pair<dev_t, ino_t>;

@@ -1,8 +1,11 @@
 #include "archive/ArchiveBundleWriteTask.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/BundleExchange.h"
 #include "archive/ClipTrimmingExportTask.h"
+#include "archive/MediumIdentity.h"
+#include "model/AssetMedia.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
 #include "platform/AtomicFile.h"
@@ -68,6 +71,18 @@ void linkTree(const QString& source, const QString& target) {
     }
 }
 
+// Each bundled asset keeps where its medium came from, so that a later run knows it
+// across exports.
+void recordOrigins(pugi::xml_document& document, const BundledAssetRegistry& registry,
+                   const QString& documentFolder) {
+    const std::map<QString, BundledAssetRegistry::Registration> records = registry.assets();
+    const pugi::xml_node resources = AssetMedia::resources(document.document_element());
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+        if (const auto record = records.find(QString::fromUtf8(asset.attribute("id").value()));
+            record != records.end())
+            MediumIdentity::recordOrigin(asset, record->second.originalSrc, documentFolder);
+}
+
 QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
     info(QStringLiteral("Schreibe Archiv-Bundle..."));
@@ -100,9 +115,15 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     co_await ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
+    const QString documentFolder =
+        context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     if (context.bundledAssets) {
         ArchiveBundleWriteTask::dropMissingMedia(*context.xmlDocument, *context.bundledAssets, bundle,
                                                  context);
+        recordOrigins(*context.xmlDocument, *context.bundledAssets, documentFolder);
+        // Media left at their sources are named so that they resolve from the bundle.
+        AssetMedia::anchorRelativeSrcs(AssetMedia::resources(context.xmlDocument->document_element()),
+                                       documentFolder);
         ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
     }
     ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
@@ -113,12 +134,57 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
         context.bundledAssets->placePending(bundle);
     // Written last: a build with Info.fcpxml is complete (see BundleExchange::recover).
     FCPXMLIO::save(*context.xmlDocument, QDir(bundle).filePath(QStringLiteral("Info.fcpxml")));
+    const std::vector<ClipTrimmingExportTask::OfflineMedium> offline =
+        ArchiveBundleWriteTask::checkWrittenMedia(bundle);
+    if (context.bundledAssets) {
+        // What the archive lacks is what its document names outside it.
+        if (const std::int64_t more = std::int64_t(offline.size()) - context.bundledAssets->offlineAssetCount();
+            more > 0)
+            context.bundledAssets->addOfflineAssets(more);
+        ClipTrimmingExportTask::refuseWorseArchive(offline, context);
+    }
     BundleExchange::putInPlace(bundle, standing);
     context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + name);
     info(QStringLiteral("  → Info.fcpxml: ") + QDir(standing).filePath(QStringLiteral("Info.fcpxml")));
+    ClipTrimmingExportTask::logClosingLine(context);
 }
 
 } // namespace
+
+std::vector<ClipTrimmingExportTask::OfflineMedium> ArchiveBundleWriteTask::checkWrittenMedia(const QString& bundle) {
+    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
+    // Media are named in the resources alone, which stand before the timelines.
+    const XmlDocumentRef written = FCPXMLIO::loadHead(info, QByteArrayLiteral("</resources>"));
+    const QString inside = QDir::cleanPath(QFileInfo(bundle).absoluteFilePath()) + u'/';
+    std::vector<ClipTrimmingExportTask::OfflineMedium> offline;
+    QStringList missing;
+    const pugi::xml_node resources = AssetMedia::resources(written->document_element());
+    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
+        std::optional<QString> outside;
+        for (const pugi::xml_node located : AssetMedia::locations(asset)) {
+            const QString src = QString::fromUtf8(located.attribute("src").value());
+            // Only a relative location stays right once the build takes the bundle's name.
+            const auto file = MediaPath::isRelative(src) ? MediaPath::localFile(src, bundle) : std::nullopt;
+            if (!file || !file->startsWith(inside) || QFileInfo(*file).isSymLink()) {
+                outside = src;
+                break;
+            }
+        }
+        if (!outside)
+            continue;
+        const auto source = MediaPath::localPathBytes(*outside, bundle);
+        const QString name = QFileInfo(MediaPath::path(*outside)).fileName();
+        if (source && ArchiveBundleGuard::identity(*source))
+            missing << name;
+        else
+            offline.push_back({name, MediumIdentity::ofSource(asset, bundle)});
+    }
+    if (!missing.isEmpty())
+        throw Error(QString::number(missing.size()) +
+                    QStringLiteral(" Medien fehlen im Archiv, obwohl ihre Quelle existiert: ") +
+                    missing.join(QStringLiteral("; ")));
+    return offline;
+}
 
 QString ArchiveBundleWriteTask::actionWord(ExportActionType type) {
     switch (type) {
@@ -199,7 +265,7 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
 void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, BundledAssetRegistry& registry,
                                               const QString& bundle, const ArchiveExportContext& context) {
     std::map<QString, pugi::xml_node> assets;
-    if (const pugi::xml_node resources = document.document_element().child("resources"))
+    if (const pugi::xml_node resources = AssetMedia::resources(document.document_element()))
         for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
             assets.emplace(QString::fromUtf8(asset.attribute("id").value()), asset);
 
@@ -223,11 +289,7 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
                         QStringLiteral(" fehlt im Bundle → Quelle bleibt ") + record.originalSrc);
         const auto asset = assets.find(id);
         if (asset != assets.end())
-            for (pugi::xml_node rep = asset->second.child("media-rep"); rep;
-                 rep = rep.next_sibling("media-rep"))
-                if (!rep.attribute("kind") ||
-                    std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
-                    FCPXMLIO::setAttribute(rep, "src", record.originalSrc);
+            AssetMedia::setOriginalSrc(asset->second, record.originalSrc);
         registry.removeAsset(id);
         registry.addOfflineAssets(1);
     }
@@ -235,7 +297,7 @@ void ArchiveBundleWriteTask::dropMissingMedia(pugi::xml_document& document, Bund
 
 void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document,
                                                     const BundledAssetRegistry& registry) {
-    const pugi::xml_node resources = document.document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(document.document_element());
     if (!resources)
         return;
     const std::map<QString, BundledAssetRegistry::Registration> records = registry.assets();
@@ -246,25 +308,14 @@ void ArchiveBundleWriteTask::rewriteMediaReferences(pugi::xml_document& document
         const auto record = records.find(QString::fromUtf8(id.value()));
         if (record == records.end())
             continue;
-        const QString src = relativeMediaURL(record->second.relativePath);
-        std::vector<pugi::xml_node> reps;
-        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-            reps.push_back(rep);
-        for (pugi::xml_node rep : reps) {
-            const pugi::xml_attribute kind = rep.attribute("kind");
-            if (kind && std::strcmp(kind.value(), "original-media") != 0) {
-                asset.remove_child(rep);
-                continue;
-            }
-            FCPXMLIO::setAttribute(rep, "src", src);
-            while (pugi::xml_node bookmark = rep.child("bookmark"))
-                rep.remove_child(bookmark);
+        for (pugi::xml_node located : AssetMedia::pointAt(asset, relativeMediaURL(record->second.relativePath)))
             if (record->second.isTrimmed) {
+                // A cut is another medium than its source: the asset's own src has no sig.
                 const QString identifier = freshIdentifier();
                 FCPXMLIO::setAttribute(asset, "uid", identifier);
-                FCPXMLIO::setAttribute(rep, "sig", identifier);
+                if (located != asset)
+                    FCPXMLIO::setAttribute(located, "sig", identifier);
             }
-        }
     }
 }
 

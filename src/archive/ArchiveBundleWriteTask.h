@@ -2,8 +2,10 @@
 
 #include "archive/ArchiveExportTask.h"
 #include "archive/BundledAssetRegistry.h"
+#include "archive/ClipTrimmingExportTask.h"
 
 #include <QString>
+#include <vector>
 
 namespace collatix {
 
@@ -26,6 +28,11 @@ public:
     // since the document's times already refer to the cut.
     static void dropMissingMedia(pugi::xml_document& document, BundledAssetRegistry& registry,
                                  const QString& bundle, const ArchiveExportContext& context);
+    // Reads back the Info.fcpxml written into bundle and checks every medium it names
+    // (each src of an asset and a media-rep): in the archive when a relative location
+    // names a file inside the bundle. Throws when a medium outside it has a source that
+    // exists; returns the others, whose sources are offline.
+    static std::vector<ClipTrimmingExportTask::OfflineMedium> checkWrittenMedia(const QString& bundle);
     // Points every recorded asset at its file in Media; cut assets get a new identity.
     static void rewriteMediaReferences(pugi::xml_document& document, const BundledAssetRegistry& registry);
     // Appends " (<suffix>)" to the first project's name.

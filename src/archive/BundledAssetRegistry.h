@@ -41,6 +41,10 @@ public:
     // A copy, in ascending order of asset identifier.
     std::map<QString, Registration> assets() const;
 
+    // The trim run's closing line waits until the bundle stands complete.
+    void setClosingLineDue() { m_closingLineDue = true; }
+    bool closingLineDue() const { return m_closingLineDue; }
+
     void noteUnplaced(const QString& assetId, const Unplaced& unplaced);
     std::map<QString, Unplaced> unplaced() const;
 
@@ -65,6 +69,7 @@ private:
     std::map<QString, Registration> m_assets;
     std::map<QString, Unplaced> m_unplaced;
     std::int64_t m_offlineAssetCount = 0;
+    bool m_closingLineDue = false;
     QString m_bundleLockPath;
     std::unique_ptr<FileLock> m_bundleLock;
     std::map<QString, std::unique_ptr<PendingMediaFile>> m_pending; // by clean final path

@@ -1,5 +1,6 @@
 #include "archive/ClipTrimmingExportTask.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/AssetCutter.h"
 #include "archive/BundleExchange.h"
@@ -8,6 +9,7 @@
 #include "archive/SegmentFolder.h"
 #include "archive/TimeRewriter.h"
 #include "archive/UsedRangeAnalysis.h"
+#include "archive/MediumIdentity.h"
 #include "model/MediaPath.h"
 #include "model/Text.h"
 #include "platform/Language.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 
 namespace collatix {
 
@@ -41,27 +44,23 @@ void logSnapDetails(const TrimPlan& plan, const Rational& frame, const ArchiveEx
     }
 }
 
-// A medium that is offline now but lies in the standing archive of this project: the
-// new archive would hold less than the old one, so the old one stays.
-void refuseWorseArchive(const ArchiveExportContext& context) {
-    const QString bundle = context.archiveBundleURL();
-    std::optional<std::set<QString>> held;
-    QStringList offline;
+std::vector<ClipTrimmingExportTask::OfflineMedium> offlineMedia(const ArchiveExportContext& context) {
+    std::vector<ClipTrimmingExportTask::OfflineMedium> offline;
+    const QString documentFolder =
+        context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
+    const pugi::xml_node resources =
+        context.xmlDocument ? AssetMedia::resources(context.xmlDocument->document_element()) : pugi::xml_node();
     for (const auto& [id, unplaced] : context.bundledAssets->unplaced()) {
         if (!unplaced.sourcePath.isEmpty() && ArchiveBundleGuard::identity(unplaced.sourcePath))
             continue;
-        if (!held)
-            held = ArchiveBundleGuard::standingArchiveAssets(bundle);
-        if (held->count(id) != 0)
-            offline << unplaced.name;
+        const QByteArray wanted = id.toUtf8();
+        for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
+            if (wanted == asset.attribute("id").value()) {
+                offline.push_back({unplaced.name, MediumIdentity::ofSource(asset, documentFolder)});
+                break;
+            }
     }
-    if (offline.isEmpty())
-        return;
-    const QString line = offline.join(QStringLiteral(", ")) +
-                         QStringLiteral(" ist offline; das bestehende Archiv in ") + bundle +
-                         QStringLiteral(" bleibt unverändert");
-    context.log(LogEntryType::error, QStringLiteral("  ✗ ") + line);
-    throw Error(line);
+    return offline;
 }
 
 // A medium whose source is there but which is not in the bundle makes the archive
@@ -92,20 +91,17 @@ std::int64_t refusePartialArchive(std::int64_t failures, const ArchiveExportCont
         throw Error(QString::number(missing.size()) +
                     QStringLiteral(" Medien fehlen im Archiv, obwohl ihre Quelle existiert: ") +
                     missing.join(QStringLiteral("; ")));
-    refuseWorseArchive(context);
+    ClipTrimmingExportTask::refuseWorseArchive(offlineMedia(context), context);
     return failures;
 }
 
 void closeRun(std::int64_t failures, const ArchiveExportContext& context) {
     const std::int64_t unavailable = refusePartialArchive(failures, context);
-    if (unavailable >= 1) {
+    if (!context.bundledAssets)
+        return;
+    if (unavailable >= 1)
         context.bundledAssets->addOfflineAssets(unavailable);
-        context.log(LogEntryType::warning,
-                    QStringLiteral("Trim & Archivierung mit ") + QString::number(unavailable) +
-                        QStringLiteral(" Quellen nicht verfügbar/offline abgeschlossen"));
-    } else {
-        context.log(LogEntryType::success, QStringLiteral("Trim & Archivierung erfolgreich abgeschlossen"));
-    }
+    context.bundledAssets->setClosingLineDue();
 }
 
 void logRoleFilter(const ArchiveExportContext& context) {
@@ -267,6 +263,37 @@ QCoro::Task<> runSteps(const ArchiveExportContext& context) {
 
 } // namespace
 
+void ClipTrimmingExportTask::refuseWorseArchive(const std::vector<OfflineMedium>& offline,
+                                                const ArchiveExportContext& context) {
+    if (offline.empty())
+        return;
+    const QString bundle = context.archiveBundleURL();
+    const std::vector<MediumIdentity> held = ArchiveBundleGuard::standingArchiveMedia(bundle);
+    QStringList lost;
+    for (const OfflineMedium& medium : offline)
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const MediumIdentity& kept) { return medium.identity.sameAs(kept); }))
+            lost << medium.name;
+    if (lost.isEmpty())
+        return;
+    const QString line = lost.join(QStringLiteral(", ")) + QStringLiteral(" ist offline; das bestehende Archiv in ") +
+                         bundle + QStringLiteral(" bleibt unverändert");
+    context.log(LogEntryType::error, QStringLiteral("  ✗ ") + line);
+    throw Error(line);
+}
+
+void ClipTrimmingExportTask::logClosingLine(const ArchiveExportContext& context) {
+    if (!context.bundledAssets || !context.bundledAssets->closingLineDue())
+        return;
+    const std::int64_t unavailable = context.bundledAssets->offlineAssetCount();
+    if (unavailable >= 1)
+        context.log(LogEntryType::warning,
+                    QStringLiteral("Trim & Archivierung mit ") + QString::number(unavailable) +
+                        QStringLiteral(" Quellen nicht verfügbar/offline abgeschlossen"));
+    else
+        context.log(LogEntryType::success, QStringLiteral("Trim & Archivierung erfolgreich abgeschlossen"));
+}
+
 void ClipTrimmingExportTask::refuseSourceBundle(const ArchiveExportContext& context) {
     if (context.sourceURL.isEmpty())
         return;
@@ -286,11 +313,11 @@ void ClipTrimmingExportTask::refuseSourceTargets(const ArchiveExportContext& con
         context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
     // Every source medium and the document, by what they are on the disk.
     std::map<ArchiveBundleGuard::Identity, QString> sources;
-    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(context.xmlDocument->document_element());
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
-        for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-            if (const auto bytes = MediaPath::localPathBytes(QString::fromUtf8(rep.attribute("src").value()),
-                                                             documentFolder)) {
+        for (const pugi::xml_node located : AssetMedia::locations(asset))
+            if (const auto bytes = MediaPath::localPathBytes(
+                    QString::fromUtf8(located.attribute("src").value()), documentFolder)) {
                 // A linked source counts as the link and as the file behind it.
                 if (const auto identity = ArchiveBundleGuard::identity(*bytes))
                     sources.emplace(*identity, QFile::decodeName(*bytes));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "archive/ArchiveExportTask.h"
+#include "archive/MediumIdentity.h"
 #include "archive/TrimPlan.h"
 #include "archive/TrimPlanner.h"
 
 #include <QString>
+#include <vector>
 
 namespace collatix {
 
@@ -30,6 +32,18 @@ public:
     // same device and inode, links followed. Takes the run's names from names.
     static void refuseSourceTargets(const ArchiveExportContext& context, const PlanTable& plans,
                                     MediaNameAllocator& names);
+    // A medium the archive does not hold because its source is offline.
+    struct OfflineMedium {
+        QString name;
+        MediumIdentity identity;
+    };
+    // A run never replaces a standing archive of the project by one that lacks a medium
+    // the standing one holds: throws, before anything is exchanged, when one of the
+    // offline media is the same medium as one in the standing bundle.
+    static void refuseWorseArchive(const std::vector<OfflineMedium>& offline, const ArchiveExportContext& context);
+    // The trim run's closing line, with the media the finished archive lacks; logged by
+    // the bundle writer once the bundle stands complete, so no success precedes a failure.
+    static void logClosingLine(const ArchiveExportContext& context);
     // Throws when the archive bundle would be the bundle the source document lies in:
     // the run would write into the user's own bundle and replace its document.
     static void refuseSourceBundle(const ArchiveExportContext& context);

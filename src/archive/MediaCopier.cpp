@@ -1,5 +1,6 @@
 #include "archive/MediaCopier.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveExportContext.h"
 #include "archive/BundleExchange.h"
@@ -90,7 +91,7 @@ void validateFallbackTarget(const QString& file, const QString& target) {
 pugi::xml_node assetNamed(const ArchiveExportContext& context, const QString& assetID) {
     if (!context.xmlDocument)
         return {};
-    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(context.xmlDocument->document_element());
     const QByteArray id = assetID.toUtf8();
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
         if (id == asset.attribute("id").value())
@@ -217,7 +218,7 @@ std::vector<pugi::xml_node> MediaCopier::bypassCandidates(const std::set<QString
     std::vector<pugi::xml_node> candidates;
     if (!context.xmlDocument)
         return candidates;
-    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(context.xmlDocument->document_element());
     for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
         const pugi::xml_attribute id = asset.attribute("id");
         if (!id || cut.count(QString::fromUtf8(id.value())) != 0)
@@ -230,20 +231,7 @@ std::vector<pugi::xml_node> MediaCopier::bypassCandidates(const std::set<QString
 }
 
 void MediaCopier::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
-    const QString src = MediaPath::src(copy);
-    std::vector<pugi::xml_node> reps;
-    for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
-        reps.push_back(rep);
-    for (pugi::xml_node rep : reps) {
-        const pugi::xml_attribute kind = rep.attribute("kind");
-        if (kind && QString::fromUtf8(kind.value()) != QLatin1String("original-media")) {
-            asset.remove_child(rep);
-            continue;
-        }
-        FCPXMLIO::setAttribute(rep, "src", src);
-        while (pugi::xml_node bookmark = rep.child("bookmark"))
-            rep.remove_child(bookmark);
-    }
+    AssetMedia::pointAt(asset, MediaPath::src(copy));
 }
 
 QCoro::Task<std::int64_t> MediaCopier::copyBypassAssets(const std::set<QString>& cut) {
@@ -251,7 +239,7 @@ QCoro::Task<std::int64_t> MediaCopier::copyBypassAssets(const std::set<QString>&
     MediaNameAllocator& names = m_names;
     if (!context.xmlDocument)
         co_return 0;
-    const pugi::xml_node resources = context.xmlDocument->document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(context.xmlDocument->document_element());
     if (!resources)
         co_return 0;
 

@@ -1,5 +1,6 @@
 #include "archive/TimeRewriter.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveExportContext.h"
 #include "archive/FFProbe.h"
 #include "model/FCPXMLTime.h"
@@ -306,7 +307,7 @@ QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& p
         context.xmlDocument ? context.xmlDocument->document_element() : pugi::xml_node();
     if (!root)
         co_return;
-    const pugi::xml_node resources = root.child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(root);
     if (!resources)
         co_return;
 

@@ -1,5 +1,6 @@
 #include "archive/TrimPlanner.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveExportContext.h"
 #include "archive/IdText.h"
 #include "archive/IntervalMerger.h"
@@ -108,7 +109,7 @@ std::optional<Rational> TrimPlanner::assetFrameDuration(const QString& assetID,
     const pugi::xml_node root = document.document_element();
     if (!root)
         return std::nullopt;
-    const pugi::xml_node resources = root.child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(root);
     if (!resources)
         return std::nullopt;
     return formatFrameDuration(assetID, resources);

@@ -1,5 +1,6 @@
 #include "archive/UsedRangeAnalysis.h"
 
+#include "model/AssetMedia.h"
 #include "archive/ArchiveExportContext.h"
 #include "archive/IdText.h"
 
@@ -429,21 +430,11 @@ UsedRangeAnalysis::DocumentFacts UsedRangeAnalysis::collectDocumentFacts() const
 }
 
 std::optional<QString> UsedRangeAnalysis::originalMediaSrc(const pugi::xml_node& asset) {
-    std::optional<QString> other;
-    for (const pugi::xml_node rep : asset.children("media-rep")) {
-        const pugi::xml_attribute src = rep.attribute("src");
-        if (!src)
-            continue;
-        if (std::strcmp(rep.attribute("kind").value(), "original-media") == 0)
-            return text(src);
-        if (!other)
-            other = text(src);
-    }
-    return other;
+    return AssetMedia::originalSrc(asset);
 }
 
 pugi::xml_node UsedRangeAnalysis::assetElement(const QString& assetID) const {
-    const pugi::xml_node resources = m_document.document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(m_document.document_element());
     if (!resources)
         return {};
     const IdText wanted(assetID);
@@ -456,7 +447,7 @@ pugi::xml_node UsedRangeAnalysis::assetElement(const QString& assetID) const {
 }
 
 std::optional<UsedRangeAnalysis::AssetInfo> UsedRangeAnalysis::lookupAssetInfo(const QString& assetID) const {
-    const pugi::xml_node resources = m_document.document_element().child("resources");
+    const pugi::xml_node resources = AssetMedia::resources(m_document.document_element());
     if (!resources)
         return std::nullopt;
     if (const pugi::xml_node asset = assetElement(assetID)) {

@@ -74,7 +74,8 @@ public:
     // Assets with an asset-clip carrying audioStart right next to a transition in a spine.
     static void findSplitEditsNextToTransitions(const pugi::xml_node& element, std::set<QString>& assets);
     static void collectAssetRoles(const pugi::xml_node& element, AssetRoles& roles);
-    // The src of the original-media media-rep, else of the first media-rep with a src.
+    // The src of the original-media media-rep, else of the first media-rep with a src,
+    // else the asset's own src.
     static std::optional<QString> originalMediaSrc(const pugi::xml_node& asset);
     // Asset ids that some element other than a timeline clip names in its ref, each with
     // the name of the first such element. The time rewrite moves only timeline clips.

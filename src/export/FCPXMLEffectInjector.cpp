@@ -1,5 +1,7 @@
 #include "export/FCPXMLEffectInjector.h"
 
+#include "model/AssetMedia.h"
+
 #include "export/RoleCensus.h"
 #include "platform/Error.h"
 
@@ -281,11 +283,8 @@ FCPXMLEffectInjector::InjectionStats FCPXMLEffectInjector::inject() {
     const pugi::xml_node root = m_document ? m_document->document_element() : pugi::xml_node();
     if (!root)
         throw Error(QStringLiteral("Kein Root-Element"), domain, noRootElement);
-    // The first element of that name: child(name) would also take a processing
-    // instruction, which can hold no declarations.
-    pugi::xml_node resources = root.find_child([](const pugi::xml_node& child) {
-        return child.type() == pugi::node_element && std::string_view(child.name()) == "resources";
-    });
+    // The root's resources, or the project's in the oldest layout.
+    pugi::xml_node resources = AssetMedia::resources(root);
     if (!resources)
         throw Error(QStringLiteral("Kein <resources>-Element gefunden"), domain, noResourcesElement);
 

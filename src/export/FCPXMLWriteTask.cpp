@@ -1,5 +1,6 @@
 #include "export/FCPXMLWriteTask.h"
 
+#include "model/AssetMedia.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
 
@@ -51,6 +52,11 @@ QCoro::Task<> FCPXMLWriteTask::run(const ExportContext& context) {
         context.log(LogEntryType::info, QStringLiteral("DEBUG: projectSuffix = ") + suffix);
     }
 
+    // Written elsewhere than its source: a relative media location (an archive's ./Media/)
+    // is made the absolute one it had from the source document.
+    if (!context.sourceURL.isEmpty())
+        AssetMedia::anchorRelativeSrcs(AssetMedia::resources(context.xmlDocument->document_element()),
+                                       QFileInfo(context.sourceURL).absolutePath());
     if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
         throw Error(QStringLiteral("Ordner konnte nicht angelegt werden: %1").arg(folder));
     FCPXMLIO::save(*context.xmlDocument, outputURL);

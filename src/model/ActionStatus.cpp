@@ -17,6 +17,12 @@ ActionStatus ActionStatus::succeededWithNote(const QDateTime& date, const QStrin
     return status;
 }
 
+ActionStatus ActionStatus::incomplete(const QDateTime& date, const QString& note) {
+    ActionStatus status = succeededWithNote(date, note);
+    status.kind = Kind::incomplete;
+    return status;
+}
+
 ActionStatus ActionStatus::failed(const QString& message) {
     ActionStatus status;
     status.kind = Kind::error;
@@ -31,6 +37,7 @@ bool operator==(const ActionStatus& a, const ActionStatus& b) {
     case ActionStatus::Kind::success:
         return a.date == b.date;
     case ActionStatus::Kind::successWithNote:
+    case ActionStatus::Kind::incomplete:
         return a.date == b.date && a.note == b.note;
     case ActionStatus::Kind::error:
         return a.message == b.message;

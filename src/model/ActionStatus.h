@@ -15,16 +15,19 @@ struct ActionStatus {
     Q_PROPERTY(QString message MEMBER message)
 
 public:
-    enum class Kind { success, successWithNote, error, notExecuted };
+    // incomplete: a success that lacks part of its result (an archive without some of its
+    // media), shown as a warning with its note.
+    enum class Kind { success, successWithNote, error, notExecuted, incomplete };
     Q_ENUM(Kind)
 
     Kind kind = Kind::notExecuted;
-    QDateTime date;  // success, successWithNote
-    QString note;    // successWithNote
+    QDateTime date;  // success, successWithNote, incomplete
+    QString note;    // successWithNote, incomplete
     QString message; // error
 
     static ActionStatus succeeded(const QDateTime& date);
     static ActionStatus succeededWithNote(const QDateTime& date, const QString& note);
+    static ActionStatus incomplete(const QDateTime& date, const QString& note);
     static ActionStatus failed(const QString& message);
     static ActionStatus notExecuted() { return {}; }
 

@@ -3,9 +3,15 @@
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
+#include "platform/Language.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -33,16 +39,52 @@ void useUtf8Declaration(pugi::xml_document& document) {
     }
 }
 
-// Refuses a document with an element deeper than the bound, naming where it begins.
-void refuseDeepNesting(const pugi::xml_document& document) {
+// An element that names one attribute twice is not well-formed XML, which pugixml
+// does not check: the first such attribute, or none.
+const char* doubledAttribute(const pugi::xml_node& element) {
+    // Elements of real exports carry a handful of attributes: compared pair by pair
+    // without a copy; a long list is sorted, so a hostile one costs no square of its length.
+    constexpr int kFew = 16;
+    std::array<const char*, kFew> few{};
+    int count = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute && count <= kFew;
+         attribute = attribute.next_attribute(), ++count)
+        if (count < kFew) {
+            few[size_t(count)] = attribute.name();
+            const char* name = few[size_t(count)];
+            for (int k = 0; k < count; ++k)
+                if (few[size_t(k)][0] == name[0] && std::strcmp(few[size_t(k)], name) == 0)
+                    return name;
+        }
+    if (count <= kFew)
+        return nullptr;
+    std::vector<std::string_view> names;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        names.emplace_back(attribute.name());
+    std::sort(names.begin(), names.end());
+    const auto doubled = std::adjacent_find(names.begin(), names.end());
+    return doubled == names.end() ? nullptr : doubled->data();
+}
+
+// Refuses a document with an element deeper than the bound, or with an attribute
+// given twice on one element, naming where that element begins.
+void refuseMalformed(const pugi::xml_document& document) {
     pugi::xml_node node = document.first_child();
     int depth = 1; // of node: the root element is at 1
     while (node) {
-        if (depth > FCPXMLIO::kMaxDepth && node.type() == pugi::node_element)
-            throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: mehr als %1 Ebenen verschachtelt, "
-                                       "tiefer als jeder Export (Position %2)")
-                            .arg(FCPXMLIO::kMaxDepth)
-                            .arg(qint64(node.offset_debug()) - 1)); // its "<"
+        if (node.type() == pugi::node_element) {
+            const auto position = [&node] { return qint64(node.offset_debug()) - 1; }; // its "<"
+            if (depth > FCPXMLIO::kMaxDepth)
+                throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: mehr als %1 Ebenen verschachtelt, "
+                                           "tiefer als jeder Export (Position %2)")
+                                .arg(FCPXMLIO::kMaxDepth)
+                                .arg(position()));
+            if (const char* name = doubledAttribute(node))
+                throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: Attribut %1 doppelt an <%2> "
+                                           "(Position %3)")
+                                .arg(QString::fromUtf8(name), QString::fromUtf8(node.name()))
+                                .arg(position()));
+        }
         if (node.first_child()) {
             node = node.first_child();
             ++depth;
@@ -55,6 +97,18 @@ void refuseDeepNesting(const pugi::xml_document& document) {
         if (node)
             node = node.next_sibling();
     }
+}
+
+// Only an FCPXML document is a project; any other XML (an HTML page saved under the
+// name) is refused before anything runs on it.
+void refuseOtherRoot(const pugi::xml_document& document) {
+    const pugi::xml_node root = document.document_element();
+    if (!root || std::string_view(root.name()) == "fcpxml")
+        return;
+    const QString element = u'<' + QString::fromUtf8(root.name()) + u'>';
+    throw FCPXMLIO::NotFCPXML(Language::choose(QStringLiteral("Keine FCPXML-Datei: das Wurzelelement ist "),
+                                               QStringLiteral("Not an FCPXML file: the root element is ")) +
+                              element);
 }
 
 } // namespace
@@ -98,7 +152,8 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
                     buffer = nullptr; // the document owns it now, parsed or not
                     if (!result)
                         throw parseError(result);
-                    refuseDeepNesting(*document);
+                    refuseMalformed(*document);
+                    refuseOtherRoot(*document);
                     useUtf8Declaration(*document);
                     return document;
                 }
@@ -111,12 +166,41 @@ XmlDocumentRef FCPXMLIO::load(const QString& path) {
             pugi::get_memory_deallocation_function()(buffer);
         }
         XmlDocumentRef document = parse(file.readAll());
-        refuseDeepNesting(*document);
+        refuseMalformed(*document);
+        refuseOtherRoot(*document);
         return document;
     } catch (const std::bad_alloc&) {
         throw InputFile::ReadError(InputFile::ReadError::Reason::tooLarge, path,
                                    QStringLiteral("zu wenig Arbeitsspeicher"));
     }
+}
+
+XmlDocumentRef FCPXMLIO::loadHead(const QString& path, const QByteArray& closingTag) {
+    QByteArray head;
+    qsizetype found = -1;
+    {
+        const InputFile file(path, documentSizeLimit());
+        constexpr qint64 kPiece = 1 << 20;
+        for (qint64 got = -1; found < 0 && got != 0;) {
+            const qsizetype before = head.size();
+            head.resize(before + kPiece);
+            got = file.read(head.data() + before, kPiece, before);
+            head.resize(before + got);
+            found = head.indexOf(closingTag, std::max<qsizetype>(0, before - closingTag.size() + 1));
+        }
+    }
+    if (found >= 0) {
+        head.truncate(found + closingTag.size());
+        auto document = std::make_shared<pugi::xml_document>();
+        const pugi::xml_parse_result result =
+            document->load_buffer(head.constData(), size_t(head.size()), kParseOptions, pugi::encoding_auto);
+        // Only the elements around the cut are left open: pugixml says so at the last byte.
+        const bool clean = result || (result.status == pugi::status_end_element_mismatch &&
+                                      result.offset == ptrdiff_t(head.size()) - 1);
+        if (clean && std::string_view(document->document_element().name()) == "fcpxml")
+            return document;
+    }
+    return load(path);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -25,8 +27,20 @@ struct FCPXMLIO {
     // A document nested deeper than kMaxDepth elements is refused too: no real export
     // comes near it, and the indented output of such a document grows with the square
     // of its depth. parse, for the program's own texts, has no such bound.
+    // An attribute given twice on one element is refused too (the XML is not well-formed),
+    // and a document whose root element is not fcpxml (NotFCPXML).
     static XmlDocumentRef load(const QString& path);
+    // A well-formed document that is no FCPXML: its one line says what its root is.
+    struct NotFCPXML : Error {
+        using Error::Error;
+    };
     static XmlDocumentRef parse(const QByteArray& data);
+    // The document as far as the first closingTag (such as "</resources>"), read and
+    // parsed without the rest, for a check of what the program itself wrote: the
+    // elements still open at the cut stay open. The whole document, as load reads it,
+    // when the cut does not fall between two elements (the tag stands in a comment,
+    // say) or there is no such tag.
+    static XmlDocumentRef loadHead(const QString& path, const QByteArray& closingTag);
     static constexpr int kMaxDepth = 256;
     // Both refuse (collatix::Error) a document holding a character that XML 1.0
     // forbids: pugixml would write it as a character reference that no reader accepts.

@@ -150,6 +150,12 @@ bool hasOtherScheme(const QString& src) {
 
 } // namespace
 
+bool isRelative(const QString& src) {
+    if (src.isEmpty() || src.startsWith(QLatin1String("file://")) || hasOtherScheme(src))
+        return false;
+    return !percentDecoded(src).value_or(src).startsWith(u'/');
+}
+
 std::optional<QString> localFile(const QString& src, const QString& documentFolder) {
     QString candidate;
     if (src.startsWith(QLatin1String("file://"))) {

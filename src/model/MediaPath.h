@@ -21,6 +21,10 @@ QString src(const QString& path);
 // such a source is unavailable to the archive.
 std::optional<QString> localFile(const QString& src, const QString& documentFolder);
 
+// True when src is a path relative to the document's folder: no scheme, and not
+// absolute once decoded.
+bool isRelative(const QString& src);
+
 // True when src names a file URL with a host other than empty or "localhost".
 bool hasRemoteHost(const QString& src);
 

@@ -2,8 +2,9 @@ import QtQuick
 import Collatix
 
 // The status line under a workflow button: not run, succeeded (time of day and how
-// long ago, the archive's sizes when a report is given) or failed (with a link to
-// the log when an action for it is given). Its fixed texts are German only.
+// long ago, the archive's sizes when a report is given), incomplete (the same under a
+// warning sign, its note in the warning colour) or failed (with a link to the log when
+// an action for it is given). Its fixed texts are German only.
 Item {
     id: view
     // An ActionStatus of the view model.
@@ -26,8 +27,11 @@ Item {
     readonly property int kindSuccessWithNote: 1
     readonly property int kindError: 2
     readonly property int kindNotExecuted: 3
+    readonly property int kindIncomplete: 4
     readonly property int kind: status === undefined || status === null ? kindNotExecuted : status.kind
     readonly property bool succeeded: kind === kindSuccess || kind === kindSuccessWithNote
+                                      || kind === kindIncomplete
+    readonly property bool hasNote: kind === kindSuccessWithNote || kind === kindIncomplete
     readonly property bool showsSizeLine: succeeded && archiveReport !== undefined && archiveReport !== null
     readonly property string lastRunText: succeeded ? StatusLineText.lastRunLine(status.date, now) : ""
     readonly property string sizeText: showsSizeLine ? StatusLineText.sizeLine(archiveReport) : ""
@@ -86,9 +90,10 @@ Item {
             Row {
                 spacing: 8
                 Icon {
-                    name: "checkmark.circle.fill"
+                    objectName: "successIcon"
+                    name: view.kind === view.kindIncomplete ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
                     size: 13
-                    color: Theme.accentGreen
+                    color: view.kind === view.kindIncomplete ? Theme.systemOrange : Theme.accentGreen
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Column {
@@ -102,10 +107,10 @@ Item {
                     }
                     Text {
                         objectName: "note"
-                        visible: view.kind === view.kindSuccessWithNote
-                        text: view.kind === view.kindSuccessWithNote ? view.status.note : ""
-                        font: Theme.smallFont
-                        color: Theme.textSecondary
+                        visible: view.hasNote
+                        text: view.hasNote ? view.status.note : ""
+                        font: view.kind === view.kindIncomplete ? Theme.captionFont : Theme.smallFont
+                        color: view.kind === view.kindIncomplete ? Theme.systemOrange : Theme.textSecondary
                         width: Math.max(0, success.width - 21)
                         wrapMode: Text.Wrap
                     }

@@ -146,9 +146,9 @@ private slots:
         QCOMPARE(log.mid(log.size() - end.size()).join('\n'), end.join('\n'));
         QVERIFY(log.indexOf(end[0]) > bundleTask);
 
-        // The offline medium is not in the archive: the status line says so, under the
+        // The offline medium is not in the archive: the status line warns so, under the
         // bundle it names.
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::incomplete);
         QCOMPARE(viewModel.archivingStatus().note, "Archiv: archiv_Reise.fcpxmld\n1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());
@@ -183,11 +183,11 @@ private slots:
         QVERIFY2(project.startsWith("Reise (") && project.endsWith("_archiv)"), qPrintable(project));
 
         // The notification reaches the desktop's service with the project, its bundle and
-        // the report's sizes.
+        // the report's sizes; one medium is offline, so the archive is incomplete.
         const auto& notifications = AppTestEnvironment::notificationService().notifications;
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
         QCOMPARE(notifications.size(), size_t(1));
-        QCOMPARE(notifications[0].summary, "Archivierung abgeschlossen");
+        QCOMPARE(notifications[0].summary, "Archiv unvollständig");
         QCOMPARE(notifications[0].body,
                  "Reise: archiv_Reise.fcpxmld\n" + ArchiveReportText::notificationBody(expectedReport) +
                      "\n1 Medien offline – nicht im Archiv");
@@ -216,6 +216,8 @@ private slots:
         const ArchiveReport first = *viewModel.lastArchiveReport();
         QVERIFY(QTest::qWaitFor(
             [&] { return AppTestEnvironment::notificationService().notifications.size() == 1; }, 10000));
+        // An archive that holds every medium is complete.
+        QCOMPARE(AppTestEnvironment::notificationService().notifications[0].summary, "Archivierung abgeschlossen");
 
         // A file where the bundle folder belongs: the trim task cannot make the bundle.
         QVERIFY(QDir(QDir(out).filePath("archiv_Reise.fcpxmld")).removeRecursively());

@@ -336,6 +336,45 @@ private slots:
     }
 
     // Files that are not files never hang or end the program: a clear line, and it goes on.
+    // Only a well-formed FCPXML document is a project: the refusal is one line where the
+    // document is, and a workflow started on the file writes nothing.
+    void refusedAtLoad_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line");
+        const QByteArray html = "<!DOCTYPE html><html><head><title>x</title></head><body/></html>";
+        QTest::newRow("HTML") << html << "de-DE" << "Keine FCPXML-Datei: das Wurzelelement ist <html>";
+        QTest::newRow("HTML, English") << html << "en-US" << "Not an FCPXML file: the root element is <html>";
+        QTest::newRow("doubled attribute")
+            << QByteArray("<fcpxml version=\"1.11\">\n  <resources/>\n  <library><event name=\"E\" name=\"F\"/>"
+                          "</library>\n</fcpxml>")
+            << "de-DE"
+            << "Fehler beim Parsen der Rollen: FCPXML konnte nicht gelesen werden: Attribut name doppelt an "
+               "<event> (Position 50)";
+    }
+    void refusedAtLoad() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("x.fcpxml"), QString::fromUtf8(content)));
+        QVERIFY(dir.mkpath("out"));
+        Language::setOverride(language);
+        ContentViewModel viewModel;
+        viewModel.setExportVideoDescription(true);
+        viewModel.loadFile(dir.filePath("x.fcpxml"));
+        QCOMPARE(viewModel.documentError(), line);
+        QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "❌ " + line);
+        QVERIFY(viewModel.videoRoles().empty() && !viewModel.xmlDocument());
+
+        viewModel.setOutputDirectory(dir.filePath("out"));
+        viewModel.startYouTubeDescription();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+        QVERIFY(QDir(dir.filePath("out")).isEmpty());
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted); // never started
+    }
+
     void hostileInputs_data() {
         QTest::addColumn<QString>("input"); // "document" or "effect"
         QTest::addColumn<QString>("kind");

@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "model/MediaPath.h"
+#include "platform/Language.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,46 @@ private slots:
         QCOMPARE(notifications[0].hints.value("sound-name").toString(), "dialog-warning");
         QVERIFY2(notifications[0].body.contains(reason) && notifications[0].body.contains(system),
                  qPrintable(notifications[0].body));
+    }
+
+    // A first archive whose media are all offline holds none of them: its status warns
+    // with the count, and its notification says that the archive is incomplete.
+    void anArchiveWithoutItsMediaLooksIncomplete_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("German") << "de-DE" << "Archiv unvollständig";
+        QTest::newRow("English") << "en-US" << "Archive incomplete";
+    }
+    void anArchiveWithoutItsMediaLooksIncomplete() {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        QString resources;
+        for (const char* id : {"r3", "r4"})
+            resources += QStringLiteral(R"(<asset id="%1" name="%1" start="0s" duration="2s" hasVideo="1" )"
+                                        R"(format="r1"><media-rep kind="original-media" src="%2"/></asset>)")
+                             .arg(id, MediaPath::src(dir.filePath(QStringLiteral("weg/%1.mov").arg(id))));
+        const QString source = dir.filePath("Reise.fcpxml");
+        QVERIFY(TestDocuments::write(
+            source, TestDocuments::document(R"(<asset-clip ref="r3" offset="0s" start="0s" duration="2s"/>)"
+                                            R"(<asset-clip ref="r4" offset="2s" start="0s" duration="2s"/>)",
+                                            resources)));
+        QVERIFY(QDir().mkpath(dir.filePath("out")));
+        Language::setOverride(language);
+        ContentViewModel viewModel;
+        viewModel.loadFile(source);
+        viewModel.setOutputDirectory(dir.filePath("out"));
+        viewModel.startArchiving();
+        QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
+
+        const ActionStatus status = viewModel.archivingStatus();
+        QCOMPARE(status.kind, ActionStatus::Kind::incomplete);
+        QCOMPARE(status.note, "Archiv: archiv_Reise.fcpxmld\n2 Medien offline – nicht im Archiv");
+        const auto& notifications = AppTestEnvironment::notificationService().notifications;
+        QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));
+        QCOMPARE(notifications.size(), size_t(1));
+        QCOMPARE(notifications[0].summary, title);
+        QVERIFY2(notifications[0].body.endsWith("\n2 Medien offline – nicht im Archiv"), qPrintable(notifications[0].body));
     }
 };
 

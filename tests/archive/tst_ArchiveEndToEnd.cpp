@@ -1,6 +1,7 @@
 #include "TaskWait.h"
 #include "ArchiveXml.h"
 #include "FCPXMLContentRules.h"
+#include "FileSizeLimit.h"
 #include "FrameProbe.h"
 #include "RecordingLog.h"
 #include "TestMedia.h"
@@ -10,6 +11,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLTime.h"
 #include "model/MediaPath.h"
+#include "platform/Error.h"
 #include "platform/Language.h"
 
 #include <QCryptographicHash>
@@ -26,6 +28,7 @@ using namespace collatix;
 using collatix::test::waitForTask;
 using collatix::test::ArchiveXml;
 using collatix::test::FCPXMLContentRules;
+using collatix::test::FileSizeLimit;
 using collatix::test::FrameProbe;
 using collatix::test::RecordingLog;
 using collatix::test::TestMedia;
@@ -89,6 +92,26 @@ QString timeline(const QString& media) {
 }
 
 const char* const kTrimmed[] = {"pr1", "pr3", "h3", "sp"};
+
+// As FCPXML 1.8 and other applications write it: each medium is the asset's own src, one
+// with a bookmark child. The long file is cut, the short one is copied whole.
+QString ownSrcTimeline(const QString& media) {
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.8">
+<resources>
+<format id="r1" frameDuration="1/30s" width="64" height="36"/>
+<asset id="r2" name="ProRes One" uid="UID-LONG" src="%1" start="0s" duration="30s" hasVideo="1" hasAudio="1" format="r1"><bookmark>Ym9vaw==</bookmark></asset>
+<asset id="r3" name="short" uid="UID-SHORT" src="%2" start="0s" duration="4s" hasVideo="1" hasAudio="1" format="r1"/>
+</resources>
+<library><event name="E"><project name="Old Style"><sequence format="r1" duration="4s"><spine>
+<asset-clip name="Long" ref="r2" offset="0s" start="20s" duration="2s"/>
+<asset-clip name="Short" ref="r3" offset="2s" start="1s" duration="2s"/>
+</spine></sequence></project></event></library>
+</fcpxml>
+)")
+        .arg(MediaPath::src(QDir(media).filePath("ProRes One.mov")), MediaPath::src(QDir(media).filePath("short.mp4")));
+}
 
 // A 25 fps timeline over 60 fps H.264 and 29.97 fps ProRes: clip starts and markers fall
 // between media frames (HB at 2116.8 frames of 60 fps, PC at 1945.6 of 29.97 fps), HG
@@ -248,18 +271,21 @@ private slots:
         QVERIFY(FrameProbe::makeCodedH264(in("speed2997.mp4"), 40, "30000/1001"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("extra.mov"), 10, "30"));
         QVERIFY(FrameProbe::makeCodedProRes4444(in("pr2997.mov"), 70, "30000/1001"));
+        QVERIFY(FrameProbe::makeCodedH264(in("short.mp4"), 4, "30"));
         QVERIFY(TestMedia::runFfmpeg(
             {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "5", in("tone.wav")}));
         const std::map<QString, const char*> files{{"pr1", "ProRes One.mov"},
                                                    {"pr3", "prores3.mov"},
                                                    {"h3", "h264-60.mp4"},
                                                    {"sp", "speed2997.mp4"},
-                                                   {"r5", "pr2997.mov"}};
+                                                   {"r5", "pr2997.mov"},
+                                                   {"r3", "short.mp4"}};
         for (const auto& [asset, name] : files) {
             m_sourceFrames[asset] = FrameProbe::read(in(name));
             QVERIFY(!m_sourceFrames[asset].times.empty());
         }
         m_sourceFrames["r4"] = m_sourceFrames["h3"]; // the off-grid timeline's 60 fps file
+        m_sourceFrames["r2"] = m_sourceFrames["pr1"]; // the 1.8-style timeline's long file
     }
     void cleanupTestCase() { Language::setOverride(std::nullopt); }
 
@@ -463,6 +489,98 @@ private slots:
             }
         }
         QCOMPARE(compared, 56);
+    }
+
+    // Media named by the asset's own src are cut or copied like media-reps, and the
+    // archive's document points its assets at them: every frame of each clip as before.
+    void archivesMediaNamedByTheAssetsOwnSrc() {
+        ToolFolder tools;
+        ArchiveRun run(m_folder.filePath("ownsrc"), ownSrcTimeline(m_media));
+        const XmlDocumentRef source = FCPXMLIO::load(run.context.sourceURL);
+        run.run();
+        const QStringList lines = run.log.messages();
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+        QVERIFY(lines.filter("nicht in <resources> gefunden").isEmpty());
+        QVERIFY(lines.contains("Trim & Archivierung erfolgreich abgeschlossen"));
+        QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(0));
+        QCOMPARE(filesIn(run.bundle() + "/Media"), (QStringList{"ProRes One_trimmed.mov", "short.mp4"}));
+
+        const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
+        const pugi::xml_node root = archive->document_element();
+        const auto records = run.context.bundledAssets->assets();
+        const std::map<QString, std::pair<QString, bool>> expected{{"r2", {"ProRes One_trimmed.mov", true}},
+                                                                   {"r3", {"short.mp4", false}}};
+        std::map<QString, FrameProbe::Frames> archiveFrames;
+        for (const auto& [id, file] : expected) {
+            const pugi::xml_node asset = ArchiveXml::select(root, qPrintable("//asset[@id='" + id + "']"));
+            QCOMPARE(records.at(id).isTrimmed, file.second);
+            QCOMPARE(MediaPath::localFile(QString::fromUtf8(asset.attribute("src").value()), run.bundle()),
+                     std::optional(run.mediaFile(file.first)));
+            QVERIFY(!asset.child("media-rep") && !asset.child("bookmark"));
+            QCOMPARE(QString::fromUtf8(asset.attribute("uid").value()) != QLatin1String(id == "r2" ? "UID-LONG" : "UID-SHORT"),
+                     file.second);
+            archiveFrames[id] = FrameProbe::read(run.mediaFile(file.first));
+            QVERIFY(!archiveFrames[id].times.empty());
+        }
+        QCOMPARE(ArchiveXml::attribute(root, "//asset[@id='r3']", "duration"), QStringLiteral("4s"));
+
+        // The first and the last frame of each clip, and every tenth between them.
+        const auto before = clipsOf(*source);
+        const auto after = clipsOf(*archive);
+        const Rational frame(1, 30);
+        for (const auto& [name, clip] : before) {
+            const FrameProbe::Frames& was = m_sourceFrames.at(clip.ref);
+            const FrameProbe::Frames& is = archiveFrames.at(clip.ref);
+            for (Rational local; local < clip.duration; local = local + frame * Rational(10)) {
+                for (const Rational& at : {local, clip.duration - frame}) {
+                    const int wasIndex = FrameProbe::indexAt(was, clip.start + at);
+                    const int isIndex = FrameProbe::indexAt(is, after.at(name).start + at);
+                    QVERIFY2(wasIndex >= 0 && isIndex >= 0, qPrintable(name));
+                    QCOMPARE(is.numbers[size_t(isIndex)], was.numbers[size_t(wasIndex)]);
+                }
+            }
+        }
+    }
+
+    // FCPXML 1.2 keeps its resources and sequence inside a project at the root: the
+    // archive finds its media there and holds them, never a bundle with nothing in it.
+    void archivesTheOldestLayout() {
+        ToolFolder tools;
+        QString document = ownSrcTimeline(m_media);
+        document.replace("<fcpxml version=\"1.8\">\n<resources>", "<fcpxml version=\"1.2\">\n<project name=\"Old Style\">\n<resources>")
+            .replace("<library><event name=\"E\"><project name=\"Old Style\">", "")
+            .replace("</project></event></library>", "</project>");
+        ArchiveRun run(m_folder.filePath("oldest"), document);
+        QVERIFY(run.context.xmlDocument->document_element().child("project").child("resources"));
+        run.run();
+        QVERIFY(run.log.messages(LogEntryType::error).isEmpty());
+        QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(0));
+        QCOMPARE(filesIn(run.bundle() + "/Media"), (QStringList{"ProRes One_trimmed.mov", "short.mp4"}));
+        const XmlDocumentRef archive = FCPXMLIO::load(QDir(run.bundle()).filePath("Info.fcpxml"));
+        for (const char* id : {"r2", "r3"}) {
+            const QString src = ArchiveXml::attribute(archive->document_element(),
+                                                      qPrintable(QStringLiteral("//asset[@id='%1']").arg(id)), "src");
+            QVERIFY2(src.startsWith("./Media/") && MediaPath::localFile(src, run.bundle()), qPrintable(src));
+        }
+    }
+
+    // A bundle writer that fails after the cuts (the disk is full when Info.fcpxml is
+    // written) leaves a log without a success line before its failure.
+    void aWriterFailingAfterTheCutsLogsNoSuccess() {
+        ToolFolder tools;
+        ArchiveRun run(m_folder.filePath("fullafter"), ownSrcTimeline(m_media));
+        waitForTask(ClipTrimmingExportTask().run(run.context));
+        {
+            const FileSizeLimit full{0};
+            QVERIFY(full.active());
+            QVERIFY_THROWS_EXCEPTION(Error, waitForTask(ArchiveBundleWriteTask().run(run.context)));
+        }
+        const QStringList lines = run.log.messages();
+        QCOMPARE(lines.filter("    ✓ Gespeichert: ").size(), 1);
+        QVERIFY2(lines.last().startsWith("  ✗ Bundle schreiben abgebrochen: "), qPrintable(lines.last()));
+        QVERIFY2(lines.filter("Trim & Archivierung").isEmpty(), qPrintable(lines.join('\n')));
+        QVERIFY(run.log.messages(LogEntryType::success).filter("Bundle").isEmpty());
+        QVERIFY(!QFileInfo::exists(run.bundle()));
     }
 
     // With an ffmpeg that always fails every planned file is copied whole instead.

@@ -33,6 +33,7 @@ using collatix::test::RecordingLog;
 using collatix::test::ToolFolder;
 using collatix::test::waitForTask;
 using collatix::test::treeOf;
+using collatix::test::readFile;
 using collatix::test::writeFile;
 
 namespace {
@@ -224,6 +225,51 @@ private slots:
         QVERIFY(failure);
         QCOMPARE(*failure, "A.mov, B.mov ist offline; das bestehende Archiv in " + project.bundle() +
                                " bleibt unverändert");
+        QCOMPARE(treeOf(project.bundle()), before);
+        QCOMPARE(entries(project.path("out")), (QStringList{".archiv_P.fcpxmld.lock", "archiv_P.fcpxmld"}));
+    }
+
+    // A re-export gives the assets other ids; the medium that went offline is still the
+    // one the standing archive holds, known by its uid or by the location its archive
+    // recorded, also where the standing document names its media by absolute locations.
+    void aReExportWithAMediumOfflineKeepsTheArchive_data() {
+        QTest::addColumn<bool>("uids");
+        QTest::addColumn<bool>("absolute");
+        QTest::newRow("by uid") << true << false;
+        QTest::newRow("by location, without uid") << false << false;
+        QTest::newRow("absolute locations in the standing document") << true << true;
+        QTest::newRow("absolute locations, without uid") << false << true;
+    }
+    void aReExportWithAMediumOfflineKeepsTheArchive() {
+        QFETCH(bool, uids);
+        QFETCH(bool, absolute);
+        QTemporaryDir dir;
+        const QString media = mediaCopy(dir.filePath("Karte"));
+        Project project(dir.path(), "P", "PU1", media);
+        QByteArray document = readFile(project.context.sourceURL);
+        if (uids)
+            document.replace("<asset id=\"a\"", "<asset id=\"a\" uid=\"UA\"")
+                .replace("<asset id=\"b\"", "<asset id=\"b\" uid=\"UB\"");
+        QVERIFY(writeFile(project.context.sourceURL, document));
+        project.reset();
+        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
+        if (absolute) {
+            const QString info = QDir(project.bundle()).filePath("Info.fcpxml");
+            QVERIFY(writeFile(info, readFile(info).replace("src=\"./Media/",
+                                                           "src=\"" + MediaPath::src(project.bundle()).toUtf8() +
+                                                               "/Media/")));
+        }
+        const QByteArray before = treeOf(project.bundle());
+
+        // The next export: a is r7 and b is r3, and B.mov is gone.
+        QVERIFY(writeFile(project.context.sourceURL, document.replace("\"a\"", "\"r7\"").replace("\"b\"", "\"r3\"")));
+        QVERIFY(QFile::rename(QDir(media).filePath("B.mov"), dir.filePath("B.mov")));
+        project.context.bundledAssets.reset();
+        project.reset();
+        const std::optional<QString> failure = project.run();
+
+        QVERIFY(failure);
+        QCOMPARE(*failure, "B.mov ist offline; das bestehende Archiv in " + project.bundle() + " bleibt unverändert");
         QCOMPARE(treeOf(project.bundle()), before);
         QCOMPARE(entries(project.path("out")), (QStringList{".archiv_P.fcpxmld.lock", "archiv_P.fcpxmld"}));
     }

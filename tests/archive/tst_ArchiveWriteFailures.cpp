@@ -163,7 +163,8 @@ private slots:
         const XmlDocumentRef written = FCPXMLIO::load(run.info());
         QCOMPARE(ArchiveXml::attribute(written->document_element(), "//asset[@id='copied']/media-rep", "src"),
                  QStringLiteral("file:///m/b.mov"));
-        QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(1));
+        // With the document's three other media, which no copy placed either.
+        QCOMPARE(run.context.bundledAssets->offlineAssetCount(), std::int64_t(4));
         QVERIFY(run.context.bundledAssets->assets().empty());
     }
 

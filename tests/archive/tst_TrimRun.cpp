@@ -78,8 +78,12 @@ struct TrimRun {
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
     }
     QString media() const { return MediaCopier::mediaFolder(context); }
-    // Places what the run made, as the bundle writer does before it writes Info.fcpxml.
-    void place() { context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL())); }
+    // Places what the run made, as the bundle writer does before it writes Info.fcpxml,
+    // and logs the run's closing line, as it does once the bundle stands.
+    void place() {
+        context.bundledAssets->placePending(BundleExchange::buildPath(context.archiveBundleURL()));
+        ClipTrimmingExportTask::logClosingLine(context);
+    }
     QStringList lines() const { return log.messages(); }
     // The lines of the run itself, without those of the steps it calls.
     QStringList runLines() const {
@@ -134,6 +138,8 @@ private slots:
         TrimRun run;
         run.context.includedRoles.clear();
         waitForTask(ClipTrimmingExportTask().run(run.context));
+        // The closing line waits for the bundle.
+        QVERIFY(run.lines().filter("Trim & Archivierung").isEmpty());
         run.place();
         QCOMPARE(run.runLines(),
                  (QStringList{"Analysiere Assets...",

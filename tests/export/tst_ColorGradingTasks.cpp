@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 #include "export/EffectPresetParser.h"
 #include "export/FCPXMLWriteTask.h"
+#include "model/MediaPath.h"
 #include "export/RoleEffectExportTask.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
@@ -210,6 +211,35 @@ private slots:
         const QString second = CanonicalXml::of(*FCPXMLIO::load(bundle + "/Info.fcpxml"));
         QVERIFY(first.contains("colorgrading_Interview"));
         QVERIFY(second.contains("colorgrading_Other"));
+    }
+
+    // An archive names its media relative to its bundle: the graded document, written
+    // elsewhere, names them where they are.
+    void gradesAnArchiveBundle() {
+        const QString media = m_dir->filePath("in/archiv_X.fcpxmld/Media");
+        QVERIFY(QDir().mkpath(media));
+        for (const char* name : {"A B.mov", "C.mov"})
+            QFile(QDir(media).filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+        QFile(m_dir->filePath("elsewhere.mov")).open(QIODevice::WriteOnly);
+        const QByteArray resources =
+            QStringLiteral(R"(<resources><asset id="r1"><media-rep kind="original-media" src="./Media/A%20B.mov"/>)"
+                           R"(</asset><asset id="r2" src="./Media/C.mov"/><asset id="r3">)"
+                           R"(<media-rep kind="original-media" src="%1"/></asset></resources>)")
+                .arg(MediaPath::src(m_dir->filePath("elsewhere.mov")))
+                .toUtf8();
+        ExportContext c = context(twoProjects(resources), "archiv_X.fcpxmld/Info.fcpxml");
+        c.originalFileName = "archiv_X.fcpxmld";
+        waitForTask(FCPXMLWriteTask(QStringLiteral("FCPXML schreiben"), true, [] { return fixedNow; }).run(c));
+
+        const QString written = m_dir->filePath("out/250314_0930_cologr_archiv_X.fcpxmld");
+        const XmlDocumentRef document = FCPXMLIO::load(written + "/Info.fcpxml");
+        int named = 0;
+        for (const auto& found : document->select_nodes("//asset[@src] | //media-rep[@src]")) {
+            const QString src = QString::fromUtf8(found.node().attribute("src").value());
+            QVERIFY2(MediaPath::localFile(src, written), qPrintable(src));
+            ++named;
+        }
+        QCOMPARE(named, 3);
     }
 
     void folderThatCannotBeMade() {

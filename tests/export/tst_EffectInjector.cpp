@@ -261,6 +261,16 @@ private slots:
         QTest::newRow("a processing instruction named resources is passed over")
             << behindInstruction << mapping({{"X", effect("E", "U")}}) << declaredBehindInstruction
             << "1,1,X";
+        // FCPXML 1.2 keeps the resources and the sequence inside a project at the root.
+        QTest::newRow("oldest layout: resources and sequence in the project")
+            << QByteArray(R"(<fcpxml version="1.2"><project name="P"><resources><asset id="r2" name="A"/></resources>)"
+                          R"(<sequence><spine><clip name="C"><video ref="r2"/></clip></spine></sequence></project></fcpxml>)")
+            << mapping({{"video", effect("E", "U")}})
+            << QByteArray(R"(<fcpxml version="1.2"><project name="P"><resources><asset id="r2" name="A"/>)"
+                          R"(<effect id="r3" name="E" uid="U"/></resources><sequence><spine><clip name="C">)"
+                          R"(<video ref="r2"><filter-video ref="r3" name="E"/></video><filter-video ref="r3" name="E"/>)"
+                          R"(</clip></spine></sequence></project></fcpxml>)")
+            << "1,2,video";
     }
     void injects() {
         QFETCH(QByteArray, input);

@@ -118,7 +118,7 @@ private slots:
     }
 
     void setAttributeKeepsItsPlaceAndSaveIsAtomic() {
-        auto doc = FCPXMLIO::parse("<a x=\"1\" y=\"2\"/>");
+        auto doc = FCPXMLIO::parse("<fcpxml x=\"1\" y=\"2\"/>");
         FCPXMLIO::setAttribute(doc->document_element(), "x", "3");
         FCPXMLIO::setAttribute(doc->document_element(), "z", QString::fromUtf8("ä"));
         // A set attribute stays where it stood, a new one comes last.

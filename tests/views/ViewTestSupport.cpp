@@ -87,6 +87,8 @@ QVariant ViewTestSupport::actionStatus(int kind, const QDateTime& date, const QS
         return QVariant::fromValue(ActionStatus::succeeded(date));
     case ActionStatus::Kind::successWithNote:
         return QVariant::fromValue(ActionStatus::succeededWithNote(date, text));
+    case ActionStatus::Kind::incomplete:
+        return QVariant::fromValue(ActionStatus::incomplete(date, text));
     case ActionStatus::Kind::error:
         return QVariant::fromValue(ActionStatus::failed(text));
     case ActionStatus::Kind::notExecuted:

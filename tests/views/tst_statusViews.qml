@@ -85,6 +85,18 @@ Item {
             verify(part(statusView, "sizeLine").text.endsWith(" → Ersparnis 74.6%"))
         }
 
+        // An archive that lacks media never shows the green check.
+        function test_incompleteWarns() {
+            statusView.status = TestSupport.actionStatus(4, new Date(), "2 Medien offline – nicht im Archiv")
+            statusView.archiveReport = TestSupport.archiveReport(0, 0)
+            verify(part(statusView, "success").visible)
+            verify(part(statusView, "sizeLine").visible)
+            compare(part(statusView, "successIcon").name, "exclamationmark.triangle.fill")
+            verify(Qt.colorEqual(part(statusView, "successIcon").color, Theme.systemOrange))
+            compare(part(statusView, "note").text, "2 Medien offline – nicht im Archiv")
+            verify(Qt.colorEqual(part(statusView, "note").color, Theme.systemOrange))
+        }
+
         function test_errorHidesReportAndOffersLog_data() {
             return [{ tag: "without action", action: false }, { tag: "with action", action: true }]
         }

@@ -102,6 +102,11 @@ QtObject {
                 }
                 InlineStatusView {
                     width: parent.width
+                    status: TestSupport.actionStatus(4, new Date(), "2 Medien offline – nicht im Archiv")
+                    archiveReport: TestSupport.archiveReport(0, 0)
+                }
+                InlineStatusView {
+                    width: parent.width
                     status: TestSupport.actionStatus(2, new Date(), "Ausgabeordner nicht gefunden")
                     offersLog: true
                 }
