@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
 #include "platform/FileTree.h"
+#include "platform/Language.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
 
@@ -134,6 +135,9 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
         context.bundledAssets->placePending(bundle);
     // Written last: a build with Info.fcpxml is complete (see BundleExchange::recover).
     FCPXMLIO::save(*context.xmlDocument, QDir(bundle).filePath(QStringLiteral("Info.fcpxml")));
+    ArchiveBundleGuard::unmarkBuild(bundle);
+    // What a write test or a copy could not remove under a temporary name stays out.
+    ArchiveBundleGuard::removeLeftovers(bundle);
     const std::vector<ClipTrimmingExportTask::OfflineMedium> offline =
         ArchiveBundleWriteTask::checkWrittenMedia(bundle);
     if (context.bundledAssets) {
@@ -143,9 +147,17 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
             context.bundledAssets->addOfflineAssets(more);
         ClipTrimmingExportTask::refuseWorseArchive(offline, context);
     }
-    BundleExchange::putInPlace(bundle, standing);
+    const std::optional<QString> failedStep = BundleExchange::putInPlace(
+        bundle, standing, [&](const QString& line) { context.log(LogEntryType::warning, line); });
     context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + name);
     info(QStringLiteral("  → Info.fcpxml: ") + QDir(standing).filePath(QStringLiteral("Info.fcpxml")));
+    if (failedStep) {
+        // The new archive stands whole: a warning, not a failure of the archive.
+        context.log(LogEntryType::warning, QStringLiteral("  ⚠️ ") + *failedStep);
+        context.note(Language::choose(QStringLiteral("Neues Archiv steht vollständig; Warnung: "),
+                                      QStringLiteral("New archive is complete; warning: ")) +
+                     *failedStep);
+    }
     ClipTrimmingExportTask::logClosingLine(context);
 }
 
@@ -347,7 +359,8 @@ QCoro::Task<> ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
         if (context.bundledAssets &&
             context.bundledAssets->holdsBundleLock(ArchiveBundleGuard::lockPath(context))) {
             try {
-                BundleExchange::recover(context.archiveBundleURL());
+                for (const QString& line : BundleExchange::recover(context.archiveBundleURL()))
+                    context.log(LogEntryType::warning, line);
                 BundleExchange::removeHidden(context.archiveBundleURL());
             } catch (const Error&) {
                 // The next run's start tries again.
