@@ -53,16 +53,19 @@ void removeQuietly(const QString& path) {
 }
 
 // Makes target a copy of the folder source whose files are hard links to source's (a
-// copy where the file system has none).
-void linkTree(const QString& source, const QString& target) {
+// copy where the file system has none). A link in it leads out of the archive: it is
+// left out, and its path is added to skipped.
+void linkTree(const QString& source, const QString& target, QStringList* skipped) {
     try {
         makeFolder(target);
         for (const QFileInfo& entry :
              QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QString to = QDir(target).filePath(entry.fileName());
-            if (!entry.isSymLink() && entry.isDir())
-                linkTree(entry.filePath(), to);
-            else if (entry.isSymLink() || !entry.isFile() ||
+            if (entry.isSymLink())
+                *skipped << entry.filePath();
+            else if (entry.isDir())
+                linkTree(entry.filePath(), to, skipped);
+            else if (!entry.isFile() ||
                      ::link(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(to).constData()) != 0)
                 FileTree::copy(entry.filePath(), to);
         }
@@ -111,8 +114,14 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     // The standing archive's Contents stays the archive's.
     const QString standingContents = QDir(standing).filePath(QStringLiteral("Contents"));
     const QString contents = QDir(bundle).filePath(QStringLiteral("Contents"));
-    if (somethingAt(standingContents) && !somethingAt(contents))
-        linkTree(standingContents, contents);
+    QStringList links;
+    if (QFileInfo(standingContents).isSymLink())
+        links << standingContents;
+    else if (somethingAt(standingContents) && !somethingAt(contents))
+        linkTree(standingContents, contents, &links);
+    for (const QString& link : links)
+        context.log(LogEntryType::warning,
+                    QStringLiteral("  ⚠️ Verknüpfung im bestehenden Archiv nicht übernommen: ") + link);
     co_await ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
