@@ -25,7 +25,11 @@ std::optional<double> positiveNumber(const UserDefaults& settings, const QString
 
 ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     : QObject(parent), m_services(services) {
-    m_persistentEffectMappings = loadStoredEffectMappings(true).value_or(RoleEffectMapping());
+    m_assignmentStore = new AssignmentStore([this] { return loadStoredEffectMappings(false); },
+                                            [this] { return m_roleEffectMappings; }, this);
+    m_assignmentStore->setStored(loadStoredEffectMappings(true).value_or(RoleEffectMapping()));
+    connect(m_assignmentStore, &AssignmentStore::saveFailed, this, &ContentViewModel::assignmentSaveFailed);
+    connect(m_assignmentStore, &AssignmentStore::storedChanged, this, &ContentViewModel::adoptStoredAssignments);
     // The settings file is checked before anything reads it.
     UserDefaults::checkFile();
     if (const std::optional<QString> warning = UserDefaults::takeWarning())
@@ -56,6 +60,7 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
 // still ends here once stopped; one that waits for a child cannot, and its coroutine
 // would resume into freed memory.
 ContentViewModel::~ContentViewModel() {
+    m_assignmentStore->flush();
     stopRun();
     if (isRunActive())
         qFatal("A view model was destroyed during its run");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AssignmentStore.h"
 #include "app/LogTailModel.h"
 #include "app/VideoRoleListModel.h"
 #include "archive/ArchiveExportContext.h"
@@ -159,7 +160,7 @@ public:
     void setShowSettings(bool show);
     bool debugMode() const { return true; }
     const QString& originalFileName() const { return m_originalFileName; }
-    const RoleEffectMapping& persistentEffectMappings() const { return m_persistentEffectMappings; }
+    const RoleEffectMapping& persistentEffectMappings() const;
 
     // ---- Settings ----
     Q_INVOKABLE void saveDescriptions();
@@ -187,7 +188,8 @@ public:
     Q_INVOKABLE void includeAllRoles();
     Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
     Q_INVOKABLE void removeEffect(const QString& roleName);
-    // Merges the document's assignments into the shared file, under its lock.
+    // Writes the roles this window changed into the shared file, under its lock; when
+    // another process holds it, from the event loop a little later.
     void saveRoleEffectMappings();
     // The start button of colour grading: canStartAction and a ticked role with an effect.
     bool canStartColorGrading() const;
@@ -267,6 +269,10 @@ private:
     // role_effects.json as the start and every save read it; a file that cannot be used
     // is put aside with a warning line and gives none.
     std::optional<RoleEffectMapping> loadStoredEffectMappings(bool atStart);
+    // Shows the file's assignments of the roles that another window or program changed
+    // since before (those this window changed and has not saved yet stay).
+    void adoptStoredAssignments(const RoleEffectMapping& before);
+    void assignmentSaveFailed(const QString& description);
     void updateCanStartColorGrading();
     void updateStartBlockedReason();
     // Logs the refusal and returns true when the output folder must not be written.
@@ -360,7 +366,7 @@ private:
     QString m_permissionAlertMessage;
     bool m_showSettings = false;
     QString m_originalFileName;
-    RoleEffectMapping m_persistentEffectMappings;
+    AssignmentStore* m_assignmentStore = nullptr;
     bool m_canStartColorGrading = false;
     QString m_startBlockedReason;
     // A note for the status of the running workflow's success, set by its tasks.

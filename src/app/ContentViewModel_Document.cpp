@@ -4,7 +4,6 @@
 #include "app/WindowServices.h"
 #include "export/EffectPresetParser.h"
 #include "model/MediaPath.h"
-#include "platform/FileLock.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -145,8 +144,8 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
 
     bool assigned = false;
     for (const VideoRole& role : roles) {
-        const auto stored = m_persistentEffectMappings.mappings.find(role.name);
-        if (stored == m_persistentEffectMappings.mappings.end())
+        const auto stored = persistentEffectMappings().mappings.find(role.name);
+        if (stored == persistentEffectMappings().mappings.end())
             continue;
         m_roleEffectMappings[role.name] = stored->second;
         assigned = true;
@@ -240,6 +239,7 @@ void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectF
         return;
     }
     m_roleEffectMappings[roleName] = effect;
+    m_assignmentStore->changed(roleName);
     emit roleEffectMappingsChanged();
     addLog(LogEntryType::success,
            QStringLiteral("Effekt zugewiesen: ") + roleName + QStringLiteral(" → ") + effect.name);
@@ -251,6 +251,7 @@ void ContentViewModel::removeEffect(const QString& roleName) {
         return;
     if (m_roleEffectMappings.erase(roleName))
         emit roleEffectMappingsChanged();
+    m_assignmentStore->changed(roleName);
     addLog(LogEntryType::info, QStringLiteral("Effekt entfernt von: ") + roleName);
     saveRoleEffectMappings();
 }
@@ -279,39 +280,45 @@ void ContentViewModel::updateCanStartColorGrading() {
     emit canStartColorGradingChanged();
 }
 
+const RoleEffectMapping& ContentViewModel::persistentEffectMappings() const {
+    return m_assignmentStore->stored();
+}
+
 void ContentViewModel::saveRoleEffectMappings() {
-    // The file is shared by every project (and window): only the loaded document's roles
-    // are replaced, the assignments of other roles stay for the projects that have them.
-    std::set<QString> documentRoles;
-    for (const VideoRole& role : m_videoRoles)
-        documentRoles.insert(role.name);
-    for (const auto& [role, effect] : m_roleEffectMappings)
-        documentRoles.insert(role);
-    // Another program's save between this read and this write would be lost: the read,
-    // the merge and the write happen under the file's lock. Without it nothing is written
-    // and the assignments wait in this window for its next save.
-    std::unique_ptr<FileLock> lock;
-    try {
-        lock = RoleEffectMapping::lockStorage();
-    } catch (const Error& error) {
-        Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + error.description());
-        addLog(LogEntryType::error,
-               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
+    // The file is shared by every project, window and program: only the roles this
+    // window changed are replaced, read, merged and written under the file's lock. A save
+    // that fails waits in this window for its next save.
+    m_assignmentStore->save();
+}
+
+void ContentViewModel::assignmentSaveFailed(const QString& description) {
+    Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + description);
+    addLog(LogEntryType::error, QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + description);
+}
+
+void ContentViewModel::adoptStoredAssignments(const RoleEffectMapping& before) {
+    // A run keeps the assignments it started with; the file is read again at its end.
+    if (isProcessing())
         return;
+    const RoleEffectMapping& stored = persistentEffectMappings();
+    std::set<QString> shown;
+    for (const VideoRole& role : m_videoRoles)
+        shown.insert(role.name);
+    for (const auto& [role, effect] : m_roleEffectMappings)
+        shown.insert(role);
+    bool changed = false;
+    for (const QString& role : shown) {
+        const std::optional<EffectReference> now = stored.effect(role);
+        if (now == before.effect(role) || m_assignmentStore->isPending(role))
+            continue;
+        if (now)
+            m_roleEffectMappings.insert_or_assign(role, *now);
+        else
+            m_roleEffectMappings.erase(role);
+        changed = true;
     }
-    const std::optional<RoleEffectMapping> stored = loadStoredEffectMappings(false);
-    const RoleEffectMapping mapping = RoleEffectMapping::merged(stored ? *stored : m_persistentEffectMappings,
-                                                                documentRoles, m_roleEffectMappings);
-    // The save replaces the file atomically, so a failed write leaves the earlier
-    // assignments readable.
-    try {
-        RoleEffectMapping::save(mapping);
-    } catch (const Error& error) {
-        Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + error.description());
-        addLog(LogEntryType::error,
-               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
-    }
-    m_persistentEffectMappings = mapping;
+    if (changed)
+        emit roleEffectMappingsChanged();
 }
 
 } // namespace collatix

@@ -16,12 +16,14 @@
 #include "platform/RunInterrupted.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
 #include <QUuid>
 #include <exception>
+#include <set>
 
 namespace collatix {
 
@@ -71,10 +73,24 @@ QString ContentViewModel::outputFolderRefusal(const QString& documentURL, const 
     const std::optional<ArchiveBundleGuard::Identity> package = ArchiveBundleGuard::identity(folder.absoluteFilePath());
     if (!package)
         return {};
-    // The folder and every folder above it: a link into the package counts as inside.
+    // Folders are compared by what they are, not by how they are named: a link or a
+    // bind mount to the package or to any folder in it shows only in device and inode.
+    std::set<ArchiveBundleGuard::Identity> inside{*package};
+    QDirIterator walk(folder.absoluteFilePath(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString found = walk.next();
+        if (const auto identity = ArchiveBundleGuard::identityOfName(found); identity && !walk.fileInfo().isSymLink())
+            inside.insert(*identity);
+    }
+    // The folder it names (a part not made yet is no link) and every folder above it.
     QString path = QDir::cleanPath(QFileInfo(outputFolder).absoluteFilePath());
+    while (!QFileInfo::exists(path) && QFileInfo(path).path() != path)
+        path = QFileInfo(path).path();
+    if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
+        path = canonical;
     for (;;) {
-        if (ArchiveBundleGuard::identity(path) == package)
+        if (const auto identity = ArchiveBundleGuard::identity(path); identity && inside.count(*identity))
             return Language::choose(
                 QStringLiteral("Der Zielordner liegt im Projekt-Bundle ") + folder.absoluteFilePath() +
                     QStringLiteral("; bitte wähle einen Ordner außerhalb"),

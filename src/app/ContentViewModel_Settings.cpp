@@ -2,8 +2,6 @@
 
 #include "app/ContentViewModel.h"
 
-#include "platform/FileLock.h"
-
 #include <QVariantMap>
 #include <algorithm>
 
@@ -45,17 +43,10 @@ void ContentViewModel::deleteAllAssignments() {
     if (isProcessing())
         return;
     setRoleEffectMappings({});
-    m_persistentEffectMappings = RoleEffectMapping();
-    try {
-        // Under the file's lock, so it never lands in the middle of another program's save.
-        const std::unique_ptr<FileLock> lock = RoleEffectMapping::lockStorage();
-        RoleEffectMapping::save(m_persistentEffectMappings);
-    } catch (const Error& error) {
-        // The assignments are gone for this session either way, but would return at the
-        // next start.
-        addLog(LogEntryType::error,
-               QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + error.description());
-    }
+    // Under the file's lock, so it never lands in the middle of another program's save;
+    // a failure says so, and the assignments would return at the next start.
+    m_assignmentStore->clearedAll();
+    m_assignmentStore->save();
     addLog(LogEntryType::info, QStringLiteral("Alle Effektzuordnungen gelöscht"));
 }
 

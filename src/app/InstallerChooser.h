@@ -6,9 +6,8 @@
 namespace collatix {
 
 // The modal choosing of an installer: its folder chooser and its wrong-folder alert.
-// The synchronous installer flows (TemplateInstaller::installTemplates,
-// DefaultEffectInstaller::install) ask this and go on when it answers; tests answer at
-// once. The QML window, whose FolderDialog answers later, calls the installers' pieces
+// The synchronous installer flow (Installer::install) asks this and goes on when it
+// answers; tests answer at once. The QML window, whose FolderDialog answers later, calls the installers' pieces
 // step by step instead (see InstallerService).
 class InstallerChooser {
 public:

@@ -1,8 +1,5 @@
 #include "app/InstallerService.h"
 
-#include "app/DefaultEffectInstaller.h"
-#include "app/TemplateInstaller.h"
-#include "platform/ApplicationPaths.h"
 #include "platform/Language.h"
 
 #include <QPointer>
@@ -33,15 +30,11 @@ QVariantMap checkMap(bool accepted, const InstallerChooser::WrongFolderAlert& al
             {QStringLiteral("cancelButton"), alert.cancelButton}};
 }
 
-QString failureTitle() {
-    return QStringLiteral("Installation fehlgeschlagen");
-}
-
 // The failure's text.
 QString describeCurrent() {
     try {
         throw;
-    } catch (const TemplateInstaller::InstallationError& error) {
+    } catch (const InstallError& error) {
         return error.localizedDescription();
     } catch (const Error& error) {
         return error.description();
@@ -70,26 +63,11 @@ QCoro::Task<std::optional<QString>> attempt(QCoro::Task<> step) {
     }
 }
 
-QString titlesSuccessText() {
-    return Language::choose(QStringLiteral("NOTRIX-Titel wurden erfolgreich installiert. Du findest sie in "
-                                           "Motion unter:\nTitel → Reelwright"),
-                            QStringLiteral("NOTRIX titles were successfully installed. You can find them in "
-                                           "Motion under:\nTitles → Reelwright"));
-}
-
-QString effectSuccessText() {
-    return Language::choose(
-        QStringLiteral("Standard-Effekt wurde erfolgreich installiert. Du findest ihn in Motion "
-                       "unter:\nEffects → Reelwright"),
-        QStringLiteral("Default effect was successfully installed. You can find it in Motion "
-                       "under:\nEffects → Reelwright"));
-}
-
 } // namespace
 
 InstallerService::InstallerService(QObject* parent) : QObject(parent) {
-    m_templatesInstalled = TemplateInstaller::templatesInstalledFlag();
-    m_defaultEffectInstalled = DefaultEffectInstaller::isInstalled();
+    m_templatesInstalled = Installer::titleTemplates().isInstalled();
+    m_defaultEffectInstalled = Installer::defaultEffect().isInstalled();
 }
 
 // An installation under way ends here, before what it reports to is gone.
@@ -111,8 +89,8 @@ QString InstallerService::localPath(const QString& folder) {
 }
 
 void InstallerService::refresh() {
-    const bool templates = TemplateInstaller::templatesInstalledFlag();
-    const bool effect = DefaultEffectInstaller::isInstalled();
+    const bool templates = Installer::titleTemplates().isInstalled();
+    const bool effect = Installer::defaultEffect().isInstalled();
     const bool changed = templates != m_templatesInstalled || effect != m_defaultEffectInstalled;
     m_templatesInstalled = templates;
     m_defaultEffectInstalled = effect;
@@ -120,99 +98,59 @@ void InstallerService::refresh() {
         emit installStateChanged();
 }
 
-QVariantMap InstallerService::finished(const QString& successText, const std::optional<QString>& failure) {
+QVariantMap InstallerService::finished(const Installer& installer, const std::optional<QString>& failure) {
     refresh();
-    if (!failure)
+    if (!failure) {
+        const InstallerDescriptor::Words& text = installer.descriptor().successText;
         return {{QStringLiteral("ok"), true},
                 {QStringLiteral("title"), Language::choose(QStringLiteral("Installation erfolgreich"),
                                                            QStringLiteral("Installation Successful"))},
-                {QStringLiteral("message"), successText}};
+                {QStringLiteral("message"), Language::choose(text.german, text.english)}};
+    }
     return {{QStringLiteral("ok"), false},
-            {QStringLiteral("title"), failureTitle()},
+            {QStringLiteral("title"), QStringLiteral("Installation fehlgeschlagen")},
             {QStringLiteral("message"), *failure}};
 }
 
-// ---- Titles ----
-
-QVariantMap InstallerService::titlesChooser() const {
-    return chooserMap(TemplateInstaller::chooserRequest());
+QVariantMap InstallerService::chooser(const Installer& installer) {
+    if (installer.descriptor().locatesArchiveFirst) {
+        const auto failure = attempt([&installer] { installer.locateArchive(); });
+        if (failure)
+            return finished(installer, *failure);
+    }
+    return chooserMap(installer.chooserRequest());
 }
 
-QVariantMap InstallerService::checkTitlesFolder(const QString& folder) const {
+// A retry's chooser: the archive was looked up before the first.
+QVariantMap InstallerService::effectChooserRequest() const {
+    return chooserMap(Installer::defaultEffect().chooserRequest());
+}
+
+QVariantMap InstallerService::checkFolder(const Installer& installer, const QString& folder) const {
     const QString path = localPath(folder);
-    return checkMap(TemplateInstaller::acceptChosenFolder(path),
-                    TemplateInstaller::wrongFolderAlert(TemplateInstaller::lastPathComponent(path)));
+    return checkMap(installer.acceptChosenFolder(path),
+                    installer.wrongFolderAlert(Installer::lastPathComponent(path)));
 }
 
-int InstallerService::installTitlesInto(const QString& folder) {
+int InstallerService::start(const Installer& installer, const QString& folder) {
     const int request = ++m_lastRequest;
     const RunControl::Scope scope(&m_installs);
-    keep(installTitles(request, localPath(folder)));
+    keep(install(request, installer, localPath(folder)));
     return request;
 }
 
-QCoro::Task<> InstallerService::installTitles(int request, QString folder) {
+QCoro::Task<> InstallerService::install(int request, const Installer& installer, QString folder) {
     // The caller holds the request's number before its result comes.
     const QPointer<InstallerService> self(this);
     co_await RunControl::nextTurn();
-    const auto failure = co_await attempt(TemplateInstaller::installTemplatesInto(folder));
+    const auto failure = co_await attempt(installer.installInto(folder));
     if (!self)
         co_return; // the service went during the unzip
-    emit installFinished(request, finished(titlesSuccessText(), failure));
+    emit installFinished(request, finished(installer, failure));
 }
 
-QVariantMap InstallerService::cancelTitles() {
-    return finished(
-        {}, TemplateInstaller::InstallationError(TemplateInstaller::InstallationError::Kind::userCancelled)
-                .localizedDescription());
-}
-
-// ---- Default effect ----
-
-QVariantMap InstallerService::effectChooser() {
-    const auto failure = attempt([] { DefaultEffectInstaller::locateArchive(); });
-    if (failure)
-        return finished({}, *failure);
-    return chooserMap(DefaultEffectInstaller::chooserRequest());
-}
-
-QVariantMap InstallerService::effectChooserRequest() const {
-    return chooserMap(DefaultEffectInstaller::chooserRequest());
-}
-
-QVariantMap InstallerService::checkEffectsFolder(const QString& folder) const {
-    const QString path = localPath(folder);
-    return checkMap(DefaultEffectInstaller::acceptChosenFolder(path),
-                    DefaultEffectInstaller::wrongFolderAlert(TemplateInstaller::lastPathComponent(path)));
-}
-
-int InstallerService::installEffectInto(const QString& folder) {
-    const int request = ++m_lastRequest;
-    const RunControl::Scope scope(&m_installs);
-    keep(installEffect(request, localPath(folder)));
-    return request;
-}
-
-QCoro::Task<> InstallerService::installEffect(int request, QString folder) {
-    const QPointer<InstallerService> self(this);
-    co_await RunControl::nextTurn();
-    // Looked up again: the archive found before the chooser may be gone meanwhile.
-    const auto archive = ApplicationPaths::resource(QStringLiteral("ReelwrightEffekt.zip"));
-    std::optional<QString> failure;
-    if (!archive)
-        failure = attempt([] {
-            throw DefaultEffectInstaller::InstallError(
-                DefaultEffectInstaller::InstallError::Kind::notFoundInBundle);
-        });
-    else
-        failure = co_await attempt(DefaultEffectInstaller::installInto(*archive, folder));
-    if (!self)
-        co_return;
-    emit installFinished(request, finished(effectSuccessText(), failure));
-}
-
-QVariantMap InstallerService::cancelEffect() {
-    return finished({}, DefaultEffectInstaller::cancelled().description());
+QVariantMap InstallerService::cancel(const Installer& installer) {
+    return finished(installer, installer.cancelled().localizedDescription());
 }
 
 } // namespace collatix

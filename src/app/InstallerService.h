@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Installer.h"
 #include "platform/RunControl.h"
 
 #include <QCoro/QCoroTask>
@@ -46,16 +47,24 @@ public:
     bool templatesInstalled() const { return m_templatesInstalled; }
     bool defaultEffectInstalled() const { return m_defaultEffectInstalled; }
 
-    Q_INVOKABLE QVariantMap titlesChooser() const;
-    Q_INVOKABLE QVariantMap checkTitlesFolder(const QString& folder) const;
-    Q_INVOKABLE int installTitlesInto(const QString& folder);
-    Q_INVOKABLE QVariantMap cancelTitles();
+    Q_INVOKABLE QVariantMap titlesChooser() { return chooser(Installer::titleTemplates()); }
+    Q_INVOKABLE QVariantMap checkTitlesFolder(const QString& folder) const {
+        return checkFolder(Installer::titleTemplates(), folder);
+    }
+    Q_INVOKABLE int installTitlesInto(const QString& folder) {
+        return start(Installer::titleTemplates(), folder);
+    }
+    Q_INVOKABLE QVariantMap cancelTitles() { return cancel(Installer::titleTemplates()); }
 
-    Q_INVOKABLE QVariantMap effectChooser();
+    Q_INVOKABLE QVariantMap effectChooser() { return chooser(Installer::defaultEffect()); }
     Q_INVOKABLE QVariantMap effectChooserRequest() const;
-    Q_INVOKABLE QVariantMap checkEffectsFolder(const QString& folder) const;
-    Q_INVOKABLE int installEffectInto(const QString& folder);
-    Q_INVOKABLE QVariantMap cancelEffect();
+    Q_INVOKABLE QVariantMap checkEffectsFolder(const QString& folder) const {
+        return checkFolder(Installer::defaultEffect(), folder);
+    }
+    Q_INVOKABLE int installEffectInto(const QString& folder) {
+        return start(Installer::defaultEffect(), folder);
+    }
+    Q_INVOKABLE QVariantMap cancelEffect() { return cancel(Installer::defaultEffect()); }
 
     // Reads both states again (the sheet calls it when it opens).
     Q_INVOKABLE void refresh();
@@ -69,9 +78,14 @@ signals:
     void installFinished(int request, const QVariantMap& result);
 
 private:
-    QVariantMap finished(const QString& successText, const std::optional<QString>& failure);
-    QCoro::Task<> installTitles(int request, QString folder);
-    QCoro::Task<> installEffect(int request, QString folder);
+    // The same steps for either installer.
+    QVariantMap chooser(const Installer& installer);
+    QVariantMap checkFolder(const Installer& installer, const QString& folder) const;
+    int start(const Installer& installer, const QString& folder);
+    QVariantMap cancel(const Installer& installer);
+    QVariantMap finished(const Installer& installer, const std::optional<QString>& failure);
+    // The installer is one of the program's two, alive to its end.
+    QCoro::Task<> install(int request, const Installer& installer, QString folder);
 
     // Keeps a started installation until it has ended; ended ones are let go.
     void keep(QCoro::Task<> task);

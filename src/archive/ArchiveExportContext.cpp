@@ -3,7 +3,6 @@
 #include "model/Text.h"
 
 #include <QDir>
-#include <QLocale>
 
 namespace collatix {
 
@@ -48,7 +47,7 @@ QString ArchiveExportContext::projectNameOf(const pugi::xml_document& document) 
 }
 
 QString ArchiveExportContext::timestamp(const QDateTime& now) {
-    return QLocale::system().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd_HHmm"));
+    return exportStamp(now, ExportStamp::archive);
 }
 
 } // namespace collatix

@@ -3,7 +3,6 @@
 #include "model/Text.h"
 
 #include <QDir>
-#include <QLocale>
 
 namespace collatix {
 
@@ -19,12 +18,9 @@ QString ExportContext::outputFileName(const QDateTime& now) const {
     const auto [base, extension] = splitExtension(originalFileName);
     const QString cut = Text::graphemePrefix(base, 15);
     if (actionType == ExportActionType::youtube)
-        return QStringLiteral("youtube_") + cut + QStringLiteral(".txt");
-    // Formatted like the system's own dates: its locale (digits included) and time zone.
-    const QString stamp = QLocale::system().toString(now.toLocalTime(), QStringLiteral("yyMMdd_HHmm"));
-    const QString marker =
-        actionType == ExportActionType::archiving ? QStringLiteral("_archiv_") : QStringLiteral("_cologr_");
-    return stamp + marker + cut + u'.' + extension;
+        return shortWord(actionType) + u'_' + cut + QStringLiteral(".txt");
+    return exportStamp(now, ExportStamp::fileName) + u'_' + shortWord(actionType) + u'_' + cut + u'.' +
+           extension;
 }
 
 QString ExportContext::outputURL(const QDateTime& now) const {

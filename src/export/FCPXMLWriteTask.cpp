@@ -5,14 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace collatix {
 
 QString FCPXMLWriteTask::projectSuffix(const QDateTime& now, ExportActionType actionType) {
-    // The system's locale and time zone, as the output file's stamp is formatted.
-    return QLocale::system().toString(now.toLocalTime(), QStringLiteral("yyyy-MM-dd_HH-mm")) + u'_' +
-           rawValue(actionType);
+    return exportStamp(now, ExportStamp::projectSuffix) + u'_' + rawValue(actionType);
 }
 
 void FCPXMLWriteTask::renameProject(pugi::xml_document& document, const QString& suffix) {

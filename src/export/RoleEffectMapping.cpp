@@ -140,32 +140,51 @@ RoleEffectMappingLoad RoleEffectMapping::loadKeepingAside() {
     return outcome;
 }
 
-RoleEffectMapping RoleEffectMapping::merged(const RoleEffectMapping& stored,
-                                            const std::set<QString>& documentRoles,
+std::optional<RoleEffectMapping> RoleEffectMapping::read() {
+    const QString path = storageURL();
+    if (path.isEmpty())
+        return RoleEffectMapping();
+    try {
+        return readStored(path).value_or(RoleEffectMapping());
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+RoleEffectMapping RoleEffectMapping::merged(const RoleEffectMapping& stored, const std::set<QString>& changedRoles,
                                             const std::map<QString, EffectReference>& assignments) {
     RoleEffectMapping result = stored;
-    for (const QString& role : documentRoles)
-        result.mappings.erase(role);
-    for (const auto& [role, effect] : assignments)
-        result.mappings.insert_or_assign(role, effect);
+    for (const QString& role : changedRoles) {
+        if (const auto assigned = assignments.find(role); assigned != assignments.end())
+            result.mappings.insert_or_assign(role, assigned->second);
+        else
+            result.mappings.erase(role);
+    }
     return result;
 }
 
-std::unique_ptr<FileLock> RoleEffectMapping::lockStorage(std::chrono::milliseconds wait) {
-    const QString path = storageURL();
-    if (path.isEmpty())
+namespace {
+
+QString lockPath() {
+    const QFileInfo file(RoleEffectMapping::storageURL());
+    return file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".lock"));
+}
+
+} // namespace
+
+std::unique_ptr<FileLock> RoleEffectMapping::tryLockStorage() {
+    if (storageURL().isEmpty())
         throw Error(QStringLiteral("Kein Ordner für Programmdaten gefunden"));
-    const QFileInfo file(path);
-    const QString lockPath = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".lock"));
-    std::unique_ptr<FileLock> lock;
+    const QString path = lockPath();
     try {
-        lock = FileLock::lock(lockPath, wait);
+        return FileLock::tryLock(path);
     } catch (const Error& error) {
-        throw Error(QStringLiteral("Sperrdatei konnte nicht angelegt werden: %1 (%2)").arg(lockPath, error.description()));
+        throw Error(QStringLiteral("Sperrdatei konnte nicht angelegt werden: %1 (%2)").arg(path, error.description()));
     }
-    if (!lock)
-        throw Error(QStringLiteral("Ein anderer Prozess schreibt gerade role_effects.json (Sperrdatei %1)").arg(lockPath));
-    return lock;
+}
+
+QString RoleEffectMapping::storageBusy() {
+    return QStringLiteral("Ein anderer Prozess schreibt gerade role_effects.json (Sperrdatei %1)").arg(lockPath());
 }
 
 void RoleEffectMapping::save(const RoleEffectMapping& mapping) {
@@ -173,6 +192,11 @@ void RoleEffectMapping::save(const RoleEffectMapping& mapping) {
     const QString path = storageURL();
     if (path.isEmpty())
         throw Error(QStringLiteral("Kein Ordner für Programmdaten gefunden"));
+    // The next start would refuse a larger file and with it every assignment.
+    if (bytes.size() > InputFile::kSmallFileLimit)
+        throw Error(QStringLiteral("role_effects.json würde zu groß (%1 Bytes, %2 lädt das Programm nicht); "
+                                   "die Datei bleibt, wie sie ist")
+                        .arg(QString::number(bytes.size()), InputFile::limitText(InputFile::kSmallFileLimit)));
     // Written beside and renamed over the old file: a crash or a full disk never
     // leaves a truncated file that the next start would read as no assignments.
     if (const std::optional<QString> failure = AtomicFile::write(path, bytes))

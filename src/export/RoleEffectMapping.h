@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,20 +44,25 @@ struct RoleEffectMapping {
     // beside it before anything can overwrite it, so the user can recover it. A
     // missing file is no problem.
     static RoleEffectMappingLoad loadKeepingAside();
-    // The file's new content after a save in a document with the given roles: every
-    // stored assignment of another role stays; those of the document's roles become
-    // exactly the document's assignments.
-    static RoleEffectMapping merged(const RoleEffectMapping& stored, const std::set<QString>& documentRoles,
+    // The stored mapping; none when the file exists and cannot be used. Never touches it.
+    static std::optional<RoleEffectMapping> read();
+    // The file's new content after a save of a window that changed the given roles:
+    // each of them becomes the window's assignment, or none; every other role stays as
+    // the file holds it.
+    static RoleEffectMapping merged(const RoleEffectMapping& stored, const std::set<QString>& changedRoles,
                                     const std::map<QString, EffectReference>& assignments);
 
     // The lock every process takes around its read, merge and write of the file (a lock
     // file beside it), so no process writes over an assignment another has just saved.
-    // Waits for another holder at most wait; throws collatix::Error when the lock stays
-    // taken or cannot be made.
-    static std::unique_ptr<FileLock> lockStorage(std::chrono::milliseconds wait = std::chrono::seconds(3));
+    // None when another holder has it (it never waits); throws collatix::Error when the
+    // lock cannot be made.
+    static std::unique_ptr<FileLock> tryLockStorage();
+    // Why a save found the lock taken for too long.
+    static QString storageBusy();
 
     // Replaces the file atomically, so a failed write keeps the previous content.
-    // Throws collatix::Error when the file cannot be written.
+    // Throws collatix::Error when the file cannot be written, or would be larger than
+    // a read accepts (then the file stays as it is).
     static void save(const RoleEffectMapping& mapping);
 
     // The folder that stands for the platform's application-support folder (the

@@ -7,9 +7,11 @@
 
 namespace collatix {
 
-// The exact time of a chapter marker: lowest terms, positive denominator, zero as 0/1.
-// Reads more leniently than Rational and has no approximation; arithmetic that would
-// leave the 64-bit range never wraps: it is no value (checked forms) or an Error.
+// The exact time of a chapter marker for the description's chapter lines: lowest terms,
+// positive denominator, zero as 0/1. Reads more leniently than Rational (blanks around,
+// "s" optional) and never approximates: arithmetic that would leave the 64-bit range is
+// no value (checked forms) or an Error, so a marker's line is exact or left out. Nothing
+// is written back into a document from it; that is Rational's.
 class Fraction {
 public:
     constexpr Fraction() = default;

@@ -8,8 +8,11 @@
 
 namespace collatix {
 
-// An exact, signed time in seconds: always in lowest terms with a positive denominator.
-// Arithmetic stays exact while it fits in 64 bits, then falls back to coarser grids.
+// The document's times in the trim and archive engine: read from FCPXML, computed on
+// (frames, rates, time maps) and written back on the 1/720000 s grid. An exact, signed
+// time in seconds, always in lowest terms with a positive denominator. Arithmetic stays
+// exact while it fits in 64 bits, then falls back to coarser grids, since a rewrite must
+// go on. Chapter times, which must never be approximated, are Fraction's.
 class Rational {
 public:
     static constexpr std::int64_t kExactCap = 1'000'000'000;

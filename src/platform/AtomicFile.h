@@ -28,7 +28,6 @@ public:
     // Creates the temporary file beside the target; only write modes make sense.
     bool open(OpenMode mode) override;
     using QIODevice::write;
-    QString targetPath() const { return m_target; }
 
     // Flushes, syncs (final files), renames onto the target and syncs its folder. No value
     // on success, otherwise the file system's reason; on failure the temporary file is

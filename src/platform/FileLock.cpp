@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -160,17 +159,6 @@ bool FileLock::removeIfUnheld(int folder, const QByteArray& name) {
                          ::unlinkat(folder, name.constData(), 0) == 0;
     ::close(fd);
     return removed;
-}
-
-std::unique_ptr<FileLock> FileLock::lock(const QString& path, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (std::unique_ptr<FileLock> taken = tryLock(path))
-            return taken;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return nullptr;
-        QThread::msleep(2);
-    }
 }
 
 } // namespace collatix

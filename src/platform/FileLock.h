@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <chrono>
 #include <memory>
 
 #include <sys/types.h>
@@ -27,9 +26,6 @@ public:
     // made nor opened, or something that is not a regular file stands at its name and
     // cannot be replaced.
     static std::unique_ptr<FileLock> tryLock(const QString& path);
-    // tryLock again and again, with short pauses, for at most wait; none when the lock
-    // stayed taken. Blocks the calling thread for that long at most.
-    static std::unique_ptr<FileLock> lock(const QString& path, std::chrono::milliseconds wait);
 
     // True when a process holds the lock on the file at path (none there: false). Takes
     // nothing and waits for nothing.

@@ -15,8 +15,6 @@ public:
     explicit RunInterrupted(const QString& program, Cause cause = Cause::quit);
 
     static const QString errorDomain;
-    // Also true of an Error sliced from a RunInterrupted.
-    static bool isInterruption(const Error& error) noexcept { return error.domain() == errorDomain; }
 };
 
 } // namespace collatix

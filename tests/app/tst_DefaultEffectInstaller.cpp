@@ -4,7 +4,7 @@
 #include "InstallerSandbox.h"
 #include "StdoutCapture.h"
 #include "TestRegistry.h"
-#include "app/DefaultEffectInstaller.h"
+#include "app/Installer.h"
 #include "export/EffectPresetParser.h"
 #include "platform/Language.h"
 
@@ -19,7 +19,7 @@ using namespace collatix::test;
 
 namespace {
 
-using Kind = DefaultEffectInstaller::InstallError::Kind;
+using Kind = InstallError::Kind;
 
 const QString homeEffects = QStringLiteral("Movies/Motion Templates.localized/Effects.localized");
 
@@ -28,9 +28,9 @@ QString effectFile(const QString& chosen) {
 }
 
 // "" on success, else the thrown error's text.
-QString installInto(const QString& archive, const QString& folder) {
+QString installInto(const QString& folder) {
     try {
-        waitForTask(DefaultEffectInstaller::installInto(archive, folder));
+        waitForTask(Installer::defaultEffect().installInto(folder));
         return {};
     } catch (const Error& error) {
         return error.description();
@@ -58,7 +58,7 @@ private slots:
     void chooserTexts() {
         Language::setOverride("en-US");
         InstallerSandbox sandbox;
-        const InstallerChooser::FolderRequest request = DefaultEffectInstaller::chooserRequest();
+        const InstallerChooser::FolderRequest request = Installer::defaultEffect().chooserRequest();
         QVERIFY(!request.title);
         QCOMPARE(
             request.message,
@@ -67,7 +67,7 @@ private slots:
                            "Typischer Pfad: ~/Movies/Motion Templates.localized/Effects.localized/"));
         QCOMPARE(request.confirmLabel, "Auswählen");
         QCOMPARE(request.startFolder, QDir(sandbox.home()).filePath(homeEffects));
-        const InstallerChooser::WrongFolderAlert alert = DefaultEffectInstaller::wrongFolderAlert("Effekt");
+        const InstallerChooser::WrongFolderAlert alert = Installer::defaultEffect().wrongFolderAlert("Effekt");
         QCOMPARE(alert.message, "Falscher Ordner ausgewählt");
         QCOMPARE(alert.informativeText, "Bitte wähle den Ordner 'Effects.localized' (oder 'Effects' / "
                                         "'Effekte') aus.\n\nDu hast gewählt: Effekt");
@@ -95,8 +95,8 @@ private slots:
         StdoutCapture out;
         QString error;
         try {
-            waitForTask(DefaultEffectInstaller::install(chooser));
-        } catch (const DefaultEffectInstaller::InstallError& thrown) {
+            waitForTask(Installer::defaultEffect().install(chooser));
+        } catch (const InstallError& thrown) {
             QCOMPARE(thrown.kind(), Kind::userCancelled);
             error = thrown.description();
         }
@@ -121,10 +121,10 @@ private slots:
         chooser.folders = {sandbox.homeFolder(homeEffects)};
         StdoutCapture out;
         try {
-            waitForTask(DefaultEffectInstaller::install(chooser));
+            waitForTask(Installer::defaultEffect().install(chooser));
             QFAIL("no error");
-        } catch (const DefaultEffectInstaller::InstallError& error) {
-            QCOMPARE(error.kind(), Kind::notFoundInBundle);
+        } catch (const InstallError& error) {
+            QCOMPARE(error.kind(), Kind::notInBundle);
             QCOMPARE(error.description(), "ReelwrightEffekt.moef nicht im App-Bundle gefunden");
         }
         QCOMPARE(out.lines(),
@@ -141,9 +141,9 @@ private slots:
         FakeInstallerChooser chooser;
         chooser.folders = {sandbox.homeFolder("Movies/Motion Templates.localized"), effects};
         chooser.retries = {true};
-        QVERIFY(!DefaultEffectInstaller::isInstalled());
+        QVERIFY(!Installer::defaultEffect().isInstalled());
         StdoutCapture out;
-        waitForTask(DefaultEffectInstaller::install(chooser));
+        waitForTask(Installer::defaultEffect().install(chooser));
         const QStringList lines = withTemporaryPath(out.lines(), sandbox.temporary());
         const QString archive = QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip");
         const QString target = effects + "/Reelwright/ReelwrightEffekt";
@@ -157,7 +157,7 @@ private slots:
                          "DefaultEffectInstaller: Ziel: " + target,
                          "DefaultEffectInstaller: ✅ Erfolgreich installiert"}));
         QCOMPARE(chooser.requests.size(), size_t(2));
-        QVERIFY(DefaultEffectInstaller::isInstalled());
+        QVERIFY(Installer::defaultEffect().isInstalled());
         const EffectReference effect = EffectPresetParser::parse(effectFile(effects));
         QCOMPARE(effect.name, "ReelwrightEffekt");
         QCOMPARE(effect.uid, "~/Effects.localized/Reelwright/ReelwrightEffekt/ReelwrightEffekt.moef");
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(InstallerSandbox::write(target + "/stale.txt", "stale"));
         QVERIFY(QFile::link(outside, target + "/link"));
         StdoutCapture again;
-        QCOMPARE(installInto(archive, effects), QString());
+        QCOMPARE(installInto(effects), QString());
         QVERIFY(again.lines().contains("DefaultEffectInstaller: Alte Version gelöscht"));
         QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                  QStringList({"ReelwrightEffekt.moef"}));
@@ -181,13 +181,12 @@ private slots:
         InstallerSandbox sandbox;
         QVERIFY(sandbox.useBuiltArchive("ReelwrightEffekt.zip"));
         const QString elsewhere = sandbox.homeFolder("Library/Effekte");
-        QCOMPARE(installInto(QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip"), elsewhere),
-                 QString());
+        QCOMPARE(installInto(elsewhere), QString());
         QVERIFY(QFileInfo::exists(effectFile(elsewhere)));
-        QVERIFY(!DefaultEffectInstaller::isInstalled());
+        QVERIFY(!Installer::defaultEffect().isInstalled());
         const QString fixed = sandbox.homeFolder(homeEffects + "/Reelwright/ReelwrightEffekt");
         QVERIFY(InstallerSandbox::write(fixed + "/ReelwrightEffekt.moef", "x"));
-        QVERIFY(DefaultEffectInstaller::isInstalled());
+        QVERIFY(Installer::defaultEffect().isInstalled());
     }
 
     // Every failure after the temporary folder exists removes it, a failed unpacking too.
@@ -231,10 +230,9 @@ private slots:
 
         StdoutCapture out;
         try {
-            waitForTask(DefaultEffectInstaller::installInto(QDir(sandbox.resources()).filePath("ReelwrightEffekt.zip"),
-                                                effects));
+            waitForTask(Installer::defaultEffect().installInto(effects));
             QFAIL("no error");
-        } catch (const DefaultEffectInstaller::InstallError& thrown) {
+        } catch (const InstallError& thrown) {
             QCOMPARE(thrown.kind(), Kind::copyFailed);
             QVERIFY2(thrown.description().startsWith(error), qPrintable(thrown.description()));
             QVERIFY(thrown.underlying());

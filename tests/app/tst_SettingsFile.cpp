@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
+#include "platform/FileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -25,6 +28,24 @@ namespace {
 const char* const kChildEnv = "COLLATIX_SETTINGS_CHILD";
 
 enum class Occupant { fifo, linkToDevice, danglingLink, folder, linkToFile };
+enum class LockOccupant { fifo, folder, device, danglingLink, linkToFifo, junk, held };
+
+// The program's standard output, started over the settings folder config; none when it
+// did not end within seconds.
+std::optional<QStringList> startProgram(const QString& config) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildEnv, config);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"-class", "SettingsStartChild"});
+    if (!child.waitForStarted() || !child.waitForFinished(10000) || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+}
 
 } // namespace
 
@@ -42,6 +63,7 @@ private slots:
         for (const QString& line : AppTestEnvironment::logLines(viewModel))
             std::printf("log: %s\n", qPrintable(line));
         std::printf("buffer: %g\n", viewModel.buffer());
+        std::printf("minSegment: %g\n", viewModel.minSegment());
         std::fflush(stdout);
     }
 };
@@ -100,20 +122,9 @@ private slots:
             break;
         }
 
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kChildEnv, config);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"-class", "SettingsStartChild"});
-        QVERIFY(child.waitForStarted());
-        if (!child.waitForFinished(20000)) {
-            child.kill();
-            child.waitForFinished();
-            QFAIL("the program did not start");
-        }
-        QCOMPARE(child.exitCode(), 0);
-        const QStringList output = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+        const std::optional<QStringList> started = startProgram(config);
+        QVERIFY2(started, "the program did not start");
+        const QStringList output = *started;
         const QStringList warnings = output.filter("Einstellungen nicht lesbar");
         const QStringList entries =
             QDir(config + "/FCP Collatix").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -140,6 +151,93 @@ private slots:
             QVERIFY(::lstat(QFile::encodeName(device).constData(), &node) == 0);
             QVERIFY(S_ISCHR(node.st_mode));
             QCOMPARE(node.st_rdev, makedev(1, 5));
+        }
+    }
+
+    void hostileLock_data() {
+        QTest::addColumn<LockOccupant>("occupant");
+        QTest::newRow("FIFO") << LockOccupant::fifo;
+        QTest::newRow("folder") << LockOccupant::folder;
+        QTest::newRow("device node") << LockOccupant::device;
+        QTest::newRow("link to nothing") << LockOccupant::danglingLink;
+        QTest::newRow("link to a FIFO") << LockOccupant::linkToFifo;
+        QTest::newRow("fresh junk, no holder") << LockOccupant::junk;
+        QTest::newRow("held by another program") << LockOccupant::held;
+    }
+    // Whatever stands at the settings' lock name, the program is up within seconds.
+    // Anything but a regular file is put aside with one warning (what a link leads to
+    // untouched) and the user's settings hold; a regular file no one holds is removed
+    // without a word. A lock that another program keeps: the defaults, one warning, and
+    // the user's file stays as it is.
+    void hostileLock() {
+        QFETCH(LockOccupant, occupant);
+        QTemporaryDir scratch;
+        const QDir dir(scratch.path());
+        const QString config = dir.filePath("config");
+        const QString file = config + "/FCP Collatix/FCP Collatix.conf";
+        const QString lock = file + ".lock";
+        const QByteArray native = QFile::encodeName(lock);
+        const QString fifo = dir.filePath("fifo");
+        QVERIFY(writeFile(file, "[General]\nminSegment=33\n"));
+        const QByteArray settingsBefore = readFile(file);
+        std::unique_ptr<FileLock> holder;
+        switch (occupant) {
+        case LockOccupant::fifo:
+            QVERIFY(::mkfifo(native.constData(), 0644) == 0);
+            break;
+        case LockOccupant::folder:
+            QVERIFY(writeFile(lock + "/inhalt", "x"));
+            break;
+        case LockOccupant::device:
+            if (::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                QSKIP("device nodes cannot be made here");
+            break;
+        case LockOccupant::danglingLink:
+            QVERIFY(QFile::link(dir.filePath("nowhere"), lock));
+            break;
+        case LockOccupant::linkToFifo:
+            QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+            QVERIFY(QFile::link(fifo, lock));
+            break;
+        case LockOccupant::junk:
+            QVERIFY(writeFile(lock, "kein Sperrinhalt"));
+            break;
+        case LockOccupant::held:
+            holder = FileLock::tryLock(lock);
+            QVERIFY(holder);
+            break;
+        }
+
+        const std::optional<QStringList> output = startProgram(config);
+        QVERIFY2(output, "the program did not start within seconds");
+        const QStringList warnings = output->filter("log: ⚠️");
+        if (occupant == LockOccupant::held) {
+            QCOMPARE(warnings.size(), 1);
+            QCOMPARE(warnings[0], "log: ⚠️ ⚠️ Einstellungen nicht lesbar, es gelten die Standardwerte: " + lock +
+                                      " (gesperrt) – in dieser Sitzung werden die Einstellungen nicht gespeichert");
+            QVERIFY(output->contains("minSegment: 20"));
+            QCOMPARE(readFile(file), settingsBefore);
+            return;
+        }
+        QVERIFY(output->contains("minSegment: 33"));
+        QVERIFY(readFile(file).contains("buffer=12"));
+        QVERIFY(!QFileInfo::exists(lock) && !QFileInfo(lock).isSymLink());
+        if (occupant == LockOccupant::junk) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith("log: ⚠️ ⚠️ Sperrdatei der Einstellungen war keine reguläre Datei: " + lock +
+                                        " (") &&
+                     warnings[0].contains(" – beiseitegelegt als " + config +
+                                          "/FCP Collatix/FCP Collatix.conf.unreadable-"),
+                 qPrintable(warnings[0]));
+        const QStringList aside =
+            QDir(config + "/FCP Collatix").entryList({"FCP Collatix.conf.unreadable-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        if (occupant == LockOccupant::linkToFifo) {
+            struct stat target {};
+            QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &target) == 0 && S_ISFIFO(target.st_mode));
         }
     }
 };

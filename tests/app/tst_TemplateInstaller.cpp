@@ -4,7 +4,7 @@
 #include "InstallerSandbox.h"
 #include "StdoutCapture.h"
 #include "TestRegistry.h"
-#include "app/TemplateInstaller.h"
+#include "app/Installer.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ using namespace collatix::test;
 
 namespace {
 
-using Kind = TemplateInstaller::InstallationError::Kind;
+using Kind = InstallError::Kind;
 
 QString moti(const QString& target, const QString& name) {
     return QDir(target).filePath(name + u'/' + name + QStringLiteral(".moti"));
@@ -37,9 +37,9 @@ struct Outcome {
 
 Outcome installInto(const QString& folder) {
     try {
-        waitForTask(TemplateInstaller::installTemplatesInto(folder));
+        waitForTask(Installer::titleTemplates().installInto(folder));
         return {};
-    } catch (const TemplateInstaller::InstallationError& error) {
+    } catch (const InstallError& error) {
         return {error.localizedDescription(), true};
     } catch (const Error& error) {
         return {error.description(), false};
@@ -83,7 +83,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, title);
         Language::setOverride(language);
-        const InstallerChooser::FolderRequest request = TemplateInstaller::chooserRequest();
+        const InstallerChooser::FolderRequest request = Installer::titleTemplates().chooserRequest();
         QCOMPARE(request.title, title);
         QCOMPARE(
             request.message,
@@ -91,7 +91,7 @@ private slots:
                            "⚠️ WICHTIG: Wähle GENAU den 'Titles.localized' Ordner!\n\n"
                            "Typischer Pfad: ~/Movies/Motion Templates.localized/Titles.localized/"));
         QVERIFY(!request.confirmLabel);
-        const InstallerChooser::WrongFolderAlert alert = TemplateInstaller::wrongFolderAlert("titles");
+        const InstallerChooser::WrongFolderAlert alert = Installer::titleTemplates().wrongFolderAlert("titles");
         QCOMPARE(alert.message, "Falscher Ordner ausgewählt");
         QCOMPARE(alert.informativeText, "Bitte wähle den Ordner 'Titles.localized' (oder 'Titles' / 'Titel') "
                                         "aus.\n\nDu hast gewählt: titles");
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(sandbox.isValid());
         if (!present.isEmpty())
             sandbox.homeFolder(present);
-        const auto start = TemplateInstaller::startFolder();
+        const auto start = Installer::titleTemplates().startFolder();
         QCOMPARE(start.value_or(QString()),
                  expected.isEmpty() ? QString() : QDir(sandbox.home()).filePath(expected));
     }
@@ -144,15 +144,15 @@ private slots:
         StdoutCapture out;
         QString error;
         try {
-            waitForTask(TemplateInstaller::installTemplates(chooser));
-        } catch (const TemplateInstaller::InstallationError& thrown) {
+            waitForTask(Installer::titleTemplates().install(chooser));
+        } catch (const InstallError& thrown) {
             QCOMPARE(thrown.kind(), Kind::userCancelled);
             error = thrown.localizedDescription();
         }
         const QStringList lines = out.lines();
         QCOMPARE(chooser.requests.size(), size_t(1));
         QCOMPARE(lines.contains("TemplateInstaller: ✅ Korrekter Ordner gewählt: " + name), accepted);
-        QCOMPARE(TemplateInstaller::templatesInstalledFlag(), accepted);
+        QCOMPARE(Installer::titleTemplates().isInstalled(), accepted);
         if (accepted) {
             QVERIFY(chooser.alerts.empty());
             QVERIFY(error.isEmpty());
@@ -174,7 +174,7 @@ private slots:
         FakeInstallerChooser chooser;
         chooser.folders = {sandbox.homeFolder("Movies"), titles};
         chooser.retries = {true};
-        waitForTask(TemplateInstaller::installTemplates(chooser));
+        waitForTask(Installer::titleTemplates().install(chooser));
         QCOMPARE(chooser.requests.size(), size_t(2));
         QCOMPARE(chooser.alerts.size(), size_t(1));
         QVERIFY(chooser.alerts[0].informativeText.endsWith("Du hast gewählt: Movies"));
@@ -183,9 +183,9 @@ private slots:
         Language::setOverride("en-GB");
         FakeInstallerChooser cancelling; // answers no folder
         try {
-            waitForTask(TemplateInstaller::installTemplates(cancelling));
+            waitForTask(Installer::titleTemplates().install(cancelling));
             QFAIL("no error");
-        } catch (const TemplateInstaller::InstallationError& error) {
+        } catch (const InstallError& error) {
             QCOMPARE(error.kind(), Kind::userCancelled);
             QCOMPARE(error.localizedDescription(), "Installation cancelled");
         }
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(InstallerSandbox::write(neighbour, "mine"));
 
         StdoutCapture out;
-        QVERIFY(TemplateInstaller::acceptChosenFolder(folder));
+        QVERIFY(Installer::titleTemplates().acceptChosenFolder(folder));
         QCOMPARE(installInto(folder).error, QString());
         const QString installed = QDir(sandbox.home()).filePath(target);
         QVERIFY(isPackedTemplate(installed, "NOTRIX1"));
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList({"NOTRIX1", "NOTRIX2"}));
         QCOMPARE(InstallerSandbox::read(neighbour), QByteArray("mine"));
-        QVERIFY(TemplateInstaller::templatesInstalledFlag());
+        QVERIFY(Installer::titleTemplates().isInstalled());
         QCOMPARE(sandbox.leftInTemporary(), QStringList());
         QCOMPARE(
             withTemporaryPath(out.lines()),
@@ -354,7 +354,7 @@ private slots:
         // A link in the archive arrives as a link.
         if (archive == "unwrapped")
             QCOMPARE(QFile::symLinkTarget(target + "/NOTRIX1/Alias.moti"), target + "/NOTRIX1/NOTRIX1.moti");
-        QCOMPARE(TemplateInstaller::templatesInstalledFlag(), error.isEmpty());
+        QCOMPARE(Installer::titleTemplates().isInstalled(), error.isEmpty());
         QCOMPARE(sandbox.leftInTemporary(), QStringList());
     }
 
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(!outcome.ownError);
         QVERIFY(QFileInfo(titles + "/Reelwright").isFile());
         QCOMPARE(InstallerSandbox::read(titles + "/Reelwright"), QByteArray("a file"));
-        QVERIFY(!TemplateInstaller::templatesInstalledFlag());
+        QVERIFY(!Installer::titleTemplates().isInstalled());
         QCOMPARE(sandbox.leftInTemporary(), QStringList());
     }
 };

@@ -167,12 +167,13 @@ private slots:
     }
 
     void actionTypeRawValues() {
-        const std::pair<ExportActionType, QString> cases[] = {
-            {ExportActionType::colorGrading, "colorgrading"},
-            {ExportActionType::youtube, "youtube"},
-            {ExportActionType::archiving, "archive"}};
-        for (const auto& [type, raw] : cases) {
+        const std::tuple<ExportActionType, QString, QString> cases[] = {
+            {ExportActionType::colorGrading, "colorgrading", "cologr"},
+            {ExportActionType::youtube, "youtube", "youtube"},
+            {ExportActionType::archiving, "archive", "archiv"}};
+        for (const auto& [type, raw, word] : cases) {
             QCOMPARE(rawValue(type), raw);
+            QCOMPARE(shortWord(type), word);
             QCOMPARE(exportActionTypeFromRawValue(raw), std::optional(type));
         }
         for (const QString raw : {"Colorgrading", "archiving", "", " archive", "youtube "})

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "export/RoleEffectMapping.h"
 #include "platform/Error.h"
+#include "platform/InputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,24 +175,28 @@ private slots:
                 QStringList{"role_effects.json"});
     }
 
-    // A save keeps the stored assignments of roles the document does not have.
+    // A save replaces the roles the window changed and keeps every other stored one.
     void merged_data() {
         QTest::addColumn<QStringList>("stored");
-        QTest::addColumn<QStringList>("documentRoles");
+        QTest::addColumn<QStringList>("changedRoles");
         QTest::addColumn<QStringList>("assigned");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("other project's roles stay")
             << QStringList{"A"} << QStringList{"B"} << QStringList{"B"} << QStringList{"A", "B"};
-        QTest::newRow("a removed role of the document goes")
+        QTest::newRow("a cleared role goes")
             << QStringList{"A", "B"} << QStringList{"B", "C"} << QStringList{"C"} << QStringList{"A", "C"};
+        QTest::newRow("an unchanged role stays as stored, not as the window holds it")
+            << QStringList{"A"} << QStringList{"B"} << QStringList{"A", "B"} << QStringList{"A", "B"};
+        QTest::newRow("an unchanged role the window still holds is not written back")
+            << QStringList{} << QStringList{"B"} << QStringList{"A", "B"} << QStringList{"B"};
         QTest::newRow("nothing stored")
             << QStringList{} << QStringList{"B"} << QStringList{"B"} << QStringList{"B"};
-        QTest::newRow("no document roles")
+        QTest::newRow("no changed roles")
             << QStringList{"A"} << QStringList{} << QStringList{} << QStringList{"A"};
     }
     void merged() {
         QFETCH(QStringList, stored);
-        QFETCH(QStringList, documentRoles);
+        QFETCH(QStringList, changedRoles);
         QFETCH(QStringList, assigned);
         QFETCH(QStringList, expected);
         RoleEffectMapping file;
@@ -201,11 +206,11 @@ private slots:
         for (const QString& role : assigned)
             assignments.emplace(role, fxPlug());
         const RoleEffectMapping result = RoleEffectMapping::merged(
-            file, std::set<QString>(documentRoles.begin(), documentRoles.end()), assignments);
+            file, std::set<QString>(changedRoles.begin(), changedRoles.end()), assignments);
         QStringList roles;
         for (const auto& [role, effect] : result.mappings) {
             roles << role;
-            QCOMPARE(effect, assigned.contains(role) ? fxPlug() : motion("Old"));
+            QCOMPARE(effect, assigned.contains(role) && changedRoles.contains(role) ? fxPlug() : motion("Old"));
         }
         QCOMPARE(roles, expected);
     }
@@ -238,6 +243,40 @@ private slots:
         QVERIFY(QDir().mkpath(filePath()));
         QVERIFY_THROWS_EXCEPTION(Error, RoleEffectMapping::save(mapping));
         QVERIFY(QFileInfo(filePath()).isDir());
+    }
+
+    // What a save writes, the next read accepts: a mapping beyond the read's bound is
+    // refused and the file stays as it was.
+    void neverLargerThanARead_data() {
+        QTest::addColumn<qint64>("beyondBound");
+        QTest::newRow("at the bound") << qint64(0);
+        QTest::newRow("one byte beyond") << qint64(1);
+    }
+    void neverLargerThanARead() {
+        QFETCH(qint64, beyondBound);
+        RoleEffectMapping small;
+        small.setEffect(fxPlug(), QStringLiteral("Dialog"));
+        RoleEffectMapping::save(small);
+        const QByteArray before = readFile(filePath());
+        RoleEffectMapping large = small;
+        large.setEffect(fxPlug(), QString());
+        const qint64 room = InputFile::kSmallFileLimit - large.toJson().size() + beyondBound;
+        large = small;
+        large.setEffect(fxPlug(), QString(qsizetype(room), u'x'));
+        QCOMPARE(large.toJson().size(), InputFile::kSmallFileLimit + beyondBound);
+        if (beyondBound == 0) {
+            RoleEffectMapping::save(large);
+            QCOMPARE(RoleEffectMapping::load(), large);
+            return;
+        }
+        try {
+            RoleEffectMapping::save(large);
+            QFAIL("written");
+        } catch (const Error& error) {
+            QVERIFY2(error.description().startsWith(QStringLiteral("role_effects.json würde zu groß (")),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(readFile(filePath()), before);
     }
 };
 
