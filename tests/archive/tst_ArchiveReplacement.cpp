@@ -99,6 +99,12 @@ struct Project {
         }
         return std::nullopt;
     }
+    // A run that ends: its archive stands and its lock is let go. The error when it fails.
+    std::optional<QString> runToTheEnd() {
+        const std::optional<QString> failure = run();
+        context.bundledAssets.reset();
+        return failure;
+    }
 };
 
 // The numbers of the source frames, by file name.
@@ -456,8 +462,7 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
-        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
-        project.context.bundledAssets.reset();
+        QVERIFY2(!project.runToTheEnd(), qPrintable(project.log.messages().join('\n')));
         const QString bundle = project.bundle();
         const QByteArray old = treeOf(bundle);
         // Elsewhere: a folder that looks like an archive, and a file.
@@ -519,8 +524,7 @@ private slots:
         QFETCH(bool, wholeContents);
         QTemporaryDir dir;
         Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
-        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
-        project.context.bundledAssets.reset();
+        QVERIFY2(!project.runToTheEnd(), qPrintable(project.log.messages().join('\n')));
         const QString elsewhere = dir.filePath("anderswo");
         QVERIFY(writeFile(elsewhere + "/Fremd.dat", "fremde Daten"));
         const QByteArray outside = treeOf(elsewhere);
@@ -567,8 +571,7 @@ private slots:
         QFETCH(QString, says);
         QTemporaryDir dir;
         Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
-        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
-        project.context.bundledAssets.reset();
+        QVERIFY2(!project.runToTheEnd(), qPrintable(project.log.messages().join('\n')));
         const QString bundle = project.bundle();
         const QByteArray old = treeOf(bundle);
         const auto endsWith = [](const char* path, const char* ending) {
