@@ -254,13 +254,12 @@ ContentViewModel::WriteTestResult ContentViewModel::checkOutputDirectoryWritable
     const QString testFile = QDir(folder).filePath(
         QStringLiteral(".permission_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
         QStringLiteral(".tmp"));
-    bool removed = false;
+    bool written = false;
     {
         const FolderAccess access(folder);
-        const bool written = !AtomicFile::write(testFile, QByteArrayLiteral("permission_test"));
-        removed = written && QFile::remove(testFile);
+        written = !AtomicFile::tryWrite(testFile, QByteArrayLiteral("permission_test"));
     }
-    if (!removed)
+    if (!written)
         return {
             false,
             Language::choose(
@@ -401,13 +400,13 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     fields.debugMode = true;
     fields.logger = logger;
     fields.progressUpdater = progressUpdater();
+    fields.noter = [self = QPointer<ContentViewModel>(this)](const QString& note) {
+        if (self)
+            self->m_runNote = note;
+    };
 
     if (action != ExportActionType::archiving) {
         ExportContext context(std::move(fields));
-        context.noter = [self = QPointer<ContentViewModel>(this)](const QString& note) {
-            if (self)
-                self->m_runNote = note;
-        };
         std::vector<std::unique_ptr<ExportTask>> tasks;
         if (action == ExportActionType::colorGrading) {
             tasks.push_back(std::make_unique<RoleEffectExportTask>(QStringLiteral("Rollen-Effekte"), true));
@@ -442,7 +441,8 @@ QCoro::Task<std::optional<ArchiveReport>> ContentViewModel::runPipeline(QString 
     const std::int64_t offline = archiveContext.bundledAssets->offlineAssetCount();
     // An archive without some of the project's media is no plain success.
     if (offline > 0) {
-        m_runNote = QString::number(offline) + QStringLiteral(" Medien offline – nicht im Archiv");
+        const QString note = QString::number(offline) + QStringLiteral(" Medien offline – nicht im Archiv");
+        m_runNote = m_runNote ? note + QStringLiteral("; ") + *m_runNote : note;
         m_runIncomplete = true;
     }
     if (offline == 0)

@@ -54,6 +54,24 @@ std::optional<QString> projectKey(const pugi::xml_document& document) {
     return QStringLiteral("name:") + QString::fromUtf8(project.attribute("name").value()).remove(suffix);
 }
 
+// Names in a build the project it is for, until its Info.fcpxml does.
+const QString kBuilderFile = QStringLiteral(".collatix-project");
+
+QString lockPathOf(const QString& bundle) {
+    const QFileInfo info(bundle);
+    return QDir(info.path()).filePath(u'.' + info.fileName() + QStringLiteral(".lock"));
+}
+
+// The project a run builds the bundle's first archive for, as its build names it.
+std::optional<QString> buildersProject(const QString& bundle) {
+    const QString build = BundleExchange::buildPath(bundle);
+    QFile marker(QDir(build).filePath(kBuilderFile));
+    if (!QFileInfo(build).isSymLink() && !QFileInfo(marker.fileName()).isSymLink() &&
+        QFileInfo(marker.fileName()).isFile() && marker.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(marker.read(4096));
+    return std::nullopt;
+}
+
 // The project key of the archive standing at bundle; an empty text for a folder that
 // holds no file at all (nothing anyone would lose), none for one that is no archive.
 std::optional<QString> standingProjectKey(const QString& bundle) {
@@ -105,33 +123,87 @@ void ArchiveBundleGuard::chooseBundle(ArchiveExportContext& context) {
     const auto take = [&](const QString& candidate) {
         context.fixedArchiveBundleURL = candidate;
         lock(context);
-        if (const std::optional<QString> recovered = BundleExchange::recover(candidate))
-            context.log(LogEntryType::warning, *recovered);
+        for (const QString& line : BundleExchange::recover(candidate))
+            context.log(LogEntryType::warning, line);
     };
-    std::optional<int> firstFree;
-    for (int n = 1; n <= highest + 1; ++n) {
-        const QString candidate = nameFor(n);
-        if (firstFree && !FileTree::exists(candidate) && !FileTree::exists(BundleExchange::replacedPath(candidate)))
-            continue;
-        take(candidate);
-        if (!FileTree::exists(candidate)) {
-            if (!firstFree)
+    // Whose a name is, decided without waiting for its lock: a standing archive's document
+    // is whole (a writer builds apart), and a first archive still being built is its
+    // builder's, whose build says for which project.
+    enum class Owner { free, own, other };
+    const auto ownerOf = [&](const QString& candidate) {
+        if (FileTree::exists(candidate)) {
+            const std::optional<QString> owner = standingProjectKey(candidate);
+            return owner && (owner->isEmpty() || owner == own) ? Owner::own : Owner::other;
+        }
+        const QString lockFile = lockPathOf(candidate);
+        if ((context.bundledAssets && context.bundledAssets->holdsBundleLock(lockFile)) || !FileLock::isHeld(lockFile))
+            return Owner::free;
+        const std::optional<QString> builder = buildersProject(candidate);
+        return builder && *builder == own.value_or(QString()) ? Owner::own : Owner::other;
+    };
+    std::set<int> lost; // names another project took while this run locked them
+    for (int round = 0; round < 4; ++round) {
+        std::optional<int> firstFree;
+        for (int n = 1; n <= highest + 1; ++n) {
+            const QString candidate = nameFor(n);
+            if (lost.count(n))
+                continue;
+            const bool interrupted =
+                !FileTree::exists(candidate) && FileTree::exists(BundleExchange::replacedPath(candidate));
+            if (firstFree && !interrupted && !FileTree::exists(candidate) &&
+                !FileTree::exists(BundleExchange::buildPath(candidate)))
+                continue;
+            // An exchange cut short is completed or undone under the name's lock first.
+            if (interrupted && !FileLock::isHeld(lockPathOf(candidate)))
+                take(candidate);
+            const Owner owner = ownerOf(candidate);
+            if (owner == Owner::own) {
                 firstFree = n;
+                break;
+            }
+            if (owner == Owner::free && !firstFree)
+                firstFree = n;
+        }
+        const int chosenNumber = firstFree.value_or(highest + 1);
+        const QString chosen = nameFor(chosenNumber);
+        if (context.fixedArchiveBundleURL != chosen)
+            take(chosen);
+        // Under the lock: an archive finished there meanwhile may be another project's.
+        if (ownerOf(chosen) == Owner::other) {
+            lost.insert(chosenNumber);
+            highest = std::max(highest, chosenNumber);
             continue;
         }
-        const std::optional<QString> owner = standingProjectKey(candidate);
-        if (owner && (owner->isEmpty() || owner == own)) {
-            firstFree = n;
-            break;
-        }
+        if (chosen != plain)
+            context.log(LogEntryType::warning, QStringLiteral("Archiv-Bundle ") + QFileInfo(plain).fileName() +
+                                                   QStringLiteral(" gehört zu einem anderen Projekt → Archiv in ") +
+                                                   QFileInfo(chosen).fileName());
+        return;
     }
-    const QString chosen = nameFor(firstFree.value_or(highest + 1));
-    if (context.fixedArchiveBundleURL != chosen)
-        take(chosen);
-    if (chosen != plain)
-        context.log(LogEntryType::warning, QStringLiteral("Archiv-Bundle ") + QFileInfo(plain).fileName() +
-                                               QStringLiteral(" gehört zu einem anderen Projekt → Archiv in ") +
-                                               QFileInfo(chosen).fileName());
+    throw Error(QStringLiteral("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: ") +
+                context.archiveBundleURL() +
+                QStringLiteral(". Bitte warte, bis er fertig ist, oder wähle einen anderen Zielordner."));
+}
+
+void ArchiveBundleGuard::markBuild(const ArchiveExportContext& context) {
+    const QString build = BundleExchange::buildPath(context.archiveBundleURL());
+    if (!QDir().mkpath(build))
+        throw PlatformError(QStringLiteral("Ordner konnte nicht angelegt werden: ") + build,
+                            QStringLiteral("QDir"), 0, {{PlatformError::filePathKey, build}});
+    const std::optional<QString> own =
+        context.xmlDocument ? projectKey(*context.xmlDocument) : std::nullopt;
+    if (const std::optional<QString> failure =
+            AtomicFile::write(QDir(build).filePath(kBuilderFile), own.value_or(QString()).toUtf8(),
+                              AtomicFile::Durability::temporary))
+        throw Error(QStringLiteral("Datei konnte nicht geschrieben werden: ") + QDir(build).filePath(kBuilderFile) +
+                    QStringLiteral(" (") + *failure + u')');
+}
+
+void ArchiveBundleGuard::unmarkBuild(const QString& build) {
+    const QString marker = QDir(build).filePath(kBuilderFile);
+    if (::unlink(QFile::encodeName(marker).constData()) != 0 && errno != ENOENT)
+        throw Error(QStringLiteral("Datei konnte nicht entfernt werden: ") + marker + QStringLiteral(" (") +
+                    Error::systemReason(errno) + u')');
 }
 
 QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFolder) {
@@ -153,8 +225,7 @@ QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFold
         context.bundledAssets = std::make_shared<BundledAssetRegistry>();
         try {
             lock(context);
-            if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
-                lines << *recovered;
+            lines << BundleExchange::recover(bundle);
         } catch (const Error&) {
             continue; // a running program's, or one to try again at the next run
         }
@@ -193,8 +264,7 @@ std::vector<MediumIdentity> ArchiveBundleGuard::standingArchiveMedia(const QStri
 }
 
 QString ArchiveBundleGuard::lockPath(const ArchiveExportContext& context) {
-    const QFileInfo bundle(context.archiveBundleURL());
-    return QDir(bundle.path()).filePath(u'.' + bundle.fileName() + QStringLiteral(".lock"));
+    return lockPathOf(context.archiveBundleURL());
 }
 
 void ArchiveBundleGuard::lock(const ArchiveExportContext& context) {
@@ -253,6 +323,17 @@ QStringList ArchiveBundleGuard::removeLeftovers(const QString& bundle) {
             }
         }
     }
+    return removed;
+}
+
+QStringList ArchiveBundleGuard::removeUnheldLocks(const QString& outputFolder) {
+    QStringList removed;
+    if (outputFolder.isEmpty())
+        return removed;
+    const QDir folder(outputFolder);
+    for (const QString& name : folder.entryList({QStringLiteral(".*.fcpxmld.lock")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (FileLock::removeIfUnheld(folder.filePath(name)))
+            removed << name;
     return removed;
 }
 

@@ -33,12 +33,20 @@ struct ArchiveBundleGuard {
     // Removes what an interrupted run left under temporary names in the bundle and its
     // Media folder; returns the names removed.
     static QStringList removeLeftovers(const QString& bundle);
+    // Removes the bundle lock files in the output folder that no process holds (those of
+    // killed runs); their names.
+    static QStringList removeUnheldLocks(const QString& outputFolder);
 
     // Picks the bundle the run writes, fixes it in the context and locks it: the
     // archive's own name, unless another project's archive stands there; then the first name
     // "<name>_<n>.fcpxmld" (n = 2, 3, ...) that is free or holds this project's archive.
     // Completes or undoes an interrupted exchange at each name first. Throws Error.
     static void chooseBundle(ArchiveExportContext& context);
+    // Makes the run's hidden build and names in it the project it is for, so a run of
+    // another project sees the name taken while the first archive there is being built.
+    static void markBuild(const ArchiveExportContext& context);
+    // Removes that name once the build's Info.fcpxml says which project it is.
+    static void unmarkBuild(const QString& build);
     // At the program's start: completes or undoes every exchange in the output folder
     // that a kill cut short, and removes the hidden archives of killed runs, each under
     // its bundle's lock (a bundle a running program holds is left alone). The lines

@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
 #include "platform/FileTree.h"
+#include "platform/Language.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessRunner.h"
 
@@ -52,16 +53,19 @@ void removeQuietly(const QString& path) {
 }
 
 // Makes target a copy of the folder source whose files are hard links to source's (a
-// copy where the file system has none).
-void linkTree(const QString& source, const QString& target) {
+// copy where the file system has none). A link in it leads out of the archive: it is
+// left out, and its path is added to skipped.
+void linkTree(const QString& source, const QString& target, QStringList* skipped) {
     try {
         makeFolder(target);
         for (const QFileInfo& entry :
              QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QString to = QDir(target).filePath(entry.fileName());
-            if (!entry.isSymLink() && entry.isDir())
-                linkTree(entry.filePath(), to);
-            else if (entry.isSymLink() || !entry.isFile() ||
+            if (entry.isSymLink())
+                *skipped << entry.filePath();
+            else if (entry.isDir())
+                linkTree(entry.filePath(), to, skipped);
+            else if (!entry.isFile() ||
                      ::link(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(to).constData()) != 0)
                 FileTree::copy(entry.filePath(), to);
         }
@@ -110,8 +114,14 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     // The standing archive's Contents stays the archive's.
     const QString standingContents = QDir(standing).filePath(QStringLiteral("Contents"));
     const QString contents = QDir(bundle).filePath(QStringLiteral("Contents"));
-    if (somethingAt(standingContents) && !somethingAt(contents))
-        linkTree(standingContents, contents);
+    QStringList links;
+    if (QFileInfo(standingContents).isSymLink())
+        links << standingContents;
+    else if (somethingAt(standingContents) && !somethingAt(contents))
+        linkTree(standingContents, contents, &links);
+    for (const QString& link : links)
+        context.log(LogEntryType::warning,
+                    QStringLiteral("  ⚠️ Verknüpfung im bestehenden Archiv nicht übernommen: ") + link);
     co_await ArchiveBundleWriteTask::copyContentsSidecar(context, bundle);
     if (!context.xmlDocument)
         throw Error(QStringLiteral("Kein FCPXML-Dokument zum Schreiben"));
@@ -134,6 +144,9 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
         context.bundledAssets->placePending(bundle);
     // Written last: a build with Info.fcpxml is complete (see BundleExchange::recover).
     FCPXMLIO::save(*context.xmlDocument, QDir(bundle).filePath(QStringLiteral("Info.fcpxml")));
+    ArchiveBundleGuard::unmarkBuild(bundle);
+    // What a write test or a copy could not remove under a temporary name stays out.
+    ArchiveBundleGuard::removeLeftovers(bundle);
     const std::vector<ClipTrimmingExportTask::OfflineMedium> offline =
         ArchiveBundleWriteTask::checkWrittenMedia(bundle);
     if (context.bundledAssets) {
@@ -143,9 +156,17 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
             context.bundledAssets->addOfflineAssets(more);
         ClipTrimmingExportTask::refuseWorseArchive(offline, context);
     }
-    BundleExchange::putInPlace(bundle, standing);
+    const std::optional<QString> failedStep = BundleExchange::putInPlace(
+        bundle, standing, [&](const QString& line) { context.log(LogEntryType::warning, line); });
     context.log(LogEntryType::success, QStringLiteral("  ✓ Bundle geschrieben: ") + name);
     info(QStringLiteral("  → Info.fcpxml: ") + QDir(standing).filePath(QStringLiteral("Info.fcpxml")));
+    if (failedStep) {
+        // The new archive stands whole: a warning, not a failure of the archive.
+        context.log(LogEntryType::warning, QStringLiteral("  ⚠️ ") + *failedStep);
+        context.note(Language::choose(QStringLiteral("Neues Archiv steht vollständig; Warnung: "),
+                                      QStringLiteral("New archive is complete; warning: ")) +
+                     *failedStep);
+    }
     ClipTrimmingExportTask::logClosingLine(context);
 }
 
@@ -348,7 +369,8 @@ QCoro::Task<> ArchiveBundleWriteTask::run(const ArchiveExportContext& context) {
         if (context.bundledAssets &&
             context.bundledAssets->holdsBundleLock(ArchiveBundleGuard::lockPath(context))) {
             try {
-                BundleExchange::recover(context.archiveBundleURL());
+                for (const QString& line : BundleExchange::recover(context.archiveBundleURL()))
+                    context.log(LogEntryType::warning, line);
                 BundleExchange::removeHidden(context.archiveBundleURL());
             } catch (const Error&) {
                 // The next run's start tries again.

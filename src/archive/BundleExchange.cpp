@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FileTree.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
@@ -45,8 +47,52 @@ void removeQuietly(const QString& path) {
     }
 }
 
+QString failure(const QString& what, const QString& path, int code) {
+    return what + QStringLiteral(": ") + path + QStringLiteral(" (") + Error::systemReason(code) + u')';
+}
+
 [[noreturn]] void fail(const QString& what, const QString& path, int code) {
-    throw Error(what + QStringLiteral(": ") + path + QStringLiteral(" (") + Error::systemReason(code) + u')');
+    throw Error(failure(what, path, code));
+}
+
+const QString kNotExchanged = QStringLiteral("Archiv-Bundle konnte nicht ausgetauscht werden");
+const QString kOldStands = QStringLiteral("; das bisherige Archiv steht unverändert");
+
+// What stands at a hidden name. Only a real folder on the output folder's own device is
+// this program's; a build is complete once its Info.fcpxml (its last file) is a regular file.
+enum class Found { nothing, folder, complete, foreign };
+
+Found found(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat item {}, folder {}, info {};
+    if (::lstat(native.constData(), &item) != 0)
+        return Found::nothing;
+    if (!S_ISDIR(item.st_mode) || ::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &folder) != 0 ||
+        folder.st_dev != item.st_dev)
+        return Found::foreign;
+    if (::lstat(QByteArray(native + "/Info.fcpxml").constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return Found::complete;
+    return Found::folder;
+}
+
+// Takes what this program did not make away from a hidden name: a link, file, FIFO or
+// device is removed as a name (never what a link leads to), a folder set aside. The line
+// that says so; throws Error when it stays.
+QString clearForeign(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat item {};
+    if (::lstat(native.constData(), &item) == 0 && !S_ISDIR(item.st_mode)) {
+        if (::unlink(native.constData()) != 0 && errno != ENOENT)
+            fail(QStringLiteral("Fremder Eintrag an einem verborgenen Namen lässt sich nicht entfernen"), path, errno);
+        return QStringLiteral("Fremder Eintrag an einem verborgenen Namen entfernt: ") + QFileInfo(path).fileName();
+    }
+    const QString aside =
+        path + QStringLiteral(".beiseite-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    int code = 0;
+    if (renameFailed(path, aside, &code))
+        fail(QStringLiteral("Fremder Ordner an einem verborgenen Namen lässt sich nicht beiseitelegen"), path, code);
+    return QStringLiteral("Fremder Ordner an einem verborgenen Namen beiseitegelegt: ") +
+           QFileInfo(path).fileName() + QStringLiteral(" → ") + QFileInfo(aside).fileName();
 }
 
 } // namespace
@@ -101,31 +147,31 @@ std::optional<QString> BundleExchange::syncTree(const QString& root) {
     return std::nullopt;
 }
 
-void BundleExchange::putInPlace(const QString& build, const QString& bundle) {
+std::optional<QString> BundleExchange::putInPlace(const QString& build, const QString& bundle,
+                                                  const std::function<void(const QString&)>& note) {
     if (const std::optional<QString> failure = syncTree(build))
         throw Error(QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: ") + *failure);
     const QString folder = QFileInfo(bundle).path();
-    const auto syncOutputFolder = [&] {
+    // Once the new archive stands, a failing sync is no failure of the archive.
+    const auto syncOutputFolder = [&]() -> std::optional<QString> {
         if (const std::optional<QString> failure = AtomicFile::syncFolder(folder))
-            throw Error(QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)")
-                            .arg(folder, *failure));
+            return QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)").arg(folder, *failure);
+        return std::nullopt;
     };
     int code = 0;
     if (!FileTree::exists(bundle)) {
         if (renameFailed(build, bundle, &code))
             fail(QStringLiteral("Archiv-Bundle konnte nicht an seinen Platz gebracht werden"), bundle, code);
-        syncOutputFolder();
-        return;
+        return syncOutputFolder();
     }
     if (exchange(build, bundle)) {
         // The build's name now holds the old archive.
         removeQuietly(build);
-        syncOutputFolder();
-        return;
+        return syncOutputFolder();
     }
     code = errno;
     if (code != EINVAL && code != ENOSYS && code != ENOTSUP && code != EOPNOTSUPP)
-        fail(QStringLiteral("Archiv-Bundle konnte nicht ausgetauscht werden"), bundle, code);
+        throw Error(failure(kNotExchanged, bundle, code) + kOldStands);
 
     // No exchange on this file system: the old archive steps aside, the new one takes
     // its name. A kill in between leaves the name empty; the next run's recover() puts
@@ -133,44 +179,74 @@ void BundleExchange::putInPlace(const QString& build, const QString& bundle) {
     const QString replaced = replacedPath(bundle);
     removeQuietly(replaced);
     if (renameFailed(bundle, replaced, &code))
-        fail(QStringLiteral("Archiv-Bundle konnte nicht ausgetauscht werden"), bundle, code);
+        throw Error(failure(kNotExchanged, bundle, code) + kOldStands);
     if (renameFailed(build, bundle, &code)) {
+        const QString failed = failure(kNotExchanged, bundle, code);
         int back = 0;
-        renameFailed(replaced, bundle, &back);
-        fail(QStringLiteral("Archiv-Bundle konnte nicht ausgetauscht werden"), bundle, code);
+        if (!renameFailed(replaced, bundle, &back))
+            throw Error(failed + kOldStands);
+        // Neither went: what the next start would do, now.
+        struct stat made {}, standing {};
+        ::lstat(QFile::encodeName(build).constData(), &made);
+        try {
+            for (const QString& line : recover(bundle))
+                note(line);
+        } catch (const Error&) {
+        }
+        if (::lstat(QFile::encodeName(bundle).constData(), &standing) == 0 && standing.st_ino == made.st_ino &&
+            standing.st_dev == made.st_dev)
+            return failed;
+        if (!FileTree::exists(bundle))
+            throw Error(failed + QStringLiteral("; das bisherige Archiv liegt unter ") + replaced +
+                        QStringLiteral(", der nächste Start stellt den Austausch fertig"));
+        throw Error(failed + kOldStands);
     }
     removeQuietly(replaced);
-    syncOutputFolder();
+    return syncOutputFolder();
 }
 
-std::optional<QString> BundleExchange::recover(const QString& bundle) {
+QStringList BundleExchange::recover(const QString& bundle) {
+    QStringList lines;
     const QString replaced = replacedPath(bundle);
-    if (FileTree::exists(bundle) || !FileTree::exists(replaced))
-        return std::nullopt;
+    const Found old = found(replaced);
+    if (FileTree::exists(bundle) || old == Found::nothing)
+        return lines;
     const QString build = buildPath(bundle);
+    const Found built = found(build);
+    if (built == Found::foreign)
+        lines << clearForeign(build);
+    if (old == Found::foreign) {
+        lines << clearForeign(replaced);
+        return lines;
+    }
     const QString name = QFileInfo(bundle).fileName();
     int code = 0;
     // The build is synced whole before the old archive steps aside; its Info.fcpxml is
     // its last file.
-    if (QFileInfo(QDir(build).filePath(QStringLiteral("Info.fcpxml"))).isFile() &&
-        !renameFailed(build, bundle, &code)) {
+    if (built == Found::complete && !renameFailed(build, bundle, &code)) {
         AtomicFile::syncFolder(QFileInfo(bundle).path());
         removeQuietly(replaced);
-        return QStringLiteral("Unterbrochener Archiv-Austausch abgeschlossen: ") + name;
+        return lines << QStringLiteral("Unterbrochener Archiv-Austausch abgeschlossen: ") + name;
     }
     if (renameFailed(replaced, bundle, &code))
         fail(QStringLiteral("Archiv-Bundle konnte nicht wiederhergestellt werden"), bundle, code);
     AtomicFile::syncFolder(QFileInfo(bundle).path());
-    return QStringLiteral("Unterbrochener Archiv-Austausch rückgängig gemacht: ") + name;
+    return lines << QStringLiteral("Unterbrochener Archiv-Austausch rückgängig gemacht: ") + name;
 }
 
 QStringList BundleExchange::removeHidden(const QString& bundle) {
     QStringList removed;
-    for (const QString& path : {buildPath(bundle), replacedPath(bundle)}) {
-        if (!FileTree::exists(path))
+    const QString replaced = replacedPath(bundle);
+    for (const QString& path : {buildPath(bundle), replaced}) {
+        const Found what = found(path);
+        // With no bundle at the name the old archive is all there is: recover's to put back.
+        if (what == Found::nothing || (path == replaced && what != Found::foreign && !FileTree::exists(bundle)))
             continue;
         try {
-            FileTree::remove(path);
+            if (what == Found::foreign)
+                clearForeign(path);
+            else
+                FileTree::remove(path);
             removed << QFileInfo(path).fileName();
         } catch (const Error&) {
             // What cannot be removed stays hidden; it is no archive anyone refers to.

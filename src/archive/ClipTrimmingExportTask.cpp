@@ -188,10 +188,12 @@ void prepareBundle(const ArchiveExportContext& context) {
     ArchiveBundleGuard::lock(context);
     const QString bundle = context.archiveBundleURL();
     ArchiveBundleGuard::requireRealFolders(bundle);
-    if (const std::optional<QString> recovered = BundleExchange::recover(bundle))
-        context.log(LogEntryType::warning, *recovered);
+    for (const QString& line : BundleExchange::recover(bundle))
+        context.log(LogEntryType::warning, line);
     QStringList leftovers = BundleExchange::removeHidden(bundle);
+    ArchiveBundleGuard::markBuild(context);
     leftovers << ArchiveBundleGuard::removeLeftovers(bundle);
+    leftovers << ArchiveBundleGuard::removeUnheldLocks(context.outputDirectory);
     leftovers << SegmentFolder::removeAbandoned();
     if (!leftovers.isEmpty())
         context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +

@@ -258,11 +258,9 @@ QCoro::Task<std::int64_t> MediaCopier::copyBypassAssets(const std::set<QString>&
     {
         const QString probe = QDir(media).filePath(
             QStringLiteral(".write_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        const std::optional<QString> failure =
-            AtomicFile::write(probe, QByteArrayLiteral("test"), AtomicFile::Durability::temporary);
+        const std::optional<QString> failure = AtomicFile::tryWrite(probe, QByteArrayLiteral("test"));
         if (!failure) {
             writable = true;
-            QFile::remove(probe);
         } else {
             info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + *failure);
         }

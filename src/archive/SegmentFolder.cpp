@@ -1,6 +1,7 @@
 #include "archive/SegmentFolder.h"
 
 #include "archive/AssetCutter.h"
+#include "platform/FileLock.h"
 #include "platform/PlatformError.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ QStringList SegmentFolder::removeAbandoned() {
         if (folder.isSymLink())
             continue;
         const QByteArray lockPath = QFile::encodeName(folder.filePath() + kLockEnding);
-        const int lock = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int lock = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (lock < 0) {
             if (folder.lastModified().secsTo(now) < kUnlockedAge)
                 continue;
@@ -76,6 +77,12 @@ QStringList SegmentFolder::removeAbandoned() {
             ::close(lock);
         }
     }
+    // A lock file whose folder is gone: a kill between the two makings or removals.
+    for (const QFileInfo& lock : temporary.entryInfoList({kPrefix + u'*' + kLockEnding}, QDir::Files | QDir::Hidden | QDir::System))
+        if (!QFileInfo(lock.filePath().chopped(kLockEnding.size())).exists() &&
+            !QFileInfo(lock.filePath().chopped(kLockEnding.size())).isSymLink() &&
+            FileLock::removeIfUnheld(lock.filePath()))
+            removed << lock.fileName();
     return removed;
 }
 

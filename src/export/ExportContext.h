@@ -42,9 +42,16 @@ struct ExportContextFields {
     Logger logger;
     ProgressUpdater progressUpdater; // may be empty
 
+    // A note for the status line of a run that succeeds; may be empty.
+    std::function<void(const QString&)> noter;
+
     void log(LogEntryType type, const QString& message) const {
         if (logger)
             logger(type, message);
+    }
+    void note(const QString& text) const {
+        if (noter)
+            noter(text);
     }
 };
 
@@ -52,14 +59,6 @@ struct ExportContextFields {
 struct ExportContext : ExportContextFields {
     ExportContext() = default;
     explicit ExportContext(ExportContextFields fields) : ExportContextFields(std::move(fields)) {}
-
-    // A note for the status line of a run that succeeds; may be empty.
-    std::function<void(const QString&)> noter;
-
-    void note(const QString& text) const {
-        if (noter)
-            noter(text);
-    }
 
     // The output file's name for this run at the given time.
     QString outputFileName(const QDateTime& now = QDateTime::currentDateTime()) const;

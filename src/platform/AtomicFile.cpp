@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 
 #include <QByteArrayList>
 #include <QFileInfo>
@@ -11,7 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,8 @@ AtomicFile::~AtomicFile() {
         close();
         ::unlinkat(m_folder, QFile::encodeName(m_temporary).constData(), 0);
     }
+    if (m_lock >= 0)
+        ::close(m_lock);
     if (m_folder >= 0)
         ::close(m_folder);
 }
@@ -101,24 +104,15 @@ QStringList AtomicFile::removeOrphans(int folder) {
         return removed;
     }
     QByteArrayList names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        const QRegularExpressionMatch match = ownedPattern().match(name);
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const qlonglong owner = match.captured(1).toLongLong(&ok);
-        // Only a file whose writer is gone: a living one is still being written.
-        if (ok && owner > 0 && owner <= qlonglong(INT32_MAX) && ::kill(pid_t(owner), 0) != 0 && errno == ESRCH)
+    while (const dirent* entry = ::readdir(dir))
+        if (ownedPattern().match(QFile::decodeName(entry->d_name)).hasMatch())
             names << QByteArray(entry->d_name);
-    }
     ::closedir(dir);
-    for (const QByteArray& name : names) {
-        struct stat info {};
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            ::unlinkat(folder, name.constData(), 0) == 0)
+    // Only a file whose writer is gone: a living one holds its lock, in whatever process
+    // namespace or on whatever host it runs.
+    for (const QByteArray& name : names)
+        if (FileLock::removeIfUnheld(folder, name))
             removed << QFile::decodeName(name);
-    }
     return removed;
 }
 
@@ -188,6 +182,11 @@ bool AtomicFile::open(OpenMode mode) {
             return false;
         }
     }
+    // Held until the file has its final name: a sweep of another writer removes only
+    // a temporary file that no process holds.
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (!QFile::open(fd, mode | QIODevice::Truncate | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         if (!m_temporary.isEmpty())
@@ -298,6 +297,15 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         return reason;
     }
     return commit(file);
+}
+
+std::optional<QString> AtomicFile::tryWrite(const QString& path, const QByteArray& bytes) {
+    AtomicFile file(path, Durability::temporary);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    return std::nullopt; // the uncommitted file goes with the object
 }
 
 std::optional<QString> AtomicFile::replace(const QString& from, const QString& target) {

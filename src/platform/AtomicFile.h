@@ -10,9 +10,9 @@ namespace collatix {
 
 // A file written beside its target and renamed onto the target's name once every byte
 // is written. Where the file system allows, it is written unnamed (O_TMPFILE) and linked
-// in under a fresh name at the commit, so a kill leaves nothing; elsewhere its name
-// carries the writer's process id, and the next writer in the folder removes it once
-// that process is gone. QSaveFile follows a link at the target and replaces
+// in under a fresh name at the commit, so a kill leaves nothing; elsewhere it is named,
+// its writer holds a lock on it while it writes, and the next writer in the folder
+// removes it once no process holds it. QSaveFile follows a link at the target and replaces
 // the file behind it; this one creates its temporary file exclusively (never through a
 // link or over an existing file) and renames over the name itself, so a link standing
 // there is replaced, not written through. A reader sees the old file or the whole new
@@ -33,6 +33,10 @@ public:
     // on success, otherwise the file system's reason; on failure the temporary file is
     // removed and the target stays as it was.
     static std::optional<QString> commit(AtomicFile& file);
+    // Writes bytes beside path as a commit would, and commits nothing: a write test that
+    // leaves no name behind (or, without unnamed files, one the next writer removes).
+    // No value when the folder takes the bytes, otherwise the reason.
+    static std::optional<QString> tryWrite(const QString& path, const QByteArray& bytes);
     // Opens, writes and commits; no value on success, otherwise the reason.
     static std::optional<QString> write(const QString& path, const QByteArray& bytes,
                                         Durability durability = Durability::final);
@@ -45,8 +49,8 @@ public:
     static QString ownedTemporaryName(const QString& targetName);
     // True for a name either makes: what an interrupted run leaves behind.
     static bool isTemporaryName(const QString& name);
-    // Removes the regular files in folder under names of ownedTemporaryName whose
-    // process is gone; returns their names.
+    // Removes the regular files in folder under names of ownedTemporaryName that no
+    // process holds; returns their names.
     static QStringList removeOrphans(const QString& folder);
     // Creates an empty file with a fresh temporary name beside target, exclusively, and
     // returns its path; none and the reason in error when that fails.
@@ -74,6 +78,7 @@ private:
     QString m_temporary; // its name inside the target's folder; empty while unnamed
     int m_writeError = 0; // errno of the first failed write
     int m_folder = -1;   // the target's folder, held open
+    int m_lock = -1;     // the temporary file's lock, held while it is written
     Durability m_durability;
     bool m_committed = false;
 };

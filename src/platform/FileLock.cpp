@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace collatix {
@@ -39,6 +40,32 @@ void replaceNonRegular(const QByteArray& native, const struct stat& info) {
         fail(QStringLiteral("keine reguläre Datei, lässt sich nicht ersetzen (") + Error::systemReason(errno) + u')');
 }
 
+// Whether the kernel knows a flock on the file (Linux lists them in /proc/locks), for a
+// file this process cannot open; where it cannot tell, the lock counts as held.
+bool kernelHoldsLock(const struct stat& file) {
+#if defined(__linux__)
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": device in hex, inode in decimal.
+    const QByteArray id = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(qulonglong(file.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.simplified().split(' ').contains(id))
+            return true;
+    return false;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+// Opens path for reading, as flock needs, never through a link and never blocking.
+int openForLock(const QByteArray& native, int create) {
+    return ::open(native.constData(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+
 } // namespace
 
 FileLock::FileLock(QString path, int descriptor, dev_t device, ino_t inode)
@@ -65,9 +92,13 @@ std::unique_ptr<FileLock> FileLock::tryLock(const QString& path) {
             replaceNonRegular(native, info);
             continue;
         }
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        const int fd = openForLock(native, O_CREAT);
         if (fd < 0) {
             const int code = errno;
+            // Another user's file that this one may not read: no lock on it, no use to anyone.
+            if (code == EACCES && ::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+                !kernelHoldsLock(info) && ::unlink(native.constData()) == 0)
+                continue;
             // Something else was put there after the check: another round replaces it.
             if (code == ELOOP || code == EISDIR || code == ENXIO || code == EWOULDBLOCK)
                 continue;
@@ -94,6 +125,40 @@ std::unique_ptr<FileLock> FileLock::tryLock(const QString& path) {
         ::close(fd);
     }
     fail(QStringLiteral("der Name wird ständig ersetzt"));
+}
+
+bool FileLock::isHeld(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int fd = openForLock(native, 0);
+    if (fd < 0)
+        return errno != ENOENT && kernelHoldsLock(info);
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+bool FileLock::removeIfUnheld(const QString& path) {
+    return removeIfUnheld(AT_FDCWD, QFile::encodeName(path));
+}
+
+bool FileLock::removeIfUnheld(int folder, const QByteArray& name) {
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES && !kernelHoldsLock(info) && ::unlinkat(folder, name.constData(), 0) == 0;
+    struct stat opened {};
+    // Removed while locked, and only while the name is still the file locked.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                         ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         info.st_dev == opened.st_dev && info.st_ino == opened.st_ino &&
+                         ::unlinkat(folder, name.constData(), 0) == 0;
+    ::close(fd);
+    return removed;
 }
 
 } // namespace collatix

@@ -10,7 +10,9 @@ namespace collatix {
 // A lock on a file shared with other processes, held by the kernel (flock) for the
 // open file: it ends with the process that holds it, so it never goes stale, and what
 // the file contains (empty, garbage, another host's lock) never matters. The file is
-// opened without following a link and without blocking; a FIFO, device, link or
+// opened for reading only (all flock needs, so another user's lock file serves too),
+// without following a link and without blocking; one that cannot be opened and that no
+// process holds is replaced; a FIFO, device, link or
 // folder at its name is ours to replace. Released (and the file removed) when the
 // object goes.
 class FileLock {
@@ -24,6 +26,15 @@ public:
     // made nor opened, or something that is not a regular file stands at its name and
     // cannot be replaced.
     static std::unique_ptr<FileLock> tryLock(const QString& path);
+
+    // True when a process holds the lock on the file at path (none there: false). Takes
+    // nothing and waits for nothing.
+    static bool isHeld(const QString& path);
+    // Removes the regular file at path when no process holds a lock on it; true when it
+    // did. For lock files and named temporary files whose owner is gone.
+    static bool removeIfUnheld(const QString& path);
+    // The same for name in the open folder folder (AT_FDCWD: the working folder).
+    static bool removeIfUnheld(int folder, const QByteArray& name);
 
     const QString& path() const { return m_path; }
 

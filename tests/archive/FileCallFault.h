@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace collatix::test {
 
 // Counts every rename, renameat, renameat2, fsync and fdatasync of the archive test
@@ -16,6 +18,13 @@ struct FileCallFault {
     // While set, renameat2 fails with EINVAL, as on a file system that cannot exchange.
     static void refuseExchange(bool refuse);
     static bool exchangeRefused();
+    // While set, a rename (rename, renameat, renameat2 without exchange) for which it
+    // answers true fails with EIO, after the count.
+    static void failRenames(std::function<bool(const char* from, const char* to)> which);
+    static bool renameFails(const char* from, const char* to);
+    // While set, unlink and unlinkat fail with EIO for a name that holds this text.
+    static void failUnlinksOf(const char* part);
+    static bool unlinkFails(const char* name);
 };
 
 } // namespace collatix::test

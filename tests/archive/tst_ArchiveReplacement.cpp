@@ -23,8 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace collatix;
 using collatix::test::FileCallFault;
@@ -96,6 +99,12 @@ struct Project {
             return error.description();
         }
         return std::nullopt;
+    }
+    // A run that ends: its archive stands and its lock is let go. The error when it fails.
+    std::optional<QString> runToTheEnd() {
+        const std::optional<QString> failure = run();
+        context.bundledAssets.reset();
+        return failure;
     }
 };
 
@@ -480,6 +489,296 @@ private slots:
         QCOMPARE(test::readFile(bundle + "/Media/A_trimmed.mov") == "new", complete);
         QVERIFY(!QFileInfo::exists(BundleExchange::replacedPath(bundle)));
         QVERIFY(QFileInfo(bundle + "/Info.fcpxml").isFile());
+    }
+
+    // Whatever stands at a hidden name that this program did not make is never moved
+    // onto the bundle's name, and nothing a link leads to is touched: a link to a folder
+    // that holds an Info.fcpxml, a link to a file, a file, a FIFO, a build whose
+    // Info.fcpxml is a link. The old archive comes back byte for byte.
+    void hostileEntriesAtHiddenNamesAreNeverMoved_data() {
+        QTest::addColumn<bool>("atOld");
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"link to a folder", "link to a file", "file", "fifo", "folder with a linked Info"})
+            QTest::newRow(qPrintable(QString(".collatix-new: ") + kind)) << false << QString(kind);
+        for (const char* kind : {"link to a folder", "link to a file", "file", "fifo"})
+            QTest::newRow(qPrintable(QString(".collatix-old: ") + kind)) << true << QString(kind);
+    }
+    void hostileEntriesAtHiddenNamesAreNeverMoved() {
+        QFETCH(bool, atOld);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
+        QVERIFY2(!project.runToTheEnd(), qPrintable(project.log.messages().join('\n')));
+        const QString bundle = project.bundle();
+        const QByteArray old = treeOf(bundle);
+        // Elsewhere: a folder that looks like an archive, and a file.
+        const QString elsewhere = dir.filePath("anderswo");
+        QVERIFY(QFile::copy(bundle + "/Info.fcpxml", elsewhere + "/Info.fcpxml") ||
+                (QDir().mkpath(elsewhere) && QFile::copy(bundle + "/Info.fcpxml", elsewhere + "/Info.fcpxml")));
+        QVERIFY(writeFile(elsewhere + "/Notiz.txt", "fremd"));
+        const QByteArray outside = treeOf(elsewhere);
+        const QString hidden = atOld ? BundleExchange::replacedPath(bundle) : BundleExchange::buildPath(bundle);
+        if (atOld)
+            QVERIFY(QDir().rename(bundle, dir.filePath("Archiv beiseite")));
+        else
+            QVERIFY(QDir().rename(bundle, BundleExchange::replacedPath(bundle)));
+        if (kind == "link to a folder")
+            QVERIFY(QFile::link(elsewhere, hidden));
+        else if (kind == "link to a file")
+            QVERIFY(QFile::link(elsewhere + "/Notiz.txt", hidden));
+        else if (kind == "file")
+            QVERIFY(writeFile(hidden, "kein Archiv"));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(hidden).constData(), 0644), 0);
+        else {
+            QVERIFY(QDir().mkpath(hidden));
+            QVERIFY(QFile::link(elsewhere + "/Info.fcpxml", hidden + "/Info.fcpxml"));
+        }
+
+        project.reset();
+        ArchiveBundleGuard::chooseBundle(project.context);
+
+        QCOMPARE(project.bundle(), bundle);
+        QCOMPARE(treeOf(elsewhere), outside);
+        // A folder of its own stays for the run to clear.
+        QCOMPARE(QFileInfo(hidden).exists() || QFileInfo(hidden).isSymLink(), kind == "folder with a linked Info");
+        if (atOld) {
+            QVERIFY(!QFileInfo(bundle).exists() && !QFileInfo(bundle).isSymLink());
+            QCOMPARE(treeOf(dir.filePath("Archiv beiseite")), old);
+            QVERIFY2(!project.log.messages(LogEntryType::warning).filter(QFileInfo(hidden).fileName()).isEmpty(),
+                     qPrintable(project.log.messages().join('\n')));
+        } else {
+            QCOMPARE(treeOf(bundle), old);
+            QVERIFY(project.log.contains("Unterbrochener Archiv-Austausch rückgängig gemacht: archiv_P.fcpxmld"));
+        }
+        project.context.bundledAssets.reset();
+        project.reset();
+        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
+        QVERIFY(QFileInfo(bundle + "/Info.fcpxml").isFile() && !QFileInfo(bundle).isSymLink());
+        QVERIFY(!QFileInfo(hidden).exists() && !QFileInfo(hidden).isSymLink());
+        QCOMPARE(treeOf(elsewhere), outside);
+    }
+
+    // A link in the standing archive's Contents (or Contents itself a link) leads out of
+    // the archive: its files are not taken over into the new one.
+    void linksInTheStandingContentsAreLeftOut_data() {
+        QTest::addColumn<bool>("wholeContents");
+        QTest::newRow("Contents is a link") << true;
+        QTest::newRow("a link inside Contents") << false;
+    }
+    void linksInTheStandingContentsAreLeftOut() {
+        QFETCH(bool, wholeContents);
+        QTemporaryDir dir;
+        Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
+        QVERIFY2(!project.runToTheEnd(), qPrintable(project.log.messages().join('\n')));
+        const QString elsewhere = dir.filePath("anderswo");
+        QVERIFY(writeFile(elsewhere + "/Fremd.dat", "fremde Daten"));
+        const QByteArray outside = treeOf(elsewhere);
+        const QString contents = project.bundle() + "/Contents";
+        if (wholeContents) {
+            QVERIFY(QFile::link(elsewhere, contents));
+        } else {
+            QVERIFY(writeFile(contents + "/Tracking.dat", "eigen"));
+            QVERIFY(QFile::link(elsewhere, contents + "/Daten"));
+        }
+
+        project.reset();
+        project.context.exportTimestamp = "20250315_1000";
+        QVERIFY2(!project.run(), qPrintable(project.log.messages().join('\n')));
+
+        QDirIterator items(project.bundle(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (items.hasNext()) {
+            const QString item = items.next();
+            QVERIFY2(!items.fileInfo().isSymLink() && !item.endsWith("Fremd.dat"), qPrintable(item));
+        }
+        QCOMPARE(QFileInfo::exists(project.bundle() + "/Contents/Tracking.dat"), !wholeContents);
+        QVERIFY(!project.log.messages(LogEntryType::warning).filter("Verknüpfung").isEmpty());
+        QCOMPARE(treeOf(elsewhere), outside);
+    }
+
+    // Where the file system cannot exchange, the exchange's failures end with what the
+    // name holds: the new archive, complete (a warning names the failing step), or the
+    // old one under its hidden name, which the next start puts in place.
+    void aFailedExchangeSaysWhatTheNameHolds_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("newStands");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("the second rename and its undo fail")
+            << "second and undo" << true << "Archiv-Bundle konnte nicht ausgetauscht werden";
+        QTest::newRow("every rename from the second on fails")
+            << "from the second on" << false << "das bisherige Archiv liegt unter ";
+        QTest::newRow("the output folder's sync fails") << "sync" << true
+                                                        << "Ordner konnte nicht auf die Platte geschrieben werden";
+    }
+    void aFailedExchangeSaysWhatTheNameHolds() {
+        QFETCH(QString, fault);
+        QFETCH(bool, newStands);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        Project project(dir.path(), "P", "PU1", dir.filePath("nirgends"));
+        QVERIFY2(!project.runToTheEnd(), qPrintable(project.log.messages().join('\n')));
+        const QString bundle = project.bundle();
+        const QByteArray old = treeOf(bundle);
+        const auto endsWith = [](const char* path, const char* ending) {
+            const size_t n = std::strlen(path), m = std::strlen(ending);
+            return n >= m && std::strcmp(path + n - m, ending) == 0;
+        };
+        int failures = 0;
+        FileCallFault::refuseExchange(true);
+        FileCallFault::failRenames([&](const char* from, const char* to) {
+            if (!endsWith(to, "archiv_P.fcpxmld"))
+                return false;
+            if (fault == "from the second on")
+                return true;
+            if (fault == "second and undo")
+                return ++failures <= 2;
+            if (endsWith(from, ".collatix-new"))
+                FileCallFault::failAt(1); // the sync that follows
+            return false;
+        });
+
+        project.reset();
+        project.context.exportTimestamp = "20250315_1000";
+        QStringList notes;
+        project.context.noter = [&notes](const QString& note) { notes << note; };
+        const std::optional<QString> failure = project.run();
+        FileCallFault::failRenames(nullptr);
+        FileCallFault::failAt(0);
+        FileCallFault::refuseExchange(false);
+
+        const QString log = project.log.messages().join('\n');
+        if (newStands) {
+            QVERIFY2(!failure, qPrintable(failure.value_or(QString()) + '\n' + log));
+            QCOMPARE(notes.size(), 1);
+            QVERIFY2(notes[0].contains(says), qPrintable(notes[0]));
+            QVERIFY(!project.log.messages(LogEntryType::warning).filter(says).isEmpty());
+            QVERIFY(treeOf(bundle) != old);
+            QVERIFY(test::readFile(bundle + "/Info.fcpxml").contains("20250315_1000"));
+            QVERIFY(!QFileInfo::exists(BundleExchange::replacedPath(bundle)));
+            if (fault == "second and undo")
+                QVERIFY2(project.log.contains("Unterbrochener Archiv-Austausch abgeschlossen: archiv_P.fcpxmld"),
+                         qPrintable(log));
+        } else {
+            QVERIFY(failure);
+            QVERIFY2(failure->section('\n', 0, 0).contains(says + BundleExchange::replacedPath(bundle) +
+                                                           ", der nächste Start stellt den Austausch fertig"),
+                     qPrintable(*failure));
+            QVERIFY(!QFileInfo::exists(bundle));
+            QCOMPARE(treeOf(BundleExchange::replacedPath(bundle)), old);
+            // The next start completes it.
+            project.context.bundledAssets.reset();
+            project.reset();
+            ArchiveBundleGuard::chooseBundle(project.context);
+            QVERIFY(project.log.contains("Unterbrochener Archiv-Austausch abgeschlossen: archiv_P.fcpxmld"));
+            QVERIFY(test::readFile(bundle + "/Info.fcpxml").contains("20250315_1000"));
+        }
+    }
+
+    // What a kill or a failed removal leaves is gone after the next run: the write test
+    // of the Media folder, a segment lock file whose folder is gone, a bundle lock file
+    // that no one holds. A lock a living process holds stays.
+    void nothingOfAKilledRunStays() {
+        QTemporaryDir dir;
+        Project project(dir.path(), "P", "PU1", mediaCopy(dir.filePath("Karte")));
+        const QString out = project.path("out");
+        QDir().mkpath(out);
+        const QString segmentLock =
+            QDir(QDir::tempPath()).filePath("fcp-collatix-a-00000000-0000-0000-0000-00000000BEEF.lock");
+        QVERIFY(writeFile(segmentLock, ""));
+        QVERIFY(writeFile(out + "/.archiv_Anderes.fcpxmld.lock", ""));
+        const SegmentFolder running("r");
+        QProcess holder;
+        holder.start("flock", {out + "/.archiv_Laufend.fcpxmld.lock", "sleep", "30"});
+        QVERIFY(holder.waitForStarted());
+        for (int i = 0; i < 500 && !QFileInfo::exists(out + "/.archiv_Laufend.fcpxmld.lock"); ++i)
+            QTest::qWait(10);
+        QTest::qWait(50);
+        FileCallFault::failUnlinksOf(".write_test_");
+
+        const std::optional<QString> failure = project.run();
+        FileCallFault::failUnlinksOf(nullptr);
+        holder.kill();
+        holder.waitForFinished();
+
+        QVERIFY2(!failure, qPrintable(project.log.messages().join('\n')));
+        QStringList inBundle;
+        QDirIterator items(project.bundle(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (items.hasNext())
+            inBundle << items.next();
+        QVERIFY2(inBundle.filter("write_test").isEmpty(), qPrintable(inBundle.join('\n')));
+        QVERIFY(!QFileInfo::exists(segmentLock));
+        QVERIFY(QFileInfo::exists(running.path() + ".lock"));
+        QCOMPARE(entries(out), (QStringList{".archiv_Laufend.fcpxmld.lock", ".archiv_P.fcpxmld.lock", "archiv_P.fcpxmld"}));
+        const QStringList lines = project.log.messages().filter("Aufgeräumt: ");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(".archiv_Anderes.fcpxmld.lock") && lines[0].contains(QFileInfo(segmentLock).fileName()),
+                 qPrintable(lines[0]));
+    }
+
+    // Namesake projects started one after another: a run decides its bundle without
+    // waiting on another project's lock, and a refusal names the bundle it would write.
+    // The stages are those of the first run 0, 300 and 1000 ms in: its lock taken, its
+    // first archive being built, its archive standing and being written again.
+    void namesakeRunsEachTakeTheirOwnBundle_data() {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("0 ms: another project") << "locked" << "B" << "archiv_Serie_Staffel_2_Folg_2.fcpxmld";
+        QTest::newRow("300 ms: another project") << "building" << "B" << "archiv_Serie_Staffel_2_Folg_2.fcpxmld";
+        QTest::newRow("1000 ms: another project") << "rewriting" << "B" << "archiv_Serie_Staffel_2_Folg_2.fcpxmld";
+        QTest::newRow("300 ms: the same project") << "building" << "A" << "refused archiv_Serie_Staffel_2_Folg.fcpxmld";
+        QTest::newRow("1000 ms: the same project") << "rewriting" << "A" << "refused archiv_Serie_Staffel_2_Folg.fcpxmld";
+        QTest::newRow("a third while the second builds") << "second building" << "C" << "archiv_Serie_Staffel_2_Folg_3.fcpxmld";
+        QTest::newRow("the second again while it builds") << "second building" << "B" << "refused archiv_Serie_Staffel_2_Folg_2.fcpxmld";
+    }
+    void namesakeRunsEachTakeTheirOwnBundle() {
+        QFETCH(QString, stage);
+        QFETCH(QString, project);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        std::map<QString, std::unique_ptr<Project>> runs;
+        for (const QString& p : {"A", "B", "C"}) {
+            runs[p] = std::make_unique<Project>(dir.filePath(p), "Serie Staffel 2 Folge " + p, "U" + p, dir.filePath("nirgends"));
+            runs[p]->context.outputDirectory = dir.filePath("out");
+        }
+        // The run under way, up to the stage.
+        const auto start = [](Project& run, bool building) {
+            run.reset();
+            ArchiveBundleGuard::chooseBundle(run.context);
+            if (building)
+                ArchiveBundleGuard::markBuild(run.context);
+        };
+        if (stage == "rewriting") {
+            QVERIFY(!runs["A"]->run());
+            runs["A"]->context.bundledAssets.reset();
+        }
+        if (stage == "second building") {
+            QVERIFY(!runs["A"]->run());
+            runs["A"]->context.bundledAssets.reset();
+            start(*runs["B"], true);
+            QCOMPARE(QFileInfo(runs["B"]->bundle()).fileName(), "archiv_Serie_Staffel_2_Folg_2.fcpxmld");
+        } else {
+            start(*runs["A"], stage != "locked");
+        }
+        // The namesake: another window of its own project.
+        Project next(dir.filePath(project + "2"), "Serie Staffel 2 Folge " + project, "U" + project, dir.filePath("nirgends"));
+        next.context.outputDirectory = dir.filePath("out");
+        QString got;
+        try {
+            ArchiveBundleGuard::chooseBundle(next.context);
+            got = QFileInfo(next.bundle()).fileName();
+        } catch (const Error& error) {
+            got = "refused " + error.description();
+        }
+        if (outcome.startsWith("refused ")) {
+            QVERIFY2(got.startsWith("refused Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle: " +
+                                    dir.filePath("out/" + outcome.mid(8)) + ". "),
+                     qPrintable(got));
+        } else {
+            QCOMPARE(got, outcome);
+        }
     }
 
     // A killed run's hidden archive and segment folder go at the next start, with the

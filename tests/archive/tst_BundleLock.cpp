@@ -55,7 +55,8 @@ pid_t holdLock(const QString& path) {
 
 // Takes the bundle's lock in a child process, so a hang shows as a failure: the
 // child's outcome ("locked", or the error's text), or "<hung>" after 10 s.
-QString lockInChild(const ArchiveExportContext& context) {
+// With user set, the child runs as that user.
+QString lockInChild(const ArchiveExportContext& context, uid_t user = 0) {
     int out[2];
     if (::pipe(out) != 0)
         return "<no pipe>";
@@ -63,7 +64,9 @@ QString lockInChild(const ArchiveExportContext& context) {
     if (child == 0) {
         ::close(out[0]);
         QByteArray outcome;
-        try {
+        if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
+            outcome = "<no user>";
+        else try {
             ArchiveBundleGuard::lock(context);
             // Really taken: a second open of the file cannot lock it meanwhile.
             const int fd = ::open(QFile::encodeName(ArchiveBundleGuard::lockPath(context)).constData(),
@@ -206,6 +209,50 @@ private slots:
             QCOMPARE(aside.size(), 1);
             QCOMPARE(test::readFile(out.filePath(aside.first() + "/inside")), QByteArray("kept"));
         }
+    }
+
+    // A lock file left by a killed run of another user: one it may read serves for
+    // flock; one it may not even open is replaced, unless a process holds it.
+    void anotherUsersLockFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("readable by all") << 0644 << false;
+        QTest::newRow("readable by its owner alone") << 0600 << false;
+        QTest::newRow("readable by its owner alone, held") << 0600 << true;
+    }
+    void anotherUsersLockFile() {
+        QFETCH(int, mode);
+        QFETCH(bool, held);
+        const uid_t nobody = 65534;
+        QTemporaryDir scratch;
+        // The other user reaches the output folder and may make names in it.
+        for (const QString& folder : {QDir::tempPath(), scratch.path()}) {
+            struct stat info {};
+            QVERIFY(::stat(QFile::encodeName(folder).constData(), &info) == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), (info.st_mode & 07777) | 0011) == 0);
+        }
+        ArchiveExportContext context;
+        context.outputDirectory = scratch.filePath("out");
+        context.projectName = "Projekt";
+        context.bundledAssets = std::make_shared<BundledAssetRegistry>();
+        QVERIFY(QDir().mkpath(context.outputDirectory));
+        QVERIFY(::chmod(QFile::encodeName(context.outputDirectory).constData(), 0777) == 0);
+        const QString lock = ArchiveBundleGuard::lockPath(context);
+        QVERIFY(test::writeFile(lock, ""));
+        QVERIFY(::chmod(QFile::encodeName(lock).constData(), mode_t(mode)) == 0);
+        const pid_t holder = held ? holdLock(lock) : -1;
+
+        const QString outcome = lockInChild(context, nobody);
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        if (held)
+            QVERIFY2(outcome.startsWith("Sperrdatei für das Archiv-Bundle konnte nicht angelegt werden") ||
+                         outcome.startsWith("Ein anderer Lauf schreibt gerade in dieses Archiv-Bundle"),
+                     qPrintable(outcome));
+        else
+            QCOMPARE(outcome, QString("locked"));
     }
 
     // The lock file goes with the run that held it.

@@ -6,10 +6,13 @@
 #include "platform/AtomicFile.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,22 +68,45 @@ private slots:
         QCOMPARE(entries(folder.path()), QStringList{"youtube_Reise.txt"});
     }
 
-    // Left by hand as a killed writer leaves them where the file system has no unnamed
-    // files: the next write removes those whose writer is gone, and only those.
+    // Left by hand as writers leave them where the file system has no unnamed files: the
+    // next write removes those that no process holds, whatever process id their names
+    // carry. One held by a writer whose id means nothing here (another process namespace,
+    // another host on a network folder) stays.
+    void leftoversOfGoneWriters_data() {
+        QTest::addColumn<QStringList>("holder");
+        QTest::newRow("a plain child process") << QStringList{"flock"};
+        QTest::newRow("a process in another pid namespace") << QStringList{"unshare", "--pid", "--fork", "flock"};
+    }
     void leftoversOfGoneWriters() {
+        QFETCH(QStringList, holder);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString gone =
-            ".Reise.fcpxml.collatix-tmp-Ab12Cd-" + QString::number(goneProcess()) + ".fcpxml";
-        const QString living = ".Reise.fcpxml.collatix-tmp-Ef34Gh-" + QString::number(::getppid()) + ".fcpxml";
+        const QString gone = ".Reise.fcpxml.collatix-tmp-Ab12Cd-" + QString::number(::getppid()) + ".fcpxml";
+        const QString held = ".Reise.fcpxml.collatix-tmp-Ef34Gh-" + QString::number(goneProcess()) + ".fcpxml";
         const QString foreign = ".Reise.fcpxml.other-tmp-123.fcpxml";
-        for (const QString& name : {gone, living, foreign})
+        for (const QString& name : {gone, held, foreign})
             QVERIFY(test::writeFile(folder.filePath(name), "half"));
+        QProcess writer;
+        const QString program = holder.takeFirst();
+        writer.start(program, holder + QStringList{folder.filePath(held), "sleep", "30"});
+        QVERIFY(writer.waitForStarted());
+        // Until the lock is taken.
+        bool locked = false;
+        for (int i = 0; i < 500 && !locked; ++i) {
+            const int fd = ::open(QFile::encodeName(folder.filePath(held)).constData(), O_RDONLY);
+            const bool taken = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+            locked = taken;
+            QTest::qWait(10);
+        }
+        QVERIFY2(locked, writer.readAllStandardError().constData());
 
         QVERIFY(!AtomicFile::write(folder.filePath("Reise.fcpxml"), "whole"));
-        QStringList expected{foreign, living, "Reise.fcpxml"};
+        writer.kill();
+        writer.waitForFinished();
+        QStringList expected{foreign, held, "Reise.fcpxml"};
         expected.sort();
-        QCOMPARE(entries(folder.path()), expected);
+        QCOMPARE(entries(folder.path()).join(", "), expected.join(", "));
     }
 };
 
