@@ -101,6 +101,10 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QVariantList savedAssignments READ savedAssignmentsForView NOTIFY roleEffectMappingsChanged)
 
 public:
+    // The window's two sides, the values of selectedWorkflow.
+    enum Side { PreProduction, Archiving };
+    Q_ENUM(Side)
+
     // The window's choosers and clipboard; without them a chooser acts as cancelled.
     explicit ContentViewModel(WindowServices* services = nullptr, QObject* parent = nullptr);
     ~ContentViewModel() override;
@@ -349,7 +353,7 @@ private:
     RunControl m_runControl;
     QCoro::Task<> m_run;
 
-    int m_selectedWorkflow = 0;
+    int m_selectedWorkflow = PreProduction;
     std::optional<QString> m_selectedFileURL;
     QString m_documentError;
     std::optional<QDateTime> m_fileLoadedAt;

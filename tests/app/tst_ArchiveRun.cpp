@@ -148,7 +148,7 @@ private slots:
 
         // The offline medium is not in the archive: the status line warns so, under the
         // bundle it names.
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::incomplete);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::Incomplete);
         QCOMPARE(viewModel.archivingStatus().note, "Archiv: archiv_Reise.fcpxmld\n1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());

@@ -62,9 +62,9 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                      .size(),
                  1);
-        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted);
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::Success);
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::NotExecuted);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::NotExecuted);
         QVERIFY(!viewModel.showPermissionAlert());
     }
 
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "❌ " + message);
         QTest::qWait(20);
         QCOMPARE(viewModel.logEntries().size(), lines + 1);
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(dir.entryList({".permission_test_*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 
         // Closing the alert lets the next failure show it again.
