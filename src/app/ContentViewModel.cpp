@@ -39,6 +39,7 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
           &ContentViewModel::canStartActionChanged})
         connect(this, changed, this, &ContentViewModel::updateCanStartColorGrading);
     connect(this, &ContentViewModel::videoRolesChanged, this, [this] { m_videoRoleList->setRoles(m_videoRoles); });
+    connectRun();
     connect(this, &ContentViewModel::roleEffectMappingsChanged, this, [this] {
         std::map<QString, QString> names;
         for (const auto& [role, effect] : m_roleEffectMappings)
@@ -54,6 +55,33 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
         for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*m_outputDirectory))
             addLog(line.startsWith(QStringLiteral("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
     NotificationManager::shared().requestAuthorization();
+}
+
+void ContentViewModel::connectRun() {
+    connect(m_run, &WorkflowRun::isProcessingChanged, this, [this] {
+        emit isProcessingChanged();
+        // Only the run's state changed: the other conditions decide alone.
+        if (m_selectedFileURL && m_outputDirectory && m_startBlockedReason.isEmpty())
+            emit canStartActionChanged();
+    });
+    connect(m_run, &WorkflowRun::processingStatusChanged, this, &ContentViewModel::processingStatusChanged);
+    connect(m_run, &WorkflowRun::processingProgressChanged, this, &ContentViewModel::processingProgressChanged);
+    connect(m_run, &WorkflowRun::lastArchiveReportChanged, this, &ContentViewModel::lastArchiveReportChanged);
+    connect(m_run, &WorkflowRun::statusChanged, this, [this](ExportActionType action) {
+        switch (action) {
+        case ExportActionType::colorGrading:
+            return emit colorGradingStatusChanged();
+        case ExportActionType::youtube:
+            return emit youtubeDescriptionStatusChanged();
+        case ExportActionType::archiving:
+            return emit archivingStatusChanged();
+        }
+    });
+    connect(m_run, &WorkflowRun::finished, this, &ContentViewModel::runFinished);
+}
+
+void ContentViewModel::stopRun() {
+    m_run->stop();
 }
 
 // The owner keeps the view model until its run has ended. A run that waits for a turn
@@ -241,64 +269,11 @@ void ContentViewModel::setExportVideoDescription(bool on) {
     UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
 }
 
-void ContentViewModel::setRunState(RunState state) {
-    if (m_runState == state)
-        return;
-    const bool wasProcessing = isProcessing();
-    const bool couldStart = canStartAction();
-    m_runState = state;
-    if (wasProcessing == isProcessing())
-        return;
-    emit isProcessingChanged();
-    if (couldStart != canStartAction())
-        emit canStartActionChanged();
-}
-
-void ContentViewModel::setProcessingStatus(const QString& status) {
-    if (m_processingStatus == status)
-        return;
-    m_processingStatus = status;
-    emit processingStatusChanged();
-}
-
-void ContentViewModel::setProcessingProgress(const std::optional<ProcessingProgress>& progress) {
-    if (m_processingProgress == progress)
-        return;
-    m_processingProgress = progress;
-    emit processingProgressChanged();
-}
-
-void ContentViewModel::setColorGradingStatus(const ActionStatus& status) {
-    if (m_colorGradingStatus == status)
-        return;
-    m_colorGradingStatus = status;
-    emit colorGradingStatusChanged();
-}
-
-void ContentViewModel::setYoutubeDescriptionStatus(const ActionStatus& status) {
-    if (m_youtubeDescriptionStatus == status)
-        return;
-    m_youtubeDescriptionStatus = status;
-    emit youtubeDescriptionStatusChanged();
-}
-
-void ContentViewModel::setArchivingStatus(const ActionStatus& status) {
-    if (m_archivingStatus == status)
-        return;
-    m_archivingStatus = status;
-    emit archivingStatusChanged();
-}
-
 void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
     if (isProcessing() || m_includedRoles == roles)
         return;
     m_includedRoles = std::move(roles);
     emit includedRolesChanged();
-}
-
-void ContentViewModel::setLastArchiveReport(const std::optional<ArchiveReport>& report) {
-    m_lastArchiveReport = report;
-    emit lastArchiveReportChanged();
 }
 
 void ContentViewModel::setShowPermissionAlert(bool show) {
@@ -329,7 +304,7 @@ void ContentViewModel::addLog(LogEntryType type, const QString& message) {
     m_logTail->append(m_logEntries.back());
     emit logEntriesChanged();
     if (isProcessing())
-        setProcessingStatus(message);
+        m_run->setProcessingStatus(message);
 }
 
 QString ContentViewModel::logText(const std::vector<LogEntry>& entries) {
@@ -348,7 +323,7 @@ void ContentViewModel::copyLogToPasteboard() {
 // ---- Views' forms of the state ----
 
 QVariant ContentViewModel::processingProgressForView() const {
-    return m_processingProgress ? QVariant::fromValue(*m_processingProgress) : QVariant();
+    return processingProgress() ? QVariant::fromValue(*processingProgress()) : QVariant();
 }
 
 QVariantMap ContentViewModel::roleEffectMappingsForView() const {
@@ -377,7 +352,7 @@ void ContentViewModel::setIncludedRolesFromView(const QStringList& roles) {
 }
 
 QVariant ContentViewModel::lastArchiveReportForView() const {
-    return m_lastArchiveReport ? QVariant::fromValue(*m_lastArchiveReport) : QVariant();
+    return lastArchiveReport() ? QVariant::fromValue(*lastArchiveReport()) : QVariant();
 }
 
 } // namespace collatix

@@ -1,5 +1,4 @@
 #include "AppTestEnvironment.h"
-#include "ContentViewModelAccess.h"
 #include "TestDocuments.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
@@ -128,25 +127,25 @@ private slots:
 
     void progressReports() {
         ContentViewModel viewModel;
-        ContentViewModelAccess::applyProgress(viewModel, 3, 10, "Kopiere Material");
+        viewModel.workflowRun().applyProgress(3, 10, "Kopiere Material");
         QCOMPARE(viewModel.processingStatus(), "Kopiere Material: 3 von 10");
         QCOMPARE(*viewModel.processingProgress(), (ProcessingProgress{3, 10, "Kopiere Material"}));
 
         // Reports are jobs of their own, applied in order; none lands on a view model
         // that is gone.
-        const ProgressUpdater report = ContentViewModelAccess::progressUpdater(viewModel);
+        const ProgressUpdater report = viewModel.workflowRun().progressUpdater();
         report(1, 2, "Schneide");
         report(2, 2, "Schneide");
         QCOMPARE(viewModel.processingStatus(), "Kopiere Material: 3 von 10");
         QCoreApplication::processEvents();
         QCOMPARE(viewModel.processingStatus(), "Schneide: 2 von 2");
-        const Logger log = ContentViewModelAccess::contextLogger(viewModel);
+        const Logger log = viewModel.workflowRun().contextLogger();
         log(LogEntryType::warning, "Warnung");
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "⚠️ Warnung");
 
         auto* shortLived = new ContentViewModel;
-        const ProgressUpdater orphanReport = ContentViewModelAccess::progressUpdater(*shortLived);
-        const Logger orphanLog = ContentViewModelAccess::contextLogger(*shortLived);
+        const ProgressUpdater orphanReport = shortLived->workflowRun().progressUpdater();
+        const Logger orphanLog = shortLived->workflowRun().contextLogger();
         orphanReport(1, 1, "x");
         delete shortLived;
         orphanReport(1, 1, "y");
