@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace collatix;
 using namespace collatix::test;
 
@@ -124,6 +127,38 @@ private slots:
         viewModel.setShowPermissionAlert(false);
         viewModel.startArchiving();
         QVERIFY(viewModel.showPermissionAlert());
+    }
+
+    // The output folder's write test leaves no name behind, not even for a moment: a kill
+    // in that moment would leave it in the user's folder for good.
+    void theWriteTestNamesNothing() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
+        QVERIFY(dir.mkpath("out"));
+        ContentViewModel viewModel;
+        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+        viewModel.setOutputDirectory(dir.filePath("out"));
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.filePath("out")).constData(),
+                                    IN_CREATE | IN_MOVED_TO) >= 0);
+        viewModel.startArchiving();
+        QTRY_VERIFY(!viewModel.isProcessing());
+
+        QStringList named;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name).startsWith(".permission_test_"))
+                    named << QString::fromUtf8(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(named, QStringList());
     }
 
     void progressReports() {
