@@ -16,6 +16,19 @@
 using namespace collatix;
 using namespace collatix::test;
 
+namespace {
+
+// The roles document in dir, and dir/out as the output folder.
+bool loadWithOutputFolder(ContentViewModel& viewModel, const QDir& dir) {
+    if (!TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()) || !dir.mkpath("out"))
+        return false;
+    viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+    viewModel.setOutputDirectory(dir.filePath("out"));
+    return true;
+}
+
+} // namespace
+
 class WorkflowStartTest : public QObject {
     Q_OBJECT
 private slots:
@@ -41,11 +54,8 @@ private slots:
     void oneRunAtATime() {
         QTemporaryDir root;
         const QDir dir(root.path());
-        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(dir.mkpath("out"));
         ContentViewModel viewModel;
-        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
-        viewModel.setOutputDirectory(dir.filePath("out"));
+        QVERIFY(loadWithOutputFolder(viewModel, dir));
         viewModel.setExportVideoDescription(true);
 
         viewModel.startColorGrading();
@@ -134,11 +144,8 @@ private slots:
     void theWriteTestNamesNothing() {
         QTemporaryDir root;
         const QDir dir(root.path());
-        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(dir.mkpath("out"));
         ContentViewModel viewModel;
-        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
-        viewModel.setOutputDirectory(dir.filePath("out"));
+        QVERIFY(loadWithOutputFolder(viewModel, dir));
 
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
