@@ -9,8 +9,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace collatix;
 using namespace collatix::test;
+
+namespace {
+
+// The roles document in dir, and dir/out as the output folder.
+bool loadWithOutputFolder(ContentViewModel& viewModel, const QDir& dir) {
+    if (!TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()) || !dir.mkpath("out"))
+        return false;
+    viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+    viewModel.setOutputDirectory(dir.filePath("out"));
+    return true;
+}
+
+} // namespace
 
 class WorkflowStartTest : public QObject {
     Q_OBJECT
@@ -37,11 +53,8 @@ private slots:
     void oneRunAtATime() {
         QTemporaryDir root;
         const QDir dir(root.path());
-        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(dir.mkpath("out"));
         ContentViewModel viewModel;
-        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
-        viewModel.setOutputDirectory(dir.filePath("out"));
+        QVERIFY(loadWithOutputFolder(viewModel, dir));
         viewModel.setExportVideoDescription(true);
 
         viewModel.startColorGrading();
@@ -123,6 +136,35 @@ private slots:
         viewModel.setShowPermissionAlert(false);
         viewModel.startArchiving();
         QVERIFY(viewModel.showPermissionAlert());
+    }
+
+    // The output folder's write test leaves no name behind, not even for a moment: a kill
+    // in that moment would leave it in the user's folder for good.
+    void theWriteTestNamesNothing() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        ContentViewModel viewModel;
+        QVERIFY(loadWithOutputFolder(viewModel, dir));
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.filePath("out")).constData(),
+                                    IN_CREATE | IN_MOVED_TO) >= 0);
+        viewModel.startArchiving();
+        QTRY_VERIFY(!viewModel.isProcessing());
+
+        QStringList named;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name).startsWith(".permission_test_"))
+                    named << QString::fromUtf8(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(named, QStringList());
     }
 
     void progressReports() {
