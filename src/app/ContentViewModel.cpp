@@ -114,8 +114,8 @@ void ContentViewModel::loadSettings() {
     setExportVideoDescription(settings.value(QStringLiteral("exportVideoDescription"), false).toBool());
     // The start's assignments store the switches, also when they keep their defaults.
     UserDefaults stored;
-    stored.setValue(QStringLiteral("exportChapterMarkers"), m_exportChapterMarkers);
-    stored.setValue(QStringLiteral("exportVideoDescription"), m_exportVideoDescription);
+    stored.setValue(QStringLiteral("exportChapterMarkers"), m_settings.exportChapterMarkers);
+    stored.setValue(QStringLiteral("exportVideoDescription"), m_settings.exportVideoDescription);
     setYoutubeDescription1(settings.value(QStringLiteral("youtubeDescription1")).toString());
     setYoutubeDescription2(settings.value(QStringLiteral("youtubeDescription2")).toString());
 }
@@ -162,8 +162,8 @@ void ContentViewModel::saveOutputDirectoryBookmark() {
 
 void ContentViewModel::saveDescriptions() {
     UserDefaults settings;
-    settings.setValue(QStringLiteral("youtubeDescription1"), m_youtubeDescription1);
-    settings.setValue(QStringLiteral("youtubeDescription2"), m_youtubeDescription2);
+    settings.setValue(QStringLiteral("youtubeDescription1"), m_settings.youtubeDescription1);
+    settings.setValue(QStringLiteral("youtubeDescription2"), m_settings.youtubeDescription2);
     addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibungen gespeichert"));
 }
 
@@ -224,47 +224,47 @@ void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) 
 }
 
 void ContentViewModel::setBuffer(double seconds) {
-    if (isProcessing() || m_buffer == seconds)
+    if (isProcessing() || m_settings.buffer == seconds)
         return;
-    m_buffer = seconds;
+    m_settings.buffer = seconds;
     emit bufferChanged();
     UserDefaults().setValue(QStringLiteral("buffer"), seconds);
 }
 
 void ContentViewModel::setMinSegment(double seconds) {
-    if (isProcessing() || m_minSegment == seconds)
+    if (isProcessing() || m_settings.minSegment == seconds)
         return;
-    m_minSegment = seconds;
+    m_settings.minSegment = seconds;
     emit minSegmentChanged();
     UserDefaults().setValue(QStringLiteral("minSegment"), seconds);
 }
 
 void ContentViewModel::setYoutubeDescription1(const QString& text) {
-    if (isProcessing() || m_youtubeDescription1 == text)
+    if (isProcessing() || m_settings.youtubeDescription1 == text)
         return;
-    m_youtubeDescription1 = text;
+    m_settings.youtubeDescription1 = text;
     emit youtubeDescription1Changed();
 }
 
 void ContentViewModel::setYoutubeDescription2(const QString& text) {
-    if (isProcessing() || m_youtubeDescription2 == text)
+    if (isProcessing() || m_settings.youtubeDescription2 == text)
         return;
-    m_youtubeDescription2 = text;
+    m_settings.youtubeDescription2 = text;
     emit youtubeDescription2Changed();
 }
 
 void ContentViewModel::setExportChapterMarkers(bool on) {
-    if (isProcessing() || m_exportChapterMarkers == on)
+    if (isProcessing() || m_settings.exportChapterMarkers == on)
         return;
-    m_exportChapterMarkers = on;
+    m_settings.exportChapterMarkers = on;
     emit exportChapterMarkersChanged();
     UserDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
 }
 
 void ContentViewModel::setExportVideoDescription(bool on) {
-    if (isProcessing() || m_exportVideoDescription == on)
+    if (isProcessing() || m_settings.exportVideoDescription == on)
         return;
-    m_exportVideoDescription = on;
+    m_settings.exportVideoDescription = on;
     emit exportVideoDescriptionChanged();
     UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
 }

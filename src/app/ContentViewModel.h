@@ -140,17 +140,17 @@ public:
     // Stores the folder's bookmark, or removes it for none.
     void setOutputDirectory(const std::optional<QString>& folder);
     const std::optional<QByteArray>& outputDirectoryBookmark() const { return m_outputDirectoryBookmark; }
-    double buffer() const { return m_buffer; }
+    double buffer() const { return m_settings.buffer; }
     void setBuffer(double seconds);
-    double minSegment() const { return m_minSegment; }
+    double minSegment() const { return m_settings.minSegment; }
     void setMinSegment(double seconds);
-    const QString& youtubeDescription1() const { return m_youtubeDescription1; }
+    const QString& youtubeDescription1() const { return m_settings.youtubeDescription1; }
     void setYoutubeDescription1(const QString& text);
-    const QString& youtubeDescription2() const { return m_youtubeDescription2; }
+    const QString& youtubeDescription2() const { return m_settings.youtubeDescription2; }
     void setYoutubeDescription2(const QString& text);
-    bool exportChapterMarkers() const { return m_exportChapterMarkers; }
+    bool exportChapterMarkers() const { return m_settings.exportChapterMarkers; }
     void setExportChapterMarkers(bool on);
-    bool exportVideoDescription() const { return m_exportVideoDescription; }
+    bool exportVideoDescription() const { return m_settings.exportVideoDescription; }
     void setExportVideoDescription(bool on);
     const ActionStatus& colorGradingStatus() const { return m_run->status(ExportActionType::colorGrading); }
     const ActionStatus& youtubeDescriptionStatus() const { return m_run->status(ExportActionType::youtube); }
@@ -313,12 +313,7 @@ private:
     XmlDocumentRef m_xmlDocument;
     std::optional<QString> m_outputDirectory;
     std::optional<QByteArray> m_outputDirectoryBookmark;
-    double m_buffer = 10.0;
-    double m_minSegment = 20.0;
-    QString m_youtubeDescription1;
-    QString m_youtubeDescription2;
-    bool m_exportChapterMarkers = false;
-    bool m_exportVideoDescription = false;
+    WorkflowRun::Settings m_settings;
     std::set<QString> m_includedRoles;
     bool m_showPermissionAlert = false;
     QString m_permissionAlertMessage;

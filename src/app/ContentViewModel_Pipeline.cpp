@@ -37,10 +37,8 @@ bool ContentViewModel::refuseOutputFolder() {
 // ---- Start ----
 
 WorkflowRun::Inputs ContentViewModel::runInputs() const {
-    return {*m_selectedFileURL,     m_outputDirectory,          m_originalFileName,
-            m_buffer,               m_minSegment,               m_youtubeDescription1,
-            m_youtubeDescription2,  m_exportChapterMarkers,     m_exportVideoDescription,
-            tickedRoleEffectMappings(), m_includedRoles};
+    return {*m_selectedFileURL, m_outputDirectory, m_originalFileName, tickedRoleEffectMappings(), m_includedRoles,
+            m_settings};
 }
 
 // A second activation while a run is under way (a key press, a queued click) returns

@@ -154,10 +154,10 @@ QCoro::Task<std::optional<ArchiveReport>> WorkflowRun::runPipeline(const Workflo
         m_inputs.originalFileName.isEmpty() ? QFileInfo(sourceURL).fileName() : m_inputs.originalFileName;
     fields.xmlDocument = document;
     fields.actionType = workflow->action;
-    fields.buffer = m_inputs.buffer;
-    fields.minSegment = m_inputs.minSegment;
-    fields.youtubeDescription1 = m_inputs.youtubeDescription1;
-    fields.youtubeDescription2 = m_inputs.youtubeDescription2;
+    fields.buffer = m_inputs.settings.buffer;
+    fields.minSegment = m_inputs.settings.minSegment;
+    fields.youtubeDescription1 = m_inputs.settings.youtubeDescription1;
+    fields.youtubeDescription2 = m_inputs.settings.youtubeDescription2;
     fields.notrix1Text = notrix1;
     fields.notrix2Text = notrix2;
     fields.roleEffectMappings = m_inputs.roleEffectMappings;

@@ -26,21 +26,25 @@ namespace collatix {
 class WorkflowRun : public QObject {
     Q_OBJECT
 public:
-    // What a run reads, taken from the window at its start; nothing changes it meanwhile.
-    struct Inputs {
-        QString sourceURL;
-        std::optional<QString> outputFolder;
-        // The chosen file's name; the source's own when empty.
-        QString originalFileName;
+    // The settings sheet's values a run reads.
+    struct Settings {
         double buffer = 10.0;
         double minSegment = 20.0;
         QString youtubeDescription1;
         QString youtubeDescription2;
         bool exportChapterMarkers = false;
         bool exportVideoDescription = false;
-        // The assignments of the ticked roles.
+    };
+    // What a run reads, taken from the window at its start; nothing changes it meanwhile.
+    struct Inputs {
+        QString sourceURL;
+        std::optional<QString> outputFolder;
+        // The chosen file's name; the source's own when empty.
+        QString originalFileName;
+        // The assignments of the ticked roles, and the roles an archive keeps.
         std::map<QString, EffectReference> roleEffectMappings;
         std::set<QString> includedRoles;
+        Settings settings;
     };
     // What one workflow's run does differently from the others' (WorkflowTable.cpp).
     struct Workflow;

@@ -44,10 +44,10 @@ WorkflowRun::Workflow::ExportTasks colorGradingTasks(const WorkflowRun::Inputs&)
 WorkflowRun::Workflow::ExportTasks youtubeTasks(const WorkflowRun::Inputs& inputs) {
     WorkflowRun::Workflow::ExportTasks tasks;
     tasks.push_back(std::make_unique<ChapterMarkerExportTask>(
-        QStringLiteral("Kapitelmarker"), inputs.exportChapterMarkers,
-        inputs.exportChapterMarkers && inputs.exportVideoDescription));
+        QStringLiteral("Kapitelmarker"), inputs.settings.exportChapterMarkers,
+        inputs.settings.exportChapterMarkers && inputs.settings.exportVideoDescription));
     tasks.push_back(std::make_unique<VideoDescriptionExportTask>(
-        QStringLiteral("Videobeschreibung"), inputs.exportVideoDescription && !inputs.exportChapterMarkers));
+        QStringLiteral("Videobeschreibung"), inputs.settings.exportVideoDescription && !inputs.settings.exportChapterMarkers));
     return tasks;
 }
 
