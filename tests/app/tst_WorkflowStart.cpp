@@ -1,5 +1,4 @@
 #include "AppTestEnvironment.h"
-#include "ContentViewModelAccess.h"
 #include "TestDocuments.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
@@ -75,9 +74,9 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                      .size(),
                  1);
-        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted);
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::Success);
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::NotExecuted);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::NotExecuted);
         QVERIFY(!viewModel.showPermissionAlert());
     }
 
@@ -130,7 +129,7 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "❌ " + message);
         QTest::qWait(20);
         QCOMPARE(viewModel.logEntries().size(), lines + 1);
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(dir.entryList({".permission_test_*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 
         // Closing the alert lets the next failure show it again.
@@ -170,25 +169,25 @@ private slots:
 
     void progressReports() {
         ContentViewModel viewModel;
-        ContentViewModelAccess::applyProgress(viewModel, 3, 10, "Kopiere Material");
+        viewModel.workflowRun().applyProgress(3, 10, "Kopiere Material");
         QCOMPARE(viewModel.processingStatus(), "Kopiere Material: 3 von 10");
         QCOMPARE(*viewModel.processingProgress(), (ProcessingProgress{3, 10, "Kopiere Material"}));
 
         // Reports are jobs of their own, applied in order; none lands on a view model
         // that is gone.
-        const ProgressUpdater report = ContentViewModelAccess::progressUpdater(viewModel);
+        const ProgressUpdater report = viewModel.workflowRun().progressUpdater();
         report(1, 2, "Schneide");
         report(2, 2, "Schneide");
         QCOMPARE(viewModel.processingStatus(), "Kopiere Material: 3 von 10");
         QCoreApplication::processEvents();
         QCOMPARE(viewModel.processingStatus(), "Schneide: 2 von 2");
-        const Logger log = ContentViewModelAccess::contextLogger(viewModel);
+        const Logger log = viewModel.workflowRun().contextLogger();
         log(LogEntryType::warning, "Warnung");
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "⚠️ Warnung");
 
         auto* shortLived = new ContentViewModel;
-        const ProgressUpdater orphanReport = ContentViewModelAccess::progressUpdater(*shortLived);
-        const Logger orphanLog = ContentViewModelAccess::contextLogger(*shortLived);
+        const ProgressUpdater orphanReport = shortLived->workflowRun().progressUpdater();
+        const Logger orphanLog = shortLived->workflowRun().contextLogger();
         orphanReport(1, 1, "x");
         delete shortLived;
         orphanReport(1, 1, "y");
