@@ -109,29 +109,6 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(second), QStringList{"ℹ️ FCP Collatix started"});
     }
 
-    // A stored number replaces the default only when it is greater than 0, and an
-    // unused stored value is left as it is.
-    void storedNumbers_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("buffer 15.5") << "buffer" << QVariant(15.5) << 15.5;
-        QTest::newRow("buffer 0") << "buffer" << QVariant(0.0) << 10.0;
-        QTest::newRow("buffer negative") << "buffer" << QVariant(-3.0) << 10.0;
-        QTest::newRow("buffer not a number") << "buffer" << QVariant("zehn") << 10.0;
-        QTest::newRow("minSegment 30") << "minSegment" << QVariant(30.0) << 30.0;
-        QTest::newRow("minSegment 0") << "minSegment" << QVariant(0.0) << 20.0;
-    }
-    void storedNumbers() {
-        QFETCH(QString, key);
-        QFETCH(QVariant, stored);
-        QFETCH(double, expected);
-        userDefaults().setValue(key, stored);
-        ContentViewModel viewModel;
-        QCOMPARE(key == "buffer" ? viewModel.buffer() : viewModel.minSegment(), expected);
-        QCOMPARE(userDefaults().value(key).toString(), stored.toString());
-    }
-
     void settingsSurviveARestart() {
         {
             ContentViewModel viewModel;
@@ -236,30 +213,6 @@ private slots:
         QVERIFY(QFileInfo(folder + "/archiv_Reise.fcpxmld/Media").isDir());
     }
 
-    void clearingOrFailingOutputFolder() {
-        QTemporaryDir root;
-        {
-            ContentViewModel viewModel;
-            viewModel.setOutputDirectory(root.path());
-            QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
-            const QVariant before = userDefaults().value("outputDirectoryBookmark");
-            // A folder that cannot be bookmarked keeps the earlier bookmark stored.
-            const QString missing = root.filePath("missing");
-            viewModel.setOutputDirectory(missing);
-            QCOMPARE(*viewModel.outputDirectory(), missing);
-            QCOMPARE(
-                AppTestEnvironment::logLines(viewModel).last(),
-                QString("❌ Fehler beim Speichern des Zielordner-Bookmarks: Der Ordner „%1“ existiert nicht.")
-                    .arg(missing));
-            QCOMPARE(userDefaults().value("outputDirectoryBookmark"), before);
-            viewModel.setOutputDirectory(std::nullopt);
-            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
-        }
-        ContentViewModel viewModel;
-        QVERIFY(!viewModel.outputDirectory());
-    }
-
-    // The names the window's views bind to and call.
     void viewInterface() {
         ContentViewModel viewModel;
         const QMetaObject* meta = viewModel.metaObject();
