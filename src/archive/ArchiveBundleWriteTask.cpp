@@ -167,7 +167,6 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
                                       QStringLiteral("New archive is complete; warning: ")) +
                      *failedStep);
     }
-    ClipTrimmingExportTask::logClosingLine(context);
 }
 
 } // namespace
