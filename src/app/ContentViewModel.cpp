@@ -48,14 +48,13 @@ void ContentViewModel::connectParts() {
     connect(m_outputFolder, &OutputFolderChoice::changed, this, &ContentViewModel::outputDirectoryChanged);
     connect(m_assignments, &EffectAssignments::changed, this, &ContentViewModel::roleEffectMappingsChanged);
     connect(m_assignments, &EffectAssignments::effectNotRead, this, &ContentViewModel::effectNotRead);
-    connect(m_settings, &WindowSettings::bufferChanged, this, &ContentViewModel::bufferChanged);
-    connect(m_settings, &WindowSettings::minSegmentChanged, this, &ContentViewModel::minSegmentChanged);
-    connect(m_settings, &WindowSettings::youtubeDescription1Changed, this, &ContentViewModel::youtubeDescription1Changed);
-    connect(m_settings, &WindowSettings::youtubeDescription2Changed, this, &ContentViewModel::youtubeDescription2Changed);
-    connect(m_settings, &WindowSettings::exportChapterMarkersChanged, this,
-            &ContentViewModel::exportChapterMarkersChanged);
-    connect(m_settings, &WindowSettings::exportVideoDescriptionChanged, this,
-            &ContentViewModel::exportVideoDescriptionChanged);
+    // In the order of WindowSettings::Field.
+    static constexpr void (ContentViewModel::*settingChanged[])() = {
+        &ContentViewModel::bufferChanged,        &ContentViewModel::minSegmentChanged,
+        &ContentViewModel::youtubeDescription1Changed, &ContentViewModel::youtubeDescription2Changed,
+        &ContentViewModel::exportChapterMarkersChanged, &ContentViewModel::exportVideoDescriptionChanged};
+    connect(m_settings, &WindowSettings::changed, this,
+            [this](WindowSettings::Field field) { emit(this->*settingChanged[field])(); });
 }
 
 void ContentViewModel::connectRun() {

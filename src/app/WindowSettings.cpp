@@ -41,41 +41,8 @@ void WindowSettings::saveDescriptions() {
     settings.setValue(QStringLiteral("youtubeDescription2"), m_values.youtubeDescription2);
 }
 
-template <typename T>
-bool WindowSettings::change(T WorkflowRun::Settings::*field, const T& value, void (WindowSettings::*changed)()) {
-    if (m_locked() || m_values.*field == value)
-        return false;
-    m_values.*field = value;
-    emit(this->*changed)();
-    return true;
-}
-
-void WindowSettings::setBuffer(double seconds) {
-    if (change(&WorkflowRun::Settings::buffer, seconds, &WindowSettings::bufferChanged))
-        UserDefaults().setValue(QStringLiteral("buffer"), seconds);
-}
-
-void WindowSettings::setMinSegment(double seconds) {
-    if (change(&WorkflowRun::Settings::minSegment, seconds, &WindowSettings::minSegmentChanged))
-        UserDefaults().setValue(QStringLiteral("minSegment"), seconds);
-}
-
-void WindowSettings::setYoutubeDescription1(const QString& text) {
-    change(&WorkflowRun::Settings::youtubeDescription1, text, &WindowSettings::youtubeDescription1Changed);
-}
-
-void WindowSettings::setYoutubeDescription2(const QString& text) {
-    change(&WorkflowRun::Settings::youtubeDescription2, text, &WindowSettings::youtubeDescription2Changed);
-}
-
-void WindowSettings::setExportChapterMarkers(bool on) {
-    if (change(&WorkflowRun::Settings::exportChapterMarkers, on, &WindowSettings::exportChapterMarkersChanged))
-        UserDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
-}
-
-void WindowSettings::setExportVideoDescription(bool on) {
-    if (change(&WorkflowRun::Settings::exportVideoDescription, on, &WindowSettings::exportVideoDescriptionChanged))
-        UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
+void WindowSettings::write(const QString& key, const QVariant& value) {
+    UserDefaults().setValue(key, value);
 }
 
 } // namespace collatix

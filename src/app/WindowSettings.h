@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace collatix {
@@ -23,24 +24,40 @@ public:
     // The descriptions are written only here, not at each key press.
     void saveDescriptions();
 
-    void setBuffer(double seconds);
-    void setMinSegment(double seconds);
-    void setYoutubeDescription1(const QString& text);
-    void setYoutubeDescription2(const QString& text);
-    void setExportChapterMarkers(bool on);
-    void setExportVideoDescription(bool on);
+    // The field a change was made to.
+    enum Field { buffer, minSegment, youtubeDescription1, youtubeDescription2, exportChapterMarkers, exportVideoDescription };
+    Q_ENUM(Field)
+
+    void setBuffer(double seconds) { change(buffer, &WorkflowRun::Settings::buffer, seconds, "buffer"); }
+    void setMinSegment(double seconds) { change(minSegment, &WorkflowRun::Settings::minSegment, seconds, "minSegment"); }
+    void setYoutubeDescription1(const QString& text) {
+        change(youtubeDescription1, &WorkflowRun::Settings::youtubeDescription1, text);
+    }
+    void setYoutubeDescription2(const QString& text) {
+        change(youtubeDescription2, &WorkflowRun::Settings::youtubeDescription2, text);
+    }
+    void setExportChapterMarkers(bool on) {
+        change(exportChapterMarkers, &WorkflowRun::Settings::exportChapterMarkers, on, "exportChapterMarkers");
+    }
+    void setExportVideoDescription(bool on) {
+        change(exportVideoDescription, &WorkflowRun::Settings::exportVideoDescription, on, "exportVideoDescription");
+    }
 
 signals:
-    void bufferChanged();
-    void minSegmentChanged();
-    void youtubeDescription1Changed();
-    void youtubeDescription2Changed();
-    void exportChapterMarkersChanged();
-    void exportVideoDescriptionChanged();
+    void changed(collatix::WindowSettings::Field field);
 
 private:
-    // Sets the field and emits; false when refused or unchanged.
-    template <typename T> bool change(T WorkflowRun::Settings::*field, const T& value, void (WindowSettings::*changed)());
+    // Sets the field, emits, and writes the value under key when there is one.
+    template <typename T>
+    void change(Field field, T WorkflowRun::Settings::*member, const T& value, const char* key = nullptr) {
+        if (m_locked() || m_values.*member == value)
+            return;
+        m_values.*member = value;
+        emit changed(field);
+        if (key)
+            write(QString::fromLatin1(key), QVariant::fromValue(value));
+    }
+    static void write(const QString& key, const QVariant& value);
 
     std::function<bool()> m_locked;
     WorkflowRun::Settings m_values;

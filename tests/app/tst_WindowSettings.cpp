@@ -53,12 +53,13 @@ private slots:
     void settersWriteTheirValues() {
         bool locked = false;
         WindowSettings settings([&locked] { return locked; }, nullptr);
-        QSignalSpy buffer(&settings, &WindowSettings::bufferChanged);
+        QSignalSpy changed(&settings, &WindowSettings::changed);
         settings.setBuffer(4.5);
         settings.setBuffer(4.5);
         settings.setExportVideoDescription(true);
         settings.setYoutubeDescription1("Erste");
-        QCOMPARE(buffer.count(), 1);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.first().first().value<WindowSettings::Field>(), WindowSettings::buffer);
         QCOMPARE(userDefaults().value("buffer").toDouble(), 4.5);
         QCOMPARE(userDefaults().value("exportVideoDescription").toBool(), true);
         QVERIFY(!userDefaults().contains("youtubeDescription1"));
@@ -70,7 +71,7 @@ private slots:
         settings.setExportVideoDescription(false);
         QCOMPARE(settings.values().buffer, 4.5);
         QVERIFY(settings.values().exportVideoDescription);
-        QCOMPARE(buffer.count(), 1);
+        QCOMPARE(changed.count(), 3);
         QCOMPARE(userDefaults().value("buffer").toDouble(), 4.5);
     }
 };
