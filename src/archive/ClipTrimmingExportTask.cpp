@@ -124,7 +124,7 @@ void logPlanSettings(std::size_t usedAssets, double buffer, const ArchiveExportC
          QStringLiteral("s, gopSlack=15s (hardcoded), minSegment=") + Text::seconds(context.minSegment) +
          u's');
     QStringList extensions;
-    for (const QString& extension : TrimPlanner::trimmableExtensions())
+    for (const QString& extension : TrimPlanning::trimmableExtensions())
         extensions << extension;
     info(QStringLiteral("Trim-Filter (Extension): ") + extensions.join(QStringLiteral(", ")));
 }
@@ -149,7 +149,7 @@ QCoro::Task<CutOutcome> cutAll(const TrimPlanner::PlanTable& plans, const pugi::
     for (const auto& [assetID, plan] : plans) {
         context.progress(counter, std::int64_t(plans.size()),
                          Language::choose(QStringLiteral("Trimme Video"), QStringLiteral("Trimming video")));
-        if (const auto frame = TrimPlanner::assetFrameDuration(assetID, document))
+        if (const auto frame = TrimPlanning::assetFrameDuration(assetID, document))
             logSnapDetails(plan, *frame, context);
         context.log(LogEntryType::info,
                     QStringLiteral("  → Schneide Asset ") + assetID + QStringLiteral("..."));

@@ -399,7 +399,7 @@ QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& p
         }
 
         // The grid is reported as the log has always named it; the times are mapped exactly.
-        const std::optional<Rational> frameGrid = TrimPlanner::formatFrameDuration(assetID, resources);
+        const std::optional<Rational> frameGrid = TrimPlanning::formatFrameDuration(assetID, resources);
         if (frameGrid)
             context.log(LogEntryType::info,
                         QStringLiteral("  → %1: Source-Frame-Grid %2 (%3s/Frame) — start-Snap aktiv")
