@@ -1,5 +1,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 
+#include "archive/LeftoverSweep.h"
+#include "archive/StandingArchive.h"
 #include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/AssetCutter.h"
@@ -192,8 +194,8 @@ void prepareBundle(const ArchiveExportContext& context) {
         context.log(LogEntryType::warning, line);
     QStringList leftovers = BundleExchange::removeHidden(bundle);
     ArchiveBundleGuard::markBuild(context);
-    leftovers << ArchiveBundleGuard::removeLeftovers(bundle);
-    leftovers << ArchiveBundleGuard::removeUnheldLocks(context.outputDirectory);
+    leftovers << LeftoverSweep::removeLeftovers(bundle);
+    leftovers << LeftoverSweep::removeUnheldLocks(context.outputDirectory);
     leftovers << SegmentFolder::removeAbandoned();
     if (!leftovers.isEmpty())
         context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +
@@ -270,7 +272,7 @@ void ClipTrimmingExportTask::refuseWorseArchive(const std::vector<OfflineMedium>
     if (offline.empty())
         return;
     const QString bundle = context.archiveBundleURL();
-    const std::vector<MediumIdentity> held = ArchiveBundleGuard::standingArchiveMedia(bundle);
+    const std::vector<MediumIdentity> held = StandingArchive::media(bundle);
     QStringList lost;
     for (const OfflineMedium& medium : offline)
         if (std::any_of(held.begin(), held.end(),

@@ -1,5 +1,6 @@
 #include "archive/MediaCopier.h"
 
+#include "archive/StandingArchive.h"
 #include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveExportContext.h"
@@ -210,7 +211,7 @@ QCoro::Task<> MediaCopier::copyWithCp(const QString& source, const QString& targ
 }
 
 bool MediaCopier::holdsCopyOf(const QString& target, const QString& source) {
-    return ArchiveBundleGuard::sameContent(target, source);
+    return StandingArchive::sameContent(target, source);
 }
 
 std::vector<pugi::xml_node> MediaCopier::bypassCandidates(const std::set<QString>& cut) const {

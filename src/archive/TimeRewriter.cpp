@@ -5,6 +5,7 @@
 #include "archive/FFProbe.h"
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
+#include "model/XmlWalk.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
 #include "platform/RunInterrupted.h"
@@ -70,7 +71,7 @@ bool isStoryElement(std::string_view name) {
 // Keyframes of the clip's own effects and adjustments are in the clip's time: the whole
 // curve moves by the start's difference, so the interpolation between them is kept.
 void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
-    FCPXMLIO::forEachDescendantElement(clip, [&](pugi::xml_node node) {
+    XmlWalk::elements(clip, [&](pugi::xml_node node) {
         const std::string_view name = node.name();
         if (isStoryElement(name) || name == "timeMap")
             return false;
@@ -292,7 +293,7 @@ void TimeRewriter::rewriteClipTimes(pugi::xml_node element, const QString& asset
     const SegmentLanding landing(segments, drifts);
     if (isMatchingClip(element, id))
         rewriteMatchingClip(element, assetID, landing, newDuration, context);
-    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
+    XmlWalk::elements(element, [&](pugi::xml_node node) {
         if (isMatchingClip(node, id))
             rewriteMatchingClip(node, assetID, landing, newDuration, context);
         return true;
@@ -316,7 +317,7 @@ QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& p
     std::map<QByteArray, std::vector<pugi::xml_node>, std::less<>> clipsByAsset;
     for (const auto& [assetID, url] : cutFiles)
         clipsByAsset[assetID.toUtf8()];
-    FCPXMLIO::forEachDescendantElement(root, [&](pugi::xml_node node) {
+    XmlWalk::elements(root, [&](pugi::xml_node node) {
         if (named(node, "asset-clip") && !named(node.parent(), "event")) {
             if (const pugi::xml_attribute ref = node.attribute("ref")) {
                 const auto found = clipsByAsset.find(ref.value());
