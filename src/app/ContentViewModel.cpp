@@ -39,6 +39,7 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
           &ContentViewModel::canStartActionChanged})
         connect(this, changed, this, &ContentViewModel::updateCanStartColorGrading);
     connect(this, &ContentViewModel::videoRolesChanged, this, [this] { m_videoRoleList->setRoles(m_videoRoles); });
+    connectRun();
     connect(this, &ContentViewModel::roleEffectMappingsChanged, this, [this] {
         std::map<QString, QString> names;
         for (const auto& [role, effect] : m_roleEffectMappings)
@@ -54,6 +55,33 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
         for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*m_outputDirectory))
             addLog(line.startsWith(QStringLiteral("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
     NotificationManager::shared().requestAuthorization();
+}
+
+void ContentViewModel::connectRun() {
+    connect(m_run, &WorkflowRun::isProcessingChanged, this, [this] {
+        emit isProcessingChanged();
+        // Only the run's state changed: the other conditions decide alone.
+        if (m_selectedFileURL && m_outputDirectory && m_startBlockedReason.isEmpty())
+            emit canStartActionChanged();
+    });
+    connect(m_run, &WorkflowRun::processingStatusChanged, this, &ContentViewModel::processingStatusChanged);
+    connect(m_run, &WorkflowRun::processingProgressChanged, this, &ContentViewModel::processingProgressChanged);
+    connect(m_run, &WorkflowRun::lastArchiveReportChanged, this, &ContentViewModel::lastArchiveReportChanged);
+    connect(m_run, &WorkflowRun::statusChanged, this, [this](ExportActionType action) {
+        switch (action) {
+        case ExportActionType::colorGrading:
+            return emit colorGradingStatusChanged();
+        case ExportActionType::youtube:
+            return emit youtubeDescriptionStatusChanged();
+        case ExportActionType::archiving:
+            return emit archivingStatusChanged();
+        }
+    });
+    connect(m_run, &WorkflowRun::finished, this, &ContentViewModel::runFinished);
+}
+
+void ContentViewModel::stopRun() {
+    m_run->stop();
 }
 
 // The owner keeps the view model until its run has ended. A run that waits for a turn
@@ -86,8 +114,8 @@ void ContentViewModel::loadSettings() {
     setExportVideoDescription(settings.value(QStringLiteral("exportVideoDescription"), false).toBool());
     // The start's assignments store the switches, also when they keep their defaults.
     UserDefaults stored;
-    stored.setValue(QStringLiteral("exportChapterMarkers"), m_exportChapterMarkers);
-    stored.setValue(QStringLiteral("exportVideoDescription"), m_exportVideoDescription);
+    stored.setValue(QStringLiteral("exportChapterMarkers"), m_settings.exportChapterMarkers);
+    stored.setValue(QStringLiteral("exportVideoDescription"), m_settings.exportVideoDescription);
     setYoutubeDescription1(settings.value(QStringLiteral("youtubeDescription1")).toString());
     setYoutubeDescription2(settings.value(QStringLiteral("youtubeDescription2")).toString());
 }
@@ -134,8 +162,8 @@ void ContentViewModel::saveOutputDirectoryBookmark() {
 
 void ContentViewModel::saveDescriptions() {
     UserDefaults settings;
-    settings.setValue(QStringLiteral("youtubeDescription1"), m_youtubeDescription1);
-    settings.setValue(QStringLiteral("youtubeDescription2"), m_youtubeDescription2);
+    settings.setValue(QStringLiteral("youtubeDescription1"), m_settings.youtubeDescription1);
+    settings.setValue(QStringLiteral("youtubeDescription2"), m_settings.youtubeDescription2);
     addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibungen gespeichert"));
 }
 
@@ -196,97 +224,49 @@ void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) 
 }
 
 void ContentViewModel::setBuffer(double seconds) {
-    if (isProcessing() || m_buffer == seconds)
+    if (isProcessing() || m_settings.buffer == seconds)
         return;
-    m_buffer = seconds;
+    m_settings.buffer = seconds;
     emit bufferChanged();
     UserDefaults().setValue(QStringLiteral("buffer"), seconds);
 }
 
 void ContentViewModel::setMinSegment(double seconds) {
-    if (isProcessing() || m_minSegment == seconds)
+    if (isProcessing() || m_settings.minSegment == seconds)
         return;
-    m_minSegment = seconds;
+    m_settings.minSegment = seconds;
     emit minSegmentChanged();
     UserDefaults().setValue(QStringLiteral("minSegment"), seconds);
 }
 
 void ContentViewModel::setYoutubeDescription1(const QString& text) {
-    if (isProcessing() || m_youtubeDescription1 == text)
+    if (isProcessing() || m_settings.youtubeDescription1 == text)
         return;
-    m_youtubeDescription1 = text;
+    m_settings.youtubeDescription1 = text;
     emit youtubeDescription1Changed();
 }
 
 void ContentViewModel::setYoutubeDescription2(const QString& text) {
-    if (isProcessing() || m_youtubeDescription2 == text)
+    if (isProcessing() || m_settings.youtubeDescription2 == text)
         return;
-    m_youtubeDescription2 = text;
+    m_settings.youtubeDescription2 = text;
     emit youtubeDescription2Changed();
 }
 
 void ContentViewModel::setExportChapterMarkers(bool on) {
-    if (isProcessing() || m_exportChapterMarkers == on)
+    if (isProcessing() || m_settings.exportChapterMarkers == on)
         return;
-    m_exportChapterMarkers = on;
+    m_settings.exportChapterMarkers = on;
     emit exportChapterMarkersChanged();
     UserDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
 }
 
 void ContentViewModel::setExportVideoDescription(bool on) {
-    if (isProcessing() || m_exportVideoDescription == on)
+    if (isProcessing() || m_settings.exportVideoDescription == on)
         return;
-    m_exportVideoDescription = on;
+    m_settings.exportVideoDescription = on;
     emit exportVideoDescriptionChanged();
     UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
-}
-
-void ContentViewModel::setRunState(RunState state) {
-    if (m_runState == state)
-        return;
-    const bool wasProcessing = isProcessing();
-    const bool couldStart = canStartAction();
-    m_runState = state;
-    if (wasProcessing == isProcessing())
-        return;
-    emit isProcessingChanged();
-    if (couldStart != canStartAction())
-        emit canStartActionChanged();
-}
-
-void ContentViewModel::setProcessingStatus(const QString& status) {
-    if (m_processingStatus == status)
-        return;
-    m_processingStatus = status;
-    emit processingStatusChanged();
-}
-
-void ContentViewModel::setProcessingProgress(const std::optional<ProcessingProgress>& progress) {
-    if (m_processingProgress == progress)
-        return;
-    m_processingProgress = progress;
-    emit processingProgressChanged();
-}
-
-void ContentViewModel::setColorGradingStatus(const ActionStatus& status) {
-    if (m_colorGradingStatus == status)
-        return;
-    m_colorGradingStatus = status;
-    emit colorGradingStatusChanged();
-}
-
-void ContentViewModel::setYoutubeDescriptionStatus(const ActionStatus& status) {
-    if (m_youtubeDescriptionStatus == status)
-        return;
-    m_youtubeDescriptionStatus = status;
-    emit youtubeDescriptionStatusChanged();
-}
-
-void ContentViewModel::setArchivingStatus(const ActionStatus& status) {
-    if (m_archivingStatus == status)
-        return;
-    m_archivingStatus = status;
-    emit archivingStatusChanged();
 }
 
 void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
@@ -294,11 +274,6 @@ void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
         return;
     m_includedRoles = std::move(roles);
     emit includedRolesChanged();
-}
-
-void ContentViewModel::setLastArchiveReport(const std::optional<ArchiveReport>& report) {
-    m_lastArchiveReport = report;
-    emit lastArchiveReportChanged();
 }
 
 void ContentViewModel::setShowPermissionAlert(bool show) {
@@ -329,7 +304,7 @@ void ContentViewModel::addLog(LogEntryType type, const QString& message) {
     m_logTail->append(m_logEntries.back());
     emit logEntriesChanged();
     if (isProcessing())
-        setProcessingStatus(message);
+        m_run->setProcessingStatus(message);
 }
 
 QString ContentViewModel::logText(const std::vector<LogEntry>& entries) {
@@ -348,7 +323,7 @@ void ContentViewModel::copyLogToPasteboard() {
 // ---- Views' forms of the state ----
 
 QVariant ContentViewModel::processingProgressForView() const {
-    return m_processingProgress ? QVariant::fromValue(*m_processingProgress) : QVariant();
+    return processingProgress() ? QVariant::fromValue(*processingProgress()) : QVariant();
 }
 
 QVariantMap ContentViewModel::roleEffectMappingsForView() const {
@@ -377,7 +352,7 @@ void ContentViewModel::setIncludedRolesFromView(const QStringList& roles) {
 }
 
 QVariant ContentViewModel::lastArchiveReportForView() const {
-    return m_lastArchiveReport ? QVariant::fromValue(*m_lastArchiveReport) : QVariant();
+    return lastArchiveReport() ? QVariant::fromValue(*lastArchiveReport()) : QVariant();
 }
 
 } // namespace collatix

@@ -3,6 +3,7 @@
 #include "app/AssignmentStore.h"
 #include "app/LogTailModel.h"
 #include "app/VideoRoleListModel.h"
+#include "app/WorkflowRun.h"
 #include "archive/ArchiveExportContext.h"
 #include "export/EffectReference.h"
 #include "export/ExportActionType.h"
@@ -36,10 +37,6 @@
 namespace collatix {
 
 class WindowServices;
-
-namespace test {
-struct ContentViewModelAccess;
-}
 
 // The state of one window and every operation its views call: the document and its
 // roles, the effect assignments, the settings, the processing log and the three
@@ -101,22 +98,26 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QVariantList savedAssignments READ savedAssignmentsForView NOTIFY roleEffectMappingsChanged)
 
 public:
+    // The window's two sides, the values of selectedWorkflow.
+    enum Side { PreProduction, Archiving };
+    Q_ENUM(Side)
+
     // The window's choosers and clipboard; without them a chooser acts as cancelled.
     explicit ContentViewModel(WindowServices* services = nullptr, QObject* parent = nullptr);
     ~ContentViewModel() override;
 
     // From the start of a run until its status, log and notification are done.
-    bool isRunActive() const { return m_runState != RunState::idle; }
+    bool isRunActive() const { return m_run->isActive(); }
     // Stops the run under way and returns at once: its child is asked to end (killed
     // after 3 s), and the run ends as failed, with its line in the log, once the child
     // has ended (runFinished). Nothing without a run.
     Q_INVOKABLE void stopRun();
     // Whether the run under way has been stopped and is ending.
-    Q_INVOKABLE bool isStopping() const { return isRunActive() && m_runControl.isStopped(); }
+    Q_INVOKABLE bool isStopping() const { return m_run->isStopping(); }
     // The workflow of the run under way; none without one.
-    std::optional<ExportActionType> runAction() const {
-        return isRunActive() ? std::optional<ExportActionType>(m_runAction) : std::nullopt;
-    }
+    std::optional<ExportActionType> runAction() const { return m_run->action(); }
+    // The runs of this window: the one under way and what the last ones left.
+    WorkflowRun& workflowRun() const { return *m_run; }
     // Deletes the view model once its run has ended, at once when none is under way.
     void deleteAfterRun();
 
@@ -127,9 +128,9 @@ public:
     const std::optional<QDateTime>& fileLoadedAt() const { return m_fileLoadedAt; }
     const std::vector<LogEntry>& logEntries() const { return m_logEntries; }
     // While the workflow's tasks are under way, until its status is set.
-    bool isProcessing() const { return m_runState == RunState::running; }
-    const QString& processingStatus() const { return m_processingStatus; }
-    const std::optional<ProcessingProgress>& processingProgress() const { return m_processingProgress; }
+    bool isProcessing() const { return m_run->isProcessing(); }
+    const QString& processingStatus() const { return m_run->processingStatus(); }
+    const std::optional<ProcessingProgress>& processingProgress() const { return m_run->processingProgress(); }
     const std::vector<VideoRole>& videoRoles() const { return m_videoRoles; }
     const std::map<QString, EffectReference>& roleEffectMappings() const { return m_roleEffectMappings; }
     // The settings sheet's "delete all" empties the assignments through this.
@@ -139,24 +140,24 @@ public:
     // Stores the folder's bookmark, or removes it for none.
     void setOutputDirectory(const std::optional<QString>& folder);
     const std::optional<QByteArray>& outputDirectoryBookmark() const { return m_outputDirectoryBookmark; }
-    double buffer() const { return m_buffer; }
+    double buffer() const { return m_settings.buffer; }
     void setBuffer(double seconds);
-    double minSegment() const { return m_minSegment; }
+    double minSegment() const { return m_settings.minSegment; }
     void setMinSegment(double seconds);
-    const QString& youtubeDescription1() const { return m_youtubeDescription1; }
+    const QString& youtubeDescription1() const { return m_settings.youtubeDescription1; }
     void setYoutubeDescription1(const QString& text);
-    const QString& youtubeDescription2() const { return m_youtubeDescription2; }
+    const QString& youtubeDescription2() const { return m_settings.youtubeDescription2; }
     void setYoutubeDescription2(const QString& text);
-    bool exportChapterMarkers() const { return m_exportChapterMarkers; }
+    bool exportChapterMarkers() const { return m_settings.exportChapterMarkers; }
     void setExportChapterMarkers(bool on);
-    bool exportVideoDescription() const { return m_exportVideoDescription; }
+    bool exportVideoDescription() const { return m_settings.exportVideoDescription; }
     void setExportVideoDescription(bool on);
-    const ActionStatus& colorGradingStatus() const { return m_colorGradingStatus; }
-    const ActionStatus& youtubeDescriptionStatus() const { return m_youtubeDescriptionStatus; }
-    const ActionStatus& archivingStatus() const { return m_archivingStatus; }
+    const ActionStatus& colorGradingStatus() const { return m_run->status(ExportActionType::colorGrading); }
+    const ActionStatus& youtubeDescriptionStatus() const { return m_run->status(ExportActionType::youtube); }
+    const ActionStatus& archivingStatus() const { return m_run->status(ExportActionType::archiving); }
     const std::set<QString>& includedRoles() const { return m_includedRoles; }
     void setIncludedRoles(std::set<QString> roles);
-    const std::optional<ArchiveReport>& lastArchiveReport() const { return m_lastArchiveReport; }
+    const std::optional<ArchiveReport>& lastArchiveReport() const { return m_run->lastArchiveReport(); }
     bool showPermissionAlert() const { return m_showPermissionAlert; }
     void setShowPermissionAlert(bool show);
     const QString& permissionAlertMessage() const { return m_permissionAlertMessage; }
@@ -264,16 +265,6 @@ signals:
     void runFinished();
 
 private:
-    friend struct test::ContentViewModelAccess;
-
-    // A run goes from idle to running at its start, to reporting once its status is
-    // set, and back to idle when its closing line and notification are done. A stop
-    // is the run control's: a quit stops every run without asking its view model.
-    enum class RunState { idle, running, reporting };
-    // What one workflow's job does differently from the others'.
-    struct Workflow;
-    static const Workflow& workflow(ExportActionType action);
-
     void loadSettings();
     // role_effects.json as the start and every save read it; a file that cannot be used
     // is put aside with a warning line and gives none.
@@ -294,86 +285,36 @@ private:
     static std::vector<VideoRole> makeVideoRoles(const RoleCensus::RoleCounts& counts);
     // The assignments a colour-grading run applies: those of roles whose check mark is set.
     std::map<QString, EffectReference> tickedRoleEffectMappings() const;
-    // The refusal of an output folder that is the package of the loaded document (an
-    // .fcpxmld folder) or lies inside it, by device and inode, links followed; empty
-    // when the folder lies outside or the document is no package's.
-    static QString outputFolderRefusal(const QString& documentURL, const QString& outputFolder);
-    struct WriteTestResult {
-        bool succeeded = false;
-        QString message;
-    };
-    WriteTestResult checkOutputDirectoryWritable() const;
 
     void setSelectedFileURL(const std::optional<QString>& url);
     void setDocumentError(const QString& line);
     void setFileLoadedAt(const std::optional<QDateTime>& time);
     void setVideoRoles(std::vector<VideoRole> roles);
-    void setRunState(RunState state);
-    void setProcessingStatus(const QString& status);
-    void setProcessingProgress(const std::optional<ProcessingProgress>& progress);
-    void setColorGradingStatus(const ActionStatus& status);
-    void setYoutubeDescriptionStatus(const ActionStatus& status);
-    void setArchivingStatus(const ActionStatus& status);
-    void setLastArchiveReport(const std::optional<ArchiveReport>& report);
     void setPermissionAlertMessage(const QString& message);
 
-    // The common start of a run: state and its start line.
-    void beginRun(const Workflow& workflow);
-    // Starts the workflow's job and keeps it in m_run.
-    void startJob(const Workflow& workflow);
-    // Every workflow's run: a turn, the pipeline, a turn, then its status, closing
-    // line and notification.
-    QCoro::Task<> runJob(QString sourceURL, const Workflow* workflow);
-    void jobFailed(const Workflow& workflow, const Error& error);
-    void endRun();
-
-    // Runs the workflow's tasks over a fresh parse of the source; an archive run
-    // gives up the main thread once before its report and returns it. Throws the
-    // run's failure.
-    QCoro::Task<std::optional<ArchiveReport>> runPipeline(QString sourceURL, ExportActionType action);
-    void applyProgress(qint64 current, qint64 total, const QString& taskName);
-    // The run's logger and progress reporter; both hold the view model weakly.
-    Logger contextLogger();
-    ProgressUpdater progressUpdater();
-
-    // The finished archive's report, its warnings and its line in the log.
-    ArchiveReport reportArchive(const QString& archiveBundleURL, const ArchiveExportContext& context);
-    // The success's note in the status line: the bundle written and the run's note.
-    std::optional<QString> successNote() const;
-    void postArchiveNotification();
-    void postArchiveFailureNotification(const Error& error);
+    // The run's changes as the view model's signals.
+    void connectRun();
+    // What a run reads, as the window holds it now.
+    WorkflowRun::Inputs runInputs() const;
 
     WindowServices* m_services = nullptr;
-    RunState m_runState = RunState::idle;
-    ExportActionType m_runAction = ExportActionType::colorGrading;
-    RunControl m_runControl;
-    QCoro::Task<> m_run;
+    WorkflowRun* m_run =
+        new WorkflowRun([this](LogEntryType type, const QString& message) { addLog(type, message); }, this);
 
-    int m_selectedWorkflow = 0;
+    int m_selectedWorkflow = PreProduction;
     std::optional<QString> m_selectedFileURL;
     QString m_documentError;
     std::optional<QDateTime> m_fileLoadedAt;
     std::vector<LogEntry> m_logEntries;
     LogTailModel* m_logTail = new LogTailModel(this);
-    QString m_processingStatus;
-    std::optional<ProcessingProgress> m_processingProgress;
     std::vector<VideoRole> m_videoRoles;
     VideoRoleListModel* m_videoRoleList = new VideoRoleListModel(this);
     std::map<QString, EffectReference> m_roleEffectMappings;
     XmlDocumentRef m_xmlDocument;
     std::optional<QString> m_outputDirectory;
     std::optional<QByteArray> m_outputDirectoryBookmark;
-    double m_buffer = 10.0;
-    double m_minSegment = 20.0;
-    QString m_youtubeDescription1;
-    QString m_youtubeDescription2;
-    bool m_exportChapterMarkers = false;
-    bool m_exportVideoDescription = false;
-    ActionStatus m_colorGradingStatus;
-    ActionStatus m_youtubeDescriptionStatus;
-    ActionStatus m_archivingStatus;
+    WorkflowRun::Settings m_settings;
     std::set<QString> m_includedRoles;
-    std::optional<ArchiveReport> m_lastArchiveReport;
     bool m_showPermissionAlert = false;
     QString m_permissionAlertMessage;
     bool m_showSettings = false;
@@ -381,14 +322,6 @@ private:
     AssignmentStore* m_assignmentStore = nullptr;
     bool m_canStartColorGrading = false;
     QString m_startBlockedReason;
-    // A note for the status of the running workflow's success, set by its tasks.
-    std::optional<QString> m_runNote;
-    // The run's result lacks part of what it should hold (an archive without some media).
-    bool m_runIncomplete = false;
-    // The running archive's project, named in its notifications, and the folder name
-    // of the bundle it wrote, named in its status and notification.
-    QString m_runProject;
-    QString m_runBundle;
 };
 
 } // namespace collatix

@@ -4,14 +4,14 @@ namespace collatix {
 
 ActionStatus ActionStatus::succeeded(const QDateTime& date) {
     ActionStatus status;
-    status.kind = Kind::success;
+    status.kind = Kind::Success;
     status.date = date;
     return status;
 }
 
 ActionStatus ActionStatus::succeededWithNote(const QDateTime& date, const QString& note) {
     ActionStatus status;
-    status.kind = Kind::successWithNote;
+    status.kind = Kind::SuccessWithNote;
     status.date = date;
     status.note = note;
     return status;
@@ -19,13 +19,13 @@ ActionStatus ActionStatus::succeededWithNote(const QDateTime& date, const QStrin
 
 ActionStatus ActionStatus::incomplete(const QDateTime& date, const QString& note) {
     ActionStatus status = succeededWithNote(date, note);
-    status.kind = Kind::incomplete;
+    status.kind = Kind::Incomplete;
     return status;
 }
 
 ActionStatus ActionStatus::failed(const QString& message) {
     ActionStatus status;
-    status.kind = Kind::error;
+    status.kind = Kind::Error;
     status.message = message;
     return status;
 }
@@ -34,14 +34,14 @@ bool operator==(const ActionStatus& a, const ActionStatus& b) {
     if (a.kind != b.kind)
         return false;
     switch (a.kind) {
-    case ActionStatus::Kind::success:
+    case ActionStatus::Kind::Success:
         return a.date == b.date;
-    case ActionStatus::Kind::successWithNote:
-    case ActionStatus::Kind::incomplete:
+    case ActionStatus::Kind::SuccessWithNote:
+    case ActionStatus::Kind::Incomplete:
         return a.date == b.date && a.note == b.note;
-    case ActionStatus::Kind::error:
+    case ActionStatus::Kind::Error:
         return a.message == b.message;
-    case ActionStatus::Kind::notExecuted:
+    case ActionStatus::Kind::NotExecuted:
         return true;
     }
     return false;

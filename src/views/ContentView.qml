@@ -138,8 +138,8 @@ Item {
                 width: Math.min(400, parent.width - 2 * Theme.sideMargin)
                 label: "Workflow"
                 tint: Theme.accentBlue
-                segments: [{ value: 0, text: "Pre-Production" },
-                           { value: 1, text: Lang.t("Archivierung", "Archiving") }]
+                segments: [{ value: ContentViewModel.PreProduction, text: "Pre-Production" },
+                           { value: ContentViewModel.Archiving, text: Lang.t("Archivierung", "Archiving") }]
                 currentValue: root.viewModel.selectedWorkflow
                 onActivated: (value) => root.viewModel.selectedWorkflow = value
             }
@@ -158,8 +158,9 @@ Item {
                 width: scrollArea.width
                 // The side's colour reaches the bottom of the area when it is short.
                 height: item ? Math.max((item as Item).implicitHeight, scrollArea.height) : 0
-                sourceComponent: root.viewModel.selectedWorkflow === 0 ? preProductionSide
-                               : root.viewModel.selectedWorkflow === 1 ? archivingSide : null
+                sourceComponent: root.viewModel.selectedWorkflow === ContentViewModel.PreProduction ? preProductionSide
+                               : root.viewModel.selectedWorkflow === ContentViewModel.Archiving ? archivingSide
+                               : null
             }
         }
     }

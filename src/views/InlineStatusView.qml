@@ -22,16 +22,10 @@ Item {
     property date now: clock.now
     readonly property alias clock: clock
 
-    // ActionStatus.Kind
-    readonly property int kindSuccess: 0
-    readonly property int kindSuccessWithNote: 1
-    readonly property int kindError: 2
-    readonly property int kindNotExecuted: 3
-    readonly property int kindIncomplete: 4
-    readonly property int kind: status === undefined || status === null ? kindNotExecuted : status.kind
-    readonly property bool succeeded: kind === kindSuccess || kind === kindSuccessWithNote
-                                      || kind === kindIncomplete
-    readonly property bool hasNote: kind === kindSuccessWithNote || kind === kindIncomplete
+    readonly property int kind: status === undefined || status === null ? ActionStatus.NotExecuted : status.kind
+    readonly property bool succeeded: kind === ActionStatus.Success || kind === ActionStatus.SuccessWithNote
+                                      || kind === ActionStatus.Incomplete
+    readonly property bool hasNote: kind === ActionStatus.SuccessWithNote || kind === ActionStatus.Incomplete
     readonly property bool showsSizeLine: succeeded && archiveReport !== undefined && archiveReport !== null
     readonly property string lastRunText: succeeded ? StatusLineText.lastRunLine(status.date, now) : ""
     readonly property string sizeText: showsSizeLine ? StatusLineText.sizeLine(archiveReport) : ""
@@ -48,15 +42,15 @@ Item {
         id: content
         y: 8
         width: view.width
-        implicitWidth: view.kind === view.kindNotExecuted ? notRun.implicitWidth
+        implicitWidth: view.kind === ActionStatus.NotExecuted ? notRun.implicitWidth
                      : view.succeeded ? success.implicitWidth : failure.implicitWidth
-        implicitHeight: view.kind === view.kindNotExecuted ? notRun.implicitHeight
+        implicitHeight: view.kind === ActionStatus.NotExecuted ? notRun.implicitHeight
                       : view.succeeded ? success.implicitHeight : failure.implicitHeight
 
         Row {
             id: notRun
             objectName: "notRun"
-            visible: view.kind === view.kindNotExecuted
+            visible: view.kind === ActionStatus.NotExecuted
             spacing: 8
             Icon {
                 name: "minus.circle"
@@ -91,9 +85,9 @@ Item {
                 spacing: 8
                 Icon {
                     objectName: "successIcon"
-                    name: view.kind === view.kindIncomplete ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                    name: view.kind === ActionStatus.Incomplete ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
                     size: 13
-                    color: view.kind === view.kindIncomplete ? Theme.systemOrange : Theme.accentGreen
+                    color: view.kind === ActionStatus.Incomplete ? Theme.systemOrange : Theme.accentGreen
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Column {
@@ -109,8 +103,8 @@ Item {
                         objectName: "note"
                         visible: view.hasNote
                         text: view.hasNote ? view.status.note : ""
-                        font: view.kind === view.kindIncomplete ? Theme.captionFont : Theme.smallFont
-                        color: view.kind === view.kindIncomplete ? Theme.systemOrange : Theme.textSecondary
+                        font: view.kind === ActionStatus.Incomplete ? Theme.captionFont : Theme.smallFont
+                        color: view.kind === ActionStatus.Incomplete ? Theme.systemOrange : Theme.textSecondary
                         width: Math.max(0, success.width - 21)
                         wrapMode: Text.Wrap
                     }
@@ -121,7 +115,7 @@ Item {
         Row {
             id: failure
             objectName: "failure"
-            visible: view.kind === view.kindError
+            visible: view.kind === ActionStatus.Error
             spacing: 8
             Icon {
                 name: "exclamationmark.triangle.fill"
@@ -131,7 +125,7 @@ Item {
             }
             Text {
                 objectName: "errorMessage"
-                text: view.kind === view.kindError ? view.status.message : ""
+                text: view.kind === ActionStatus.Error ? view.status.message : ""
                 font: Theme.captionFont
                 color: Theme.accentRed
                 anchors.verticalCenter: parent.verticalCenter

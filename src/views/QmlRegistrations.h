@@ -31,6 +31,13 @@ struct ActionStatusForeign {
     QML_VALUE_TYPE(actionStatus)
 };
 
+// The status kinds: ActionStatus.Success, ActionStatus.Error, ...
+namespace ActionStatusKindsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(collatix::ActionStatusKinds)
+QML_NAMED_ELEMENT(ActionStatus)
+} // namespace ActionStatusKindsForeign
+
 struct ArchiveReportForeign {
     Q_GADGET
     QML_FOREIGN(collatix::ArchiveReport)

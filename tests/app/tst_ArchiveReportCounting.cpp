@@ -1,5 +1,4 @@
 #include "AppTestEnvironment.h"
-#include "ContentViewModelAccess.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
 #include "model/MediaPath.h"
@@ -44,7 +43,7 @@ private slots:
         context.bundledAssets->registerAsset("a", {"./Media/a_trimmed.mov", MediaPath::src(source), true, 400});
 
         ContentViewModel viewModel;
-        const ArchiveReport report = ContentViewModelAccess::reportArchive(viewModel, bundle, context);
+        const ArchiveReport report = viewModel.workflowRun().reportArchive(bundle, context);
 
         QCOMPARE(report.originalSize, qint64(1000));
         QCOMPARE(report.archiveSize, qint64(400));

@@ -1,5 +1,4 @@
 #include "AppTestEnvironment.h"
-#include "ContentViewModelAccess.h"
 #include "NotificationServiceDouble.h"
 #include "TestDocuments.h"
 #include "TestMedia.h"
@@ -148,7 +147,7 @@ private slots:
 
         // The offline medium is not in the archive: the status line warns so, under the
         // bundle it names.
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::incomplete);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::Incomplete);
         QCOMPARE(viewModel.archivingStatus().note, "Archiv: archiv_Reise.fcpxmld\n1 Medien offline – nicht im Archiv");
         QVERIFY(!viewModel.processingProgress());
         QVERIFY(viewModel.lastArchiveReport().has_value());
@@ -257,7 +256,7 @@ private slots:
             "r9", {"./Media/x.mov", MediaPath::src(root.filePath("weg.mov")), false});
         ContentViewModel viewModel;
         const ArchiveReport report =
-            ContentViewModelAccess::reportArchive(viewModel, root.filePath("archiv_X.fcpxmld"), context);
+            viewModel.workflowRun().reportArchive(root.filePath("archiv_X.fcpxmld"), context);
         QCOMPARE(report.originalSize, 0);
         QCOMPARE(report.archiveSize, 0);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).mid(1),
@@ -293,7 +292,7 @@ private slots:
         QVERIFY(context.bundledAssets->assets().at("r2").originalSrc.contains(src == "<abs>" ? "%20" : "./"));
         ContentViewModel viewModel;
         const ArchiveReport report =
-            ContentViewModelAccess::reportArchive(viewModel, root.filePath("archiv_X.fcpxmld"), context);
+            viewModel.workflowRun().reportArchive(root.filePath("archiv_X.fcpxmld"), context);
         QCOMPARE(report.originalSize, 700);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).filter("Größe für Asset"), QStringList());
     }

@@ -111,9 +111,9 @@ private slots:
                      .join('\n'),
                  log.join('\n'));
         const ActionStatus status = viewModel.colorGradingStatus();
-        QCOMPARE(status.kind, ActionStatus::Kind::success);
+        QCOMPARE(status.kind, ActionStatus::Kind::Success);
         QVERIFY(before <= status.date && status.date <= after);
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(canStart.count(), 2);
         QVERIFY(viewModel.canStartAction());
         // The end line comes after the run, so the status keeps the last line of the run.
@@ -201,7 +201,7 @@ private slots:
         viewModel.toggleVideoRole("B-Roll");
         viewModel.startColorGrading();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
-        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::Success);
         const QStringList outputs = QDir(dir.filePath("out")).entryList(QDir::Files);
         QCOMPARE(outputs.size(), 1);
         const XmlDocumentRef result = FCPXMLIO::load(QDir(dir.filePath("out")).filePath(outputs[0]));
@@ -242,7 +242,7 @@ private slots:
                               "⚠️   ⚠️ Effekt der Rolle Custom Video Role hat keinen Clip erreicht "
                               "(nur Clips der Projekt-Timelines erhalten Effekte)"}));
         const ActionStatus status = viewModel.colorGradingStatus();
-        QCOMPARE(status.kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(status.kind, ActionStatus::Kind::SuccessWithNote);
         QCOMPARE(status.note, "Kein Clip erreicht: Custom Video Role");
         QCOMPARE(log.last(), "✅ Color-Grading erfolgreich abgeschlossen");
 
@@ -251,7 +251,7 @@ private slots:
         viewModel.assignEffect("video", QUrl::fromLocalFile(dir.filePath("Warm.moef")));
         viewModel.startColorGrading();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
-        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::Success);
     }
 
     // A stored effect whose name XML 1.0 forbids (a hand-edited file): nothing is written

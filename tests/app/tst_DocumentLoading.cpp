@@ -372,7 +372,7 @@ private slots:
         viewModel.startYouTubeDescription();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
         QVERIFY(QDir(dir.filePath("out")).isEmpty());
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted); // never started
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::NotExecuted); // never started
     }
 
     void hostileInputs_data() {

@@ -126,7 +126,7 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(AppTestEnvironment::logLines(*viewModels[i]).filter("Pipeline abgeschlossen"),
                      QStringList{"✅ Pipeline abgeschlossen"});
-            QCOMPARE(viewModels[i]->archivingStatus().kind, ActionStatus::Kind::successWithNote);
+            QCOMPARE(viewModels[i]->archivingStatus().kind, ActionStatus::Kind::SuccessWithNote);
             const FrameProbe::Frames source = FrameProbe::read(path(runs[i].medium));
             QVERIFY(!source.times.empty());
             const auto clips = clipsOf(path(runs[i].name) + "/out/archiv_Reise.fcpxmld/Info.fcpxml");

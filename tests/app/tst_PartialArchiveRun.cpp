@@ -159,7 +159,7 @@ private slots:
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
 
         const ActionStatus status = viewModel.archivingStatus();
-        QCOMPARE(status.kind, ActionStatus::Kind::incomplete);
+        QCOMPARE(status.kind, ActionStatus::Kind::Incomplete);
         QCOMPARE(status.note, "Archiv: archiv_Reise.fcpxmld\n2 Medien offline – nicht im Archiv");
         const auto& notifications = AppTestEnvironment::notificationService().notifications;
         QVERIFY(QTest::qWaitFor([&] { return !notifications.empty(); }, 10000));

@@ -191,7 +191,7 @@ private slots:
 
         QCOMPARE(finished.size(), 1);
         QVERIFY(!viewModel.isProcessing());
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::SuccessWithNote);
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "✅ Pipeline abgeschlossen");
         QVERIFY(viewModel.lastArchiveReport().has_value());
         QVERIFY(QTest::qWaitFor(
@@ -280,7 +280,7 @@ private slots:
         viewModel.setBuffer(5);
         viewModel.startArchiving();
         QVERIFY(AppTestEnvironment::waitUntilIdle(viewModel));
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::successWithNote);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::SuccessWithNote);
         const std::map<QString, QByteArray> before = hashes();
         QVERIFY(before.count("Info.fcpxml") && before.count("Media/a_trimmed.mov") &&
                 before.count("Media/b_trimmed.mov"));

@@ -50,7 +50,7 @@ private slots:
         QVERIFY(viewModel.debugMode());
         for (const ActionStatus& status : {viewModel.colorGradingStatus(),
                                            viewModel.youtubeDescriptionStatus(), viewModel.archivingStatus()})
-            QCOMPARE(status.kind, ActionStatus::Kind::notExecuted);
+            QCOMPARE(status.kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(AppTestEnvironment::logLines(viewModel), QStringList{"ℹ️ FCP Collatix started"});
         // The start's own assignments of the switches are stored; the numbers are not.
         QCOMPARE(userDefaults().value("exportChapterMarkers"), QVariant(false));
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(viewModel.setProperty("includedRoles", QStringList{"b", "a", "b"}));
         QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
         QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind,
-                 ActionStatus::Kind::notExecuted);
+                 ActionStatus::Kind::NotExecuted);
         const auto* tail = viewModel.property("logTail").value<LogTailModel*>();
         QVERIFY(tail);
         QCOMPARE(tail->data(tail->index(0), LogTailModel::messageRole).toString(), "FCP Collatix started");

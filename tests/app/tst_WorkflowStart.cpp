@@ -1,5 +1,4 @@
 #include "AppTestEnvironment.h"
-#include "ContentViewModelAccess.h"
 #include "TestDocuments.h"
 #include "TestRegistry.h"
 #include "app/ContentViewModel.h"
@@ -10,8 +9,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace collatix;
 using namespace collatix::test;
+
+namespace {
+
+// The roles document in dir, and dir/out as the output folder.
+bool loadWithOutputFolder(ContentViewModel& viewModel, const QDir& dir) {
+    if (!TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()) || !dir.mkpath("out"))
+        return false;
+    viewModel.loadFile(dir.filePath("Reise.fcpxml"));
+    viewModel.setOutputDirectory(dir.filePath("out"));
+    return true;
+}
+
+} // namespace
 
 class WorkflowStartTest : public QObject {
     Q_OBJECT
@@ -38,11 +53,8 @@ private slots:
     void oneRunAtATime() {
         QTemporaryDir root;
         const QDir dir(root.path());
-        QVERIFY(TestDocuments::write(dir.filePath("Reise.fcpxml"), TestDocuments::rolesDocument()));
-        QVERIFY(dir.mkpath("out"));
         ContentViewModel viewModel;
-        viewModel.loadFile(dir.filePath("Reise.fcpxml"));
-        viewModel.setOutputDirectory(dir.filePath("out"));
+        QVERIFY(loadWithOutputFolder(viewModel, dir));
         viewModel.setExportVideoDescription(true);
 
         viewModel.startColorGrading();
@@ -62,9 +74,9 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                      .size(),
                  1);
-        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::success);
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::notExecuted);
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.colorGradingStatus().kind, ActionStatus::Kind::Success);
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::NotExecuted);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::NotExecuted);
         QVERIFY(!viewModel.showPermissionAlert());
     }
 
@@ -117,7 +129,7 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "❌ " + message);
         QTest::qWait(20);
         QCOMPARE(viewModel.logEntries().size(), lines + 1);
-        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::notExecuted);
+        QCOMPARE(viewModel.archivingStatus().kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(dir.entryList({".permission_test_*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 
         // Closing the alert lets the next failure show it again.
@@ -126,27 +138,56 @@ private slots:
         QVERIFY(viewModel.showPermissionAlert());
     }
 
+    // The output folder's write test leaves no name behind, not even for a moment: a kill
+    // in that moment would leave it in the user's folder for good.
+    void theWriteTestNamesNothing() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        ContentViewModel viewModel;
+        QVERIFY(loadWithOutputFolder(viewModel, dir));
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.filePath("out")).constData(),
+                                    IN_CREATE | IN_MOVED_TO) >= 0);
+        viewModel.startArchiving();
+        QTRY_VERIFY(!viewModel.isProcessing());
+
+        QStringList named;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QByteArray(event->name).startsWith(".permission_test_"))
+                    named << QString::fromUtf8(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(named, QStringList());
+    }
+
     void progressReports() {
         ContentViewModel viewModel;
-        ContentViewModelAccess::applyProgress(viewModel, 3, 10, "Kopiere Material");
+        viewModel.workflowRun().applyProgress(3, 10, "Kopiere Material");
         QCOMPARE(viewModel.processingStatus(), "Kopiere Material: 3 von 10");
         QCOMPARE(*viewModel.processingProgress(), (ProcessingProgress{3, 10, "Kopiere Material"}));
 
         // Reports are jobs of their own, applied in order; none lands on a view model
         // that is gone.
-        const ProgressUpdater report = ContentViewModelAccess::progressUpdater(viewModel);
+        const ProgressUpdater report = viewModel.workflowRun().progressUpdater();
         report(1, 2, "Schneide");
         report(2, 2, "Schneide");
         QCOMPARE(viewModel.processingStatus(), "Kopiere Material: 3 von 10");
         QCoreApplication::processEvents();
         QCOMPARE(viewModel.processingStatus(), "Schneide: 2 von 2");
-        const Logger log = ContentViewModelAccess::contextLogger(viewModel);
+        const Logger log = viewModel.workflowRun().contextLogger();
         log(LogEntryType::warning, "Warnung");
         QCOMPARE(AppTestEnvironment::logLines(viewModel).last(), "⚠️ Warnung");
 
         auto* shortLived = new ContentViewModel;
-        const ProgressUpdater orphanReport = ContentViewModelAccess::progressUpdater(*shortLived);
-        const Logger orphanLog = ContentViewModelAccess::contextLogger(*shortLived);
+        const ProgressUpdater orphanReport = shortLived->workflowRun().progressUpdater();
+        const Logger orphanLog = shortLived->workflowRun().contextLogger();
         orphanReport(1, 1, "x");
         delete shortLived;
         orphanReport(1, 1, "y");

@@ -137,7 +137,7 @@ private slots:
                      AppTestEnvironment::logLines(viewModel, "YouTube-Beschreibung gestartet"), out)
                      .join('\n'),
                  (start + log).join('\n'));
-        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::success);
+        QCOMPARE(viewModel.youtubeDescriptionStatus().kind, ActionStatus::Kind::Success);
         QCOMPARE(QDir(out).entryList(QDir::Files), files);
         if (descriptions) {
             const QString first = readText(QDir(out).filePath("youtube_Reise.YT1.txt"));

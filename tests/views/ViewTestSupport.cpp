@@ -83,15 +83,15 @@ bool ViewTestSupport::dropOn(QQuickItem* item, const QVariantList& urls, const Q
 
 QVariant ViewTestSupport::actionStatus(int kind, const QDateTime& date, const QString& text) const {
     switch (ActionStatus::Kind(kind)) {
-    case ActionStatus::Kind::success:
+    case ActionStatus::Kind::Success:
         return QVariant::fromValue(ActionStatus::succeeded(date));
-    case ActionStatus::Kind::successWithNote:
+    case ActionStatus::Kind::SuccessWithNote:
         return QVariant::fromValue(ActionStatus::succeededWithNote(date, text));
-    case ActionStatus::Kind::incomplete:
+    case ActionStatus::Kind::Incomplete:
         return QVariant::fromValue(ActionStatus::incomplete(date, text));
-    case ActionStatus::Kind::error:
+    case ActionStatus::Kind::Error:
         return QVariant::fromValue(ActionStatus::failed(text));
-    case ActionStatus::Kind::notExecuted:
+    case ActionStatus::Kind::NotExecuted:
         break;
     }
     return QVariant::fromValue(ActionStatus::notExecuted());
