@@ -164,17 +164,22 @@ struct ClipMapping {
 
 // One matching clip: its start, connected clips, audio start and markers, read before
 // anything of it is written.
-ClipRetime decideClip(const pugi::xml_node& clip, const QString& assetID, const SegmentLanding& landing,
-                      const Rational& newDuration) {
+// Into a value the caller keeps from clip to clip, so a long timeline allocates its
+// lists once.
+void decideClip(const pugi::xml_node& clip, const QString& assetID, const SegmentLanding& landing,
+                const Rational& newDuration, ClipRetime& retime) {
     const ClipMapping map{landing, FCPXMLTime::linearSpeedMap(clip)};
-    ClipRetime retime;
+    retime.laneOffsets.clear();
+    retime.audioStart.reset();
+    retime.markers.clear();
+    retime.speedFactor.reset();
     retime.assetID = assetID;
     retime.clip = clip;
     retime.newDuration = newDuration;
     retime.oldStart = FCPXMLTime::time(clip, "start");
     retime.newStart = map(retime.oldStart);
     if (!retime.newStart)
-        return retime;
+        return;
     const Rational difference = *retime.newStart - retime.oldStart;
     for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || !child.attribute("lane"))
@@ -196,7 +201,6 @@ ClipRetime decideClip(const pugi::xml_node& clip, const QString& assetID, const 
     }
     if (map.speed)
         retime.speedFactor = map.speed->factor;
-    return retime;
 }
 
 // Keyframes and the time map follow the start; what lies outside every segment stays.
@@ -226,6 +230,43 @@ Rational plannedLength(const TrimPlan::Segments& segments) {
 void logAll(const ArchiveExportContext& context, const LogLines& lines) {
     for (const LogLine& line : lines)
         context.log(line.type, line.message);
+}
+
+// The lines of one clip, in the order its times are rewritten.
+template <typename Write> void writeLines(const ClipRetime& retime, Write&& write) {
+    const QString& assetID = retime.assetID;
+    if (!retime.newStart) {
+        write(LogEntryType::error,
+              QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
+                             "nicht auflösen können!")
+                  .arg(assetID, text(retime.oldStart)));
+        return;
+    }
+    const auto info = [&write](const QString& message) { write(LogEntryType::info, message); };
+    for (const ClipRetime::Move& lane : retime.laneOffsets)
+        info(QStringLiteral("       ↳ Lane-Kind <") + QString::fromUtf8(lane.element.name()) +
+             QStringLiteral(" lane=") + attributeOr(lane.element, "lane", QStringLiteral("?")) +
+             QStringLiteral(" name='") + attributeOr(lane.element, "name", QStringLiteral("?")) +
+             QStringLiteral("'>: offset ") + text(lane.from) + QStringLiteral(" → ") + text(*lane.to));
+    if (const auto& audio = retime.audioStart) {
+        if (audio->to)
+            info(QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: audioStart ") +
+                 text(audio->from) + QStringLiteral(" → ") + text(*audio->to));
+        else
+            info(
+                QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
+                    .arg(assetID, text(audio->from)));
+    }
+    for (const ClipRetime::Move& marker : retime.markers)
+        if (!marker.to)
+            info(QStringLiteral("  ⚠ %1 @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
+                     .arg(QString::fromUtf8(marker.element.name()), text(marker.from)));
+    if (retime.speedFactor)
+        info(QStringLiteral("  → ") + assetID +
+             QStringLiteral(" asset-clip: TimeMap neu geschrieben (Source 0..") + text(retime.newDuration) +
+             QStringLiteral(", Timeline 0..") + text(retime.newDuration / *retime.speedFactor) + u')');
+    info(QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: start ") + text(retime.oldStart) +
+         QStringLiteral(" → ") + text(*retime.newStart));
 }
 
 } // namespace
@@ -262,50 +303,24 @@ std::vector<ClipRetime> decideClips(const pugi::xml_node& element, const QString
     const QByteArray id = assetID.toUtf8();
     const SegmentLanding landing(segments, drifts);
     std::vector<ClipRetime> decided;
+    const auto decide = [&](const pugi::xml_node& clip) {
+        decideClip(clip, assetID, landing, newDuration, decided.emplace_back());
+    };
     if (isMatchingClip(element, id))
-        decided.push_back(decideClip(element, assetID, landing, newDuration));
+        decide(element);
     XmlWalk::elements(element, [&](pugi::xml_node node) {
         if (isMatchingClip(node, id))
-            decided.push_back(decideClip(node, assetID, landing, newDuration));
+            decide(node);
         return true;
     });
     return decided;
 }
 
 LogLines logLines(const ClipRetime& retime) {
-    const QString& assetID = retime.assetID;
-    if (!retime.newStart)
-        return {
-            {LogEntryType::error,
-             QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
-                            "nicht auflösen können!")
-                 .arg(assetID, text(retime.oldStart))}};
     LogLines lines;
-    const auto info = [&lines](const QString& message) { lines.push_back({LogEntryType::info, message}); };
-    for (const ClipRetime::Move& lane : retime.laneOffsets)
-        info(QStringLiteral("       ↳ Lane-Kind <") + QString::fromUtf8(lane.element.name()) +
-             QStringLiteral(" lane=") + attributeOr(lane.element, "lane", QStringLiteral("?")) +
-             QStringLiteral(" name='") + attributeOr(lane.element, "name", QStringLiteral("?")) +
-             QStringLiteral("'>: offset ") + text(lane.from) + QStringLiteral(" → ") + text(*lane.to));
-    if (const auto& audio = retime.audioStart) {
-        if (audio->to)
-            info(QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: audioStart ") +
-                 text(audio->from) + QStringLiteral(" → ") + text(*audio->to));
-        else
-            info(
-                QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
-                    .arg(assetID, text(audio->from)));
-    }
-    for (const ClipRetime::Move& marker : retime.markers)
-        if (!marker.to)
-            info(QStringLiteral("  ⚠ %1 @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
-                     .arg(QString::fromUtf8(marker.element.name()), text(marker.from)));
-    if (retime.speedFactor)
-        info(QStringLiteral("  → ") + assetID +
-             QStringLiteral(" asset-clip: TimeMap neu geschrieben (Source 0..") + text(retime.newDuration) +
-             QStringLiteral(", Timeline 0..") + text(retime.newDuration / *retime.speedFactor) + u')');
-    info(QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: start ") + text(retime.oldStart) +
-         QStringLiteral(" → ") + text(*retime.newStart));
+    writeLines(retime, [&lines](LogEntryType type, const QString& message) {
+        lines.push_back({type, message});
+    });
     return lines;
 }
 
@@ -379,10 +394,12 @@ void TimeRewriter::rewriteClipTimes(pugi::xml_node element, const QString& asset
                                     const Rational& newDuration) const {
     const QByteArray id = assetID.toUtf8();
     const SegmentLanding landing(segments, drifts);
+    ClipRetime retime;
     const auto rewrite = [&](const pugi::xml_node& clip) {
-        const ClipRetime retime = decideClip(clip, assetID, landing, newDuration);
+        decideClip(clip, assetID, landing, newDuration, retime);
         apply(retime);
-        logAll(m_context, TimeRewriting::logLines(retime));
+        writeLines(retime,
+                   [this](LogEntryType type, const QString& message) { m_context.log(type, message); });
     };
     if (isMatchingClip(element, id))
         rewrite(element);
@@ -464,10 +481,14 @@ QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& p
         }
 
         const SegmentLanding landing(plan.segments, asset.drifts);
+        ClipRetime retime;
+        const auto log = [&context](LogEntryType type, const QString& message) {
+            context.log(type, message);
+        };
         for (const pugi::xml_node& clip : clipsByAsset[id]) {
-            const ClipRetime retime = decideClip(clip, assetID, landing, asset.newDuration);
+            decideClip(clip, assetID, landing, asset.newDuration, retime);
             apply(retime);
-            logAll(context, TimeRewriting::logLines(retime));
+            writeLines(retime, log);
         }
     }
 }
