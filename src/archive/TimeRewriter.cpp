@@ -52,6 +52,18 @@ bool isMatchingClip(const pugi::xml_node& element, const QByteArray& assetID) {
     return !named(element.parent(), "event");
 }
 
+// Every timeline asset-clip of the asset at or below element, in document order.
+template <typename Visit>
+void forEachMatchingClip(const pugi::xml_node& element, const QByteArray& id, Visit&& visit) {
+    if (isMatchingClip(element, id))
+        visit(element);
+    XmlWalk::elements(element, [&](pugi::xml_node node) {
+        if (isMatchingClip(node, id))
+            visit(node);
+        return true;
+    });
+}
+
 // Children that carry a start in the clip's own time and move with it. Chapter markers
 // write the warning the editor knows; the others name their element in the same line.
 bool isMarkerLike(const pugi::xml_node& child) {
@@ -300,18 +312,10 @@ void rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rati
 std::vector<ClipRetime> decideClips(const pugi::xml_node& element, const QString& assetID,
                                     const TrimPlan::Segments& segments, const std::vector<Rational>& drifts,
                                     const Rational& newDuration) {
-    const QByteArray id = assetID.toUtf8();
     const SegmentLanding landing(segments, drifts);
     std::vector<ClipRetime> decided;
-    const auto decide = [&](const pugi::xml_node& clip) {
+    forEachMatchingClip(element, assetID.toUtf8(), [&](const pugi::xml_node& clip) {
         decideClip(clip, assetID, landing, newDuration, decided.emplace_back());
-    };
-    if (isMatchingClip(element, id))
-        decide(element);
-    XmlWalk::elements(element, [&](pugi::xml_node node) {
-        if (isMatchingClip(node, id))
-            decide(node);
-        return true;
     });
     return decided;
 }
@@ -392,21 +396,13 @@ LogLines logLines(const AssetRetime& retime) {
 void TimeRewriter::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
                                     const TrimPlan::Segments& segments, const std::vector<Rational>& drifts,
                                     const Rational& newDuration) const {
-    const QByteArray id = assetID.toUtf8();
     const SegmentLanding landing(segments, drifts);
     ClipRetime retime;
-    const auto rewrite = [&](const pugi::xml_node& clip) {
+    forEachMatchingClip(element, assetID.toUtf8(), [&](const pugi::xml_node& clip) {
         decideClip(clip, assetID, landing, newDuration, retime);
         apply(retime);
         writeLines(retime,
                    [this](LogEntryType type, const QString& message) { m_context.log(type, message); });
-    };
-    if (isMatchingClip(element, id))
-        rewrite(element);
-    XmlWalk::elements(element, [&](pugi::xml_node node) {
-        if (isMatchingClip(node, id))
-            rewrite(node);
-        return true;
     });
 }
 
