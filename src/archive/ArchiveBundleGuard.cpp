@@ -238,31 +238,6 @@ QStringList ArchiveBundleGuard::recoverInterruptedRuns(const QString& outputFold
     return lines;
 }
 
-std::vector<MediumIdentity> ArchiveBundleGuard::standingArchiveMedia(const QString& bundle) {
-    std::vector<MediumIdentity> held;
-    const QString info = QDir(bundle).filePath(QStringLiteral("Info.fcpxml"));
-    XmlDocumentRef document;
-    try {
-        if (QFileInfo(info).isFile())
-            document = FCPXMLIO::load(info);
-    } catch (const Error&) {
-    }
-    if (!document)
-        return held;
-    // A medium is held when its location, relative or absolute, names a file in the bundle.
-    const QString inside = QDir::cleanPath(QFileInfo(bundle).absoluteFilePath()) + u'/';
-    const pugi::xml_node resources = AssetMedia::resources(document->document_element());
-    for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset"))
-        for (const pugi::xml_node located : AssetMedia::locations(asset)) {
-            const auto file = MediaPath::localFile(QString::fromUtf8(located.attribute("src").value()), bundle);
-            if (file && file->startsWith(inside)) {
-                held.push_back(MediumIdentity::ofHeld(asset, *file));
-                break;
-            }
-        }
-    return held;
-}
-
 QString ArchiveBundleGuard::lockPath(const ArchiveExportContext& context) {
     return lockPathOf(context.archiveBundleURL());
 }
@@ -308,35 +283,6 @@ void ArchiveBundleGuard::requireRealFolders(const QString& bundle) {
                     media);
 }
 
-QStringList ArchiveBundleGuard::removeLeftovers(const QString& bundle) {
-    QStringList removed;
-    for (const QString& folder : {bundle, QDir(bundle).filePath(QStringLiteral("Media"))}) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            if (!AtomicFile::isTemporaryName(name))
-                continue;
-            try {
-                FileTree::remove(dir.filePath(name));
-                removed << name;
-            } catch (const Error&) {
-                // What cannot be removed stays; it is no file the archive refers to.
-            }
-        }
-    }
-    return removed;
-}
-
-QStringList ArchiveBundleGuard::removeUnheldLocks(const QString& outputFolder) {
-    QStringList removed;
-    if (outputFolder.isEmpty())
-        return removed;
-    const QDir folder(outputFolder);
-    for (const QString& name : folder.entryList({QStringLiteral(".*.fcpxmld.lock")}, QDir::Files | QDir::Hidden | QDir::System))
-        if (FileLock::removeIfUnheld(folder.filePath(name)))
-            removed << name;
-    return removed;
-}
-
 std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identity(const QByteArray& path) {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
@@ -357,40 +303,6 @@ std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identityOfName(c
 
 std::optional<ArchiveBundleGuard::Identity> ArchiveBundleGuard::identityOfName(const QString& path) {
     return identityOfName(QFile::encodeName(path));
-}
-
-bool ArchiveBundleGuard::sameContent(const QString& copy, const QString& source) {
-    struct stat copyInfo {}, sourceInfo {};
-    const QByteArray copyPath = QFile::encodeName(copy);
-    const QByteArray sourcePath = QFile::encodeName(source);
-    if (::lstat(copyPath.constData(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode) ||
-        ::stat(sourcePath.constData(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode) ||
-        copyInfo.st_size != sourceInfo.st_size)
-        return false;
-    const int a = ::open(copyPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    const int b = a < 0 ? -1 : ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    bool same = a >= 0 && b >= 0;
-    std::vector<char> left(1 << 20), right(1 << 20);
-    while (same) {
-        const ssize_t n = ::read(a, left.data(), left.size());
-        if (n <= 0) {
-            same = n == 0 && ::read(b, right.data(), 1) == 0;
-            break;
-        }
-        ssize_t got = 0;
-        while (got < n) {
-            const ssize_t m = ::read(b, right.data() + got, size_t(n - got));
-            if (m <= 0)
-                break;
-            got += m;
-        }
-        same = got == n && std::equal(left.begin(), left.begin() + n, right.begin());
-    }
-    if (a >= 0)
-        ::close(a);
-    if (b >= 0)
-        ::close(b);
-    return same;
 }
 
 } // namespace collatix

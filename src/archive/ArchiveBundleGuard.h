@@ -30,12 +30,6 @@ struct ArchiveBundleGuard {
     // Throws Error when something other than a real folder (a link, a file) stands at
     // the bundle's name or at its Media folder's name.
     static void requireRealFolders(const QString& bundle);
-    // Removes what an interrupted run left under temporary names in the bundle and its
-    // Media folder; returns the names removed.
-    static QStringList removeLeftovers(const QString& bundle);
-    // Removes the bundle lock files in the output folder that no process holds (those of
-    // killed runs); their names.
-    static QStringList removeUnheldLocks(const QString& outputFolder);
 
     // Picks the bundle the run writes, fixes it in the context and locks it: the
     // archive's own name, unless another project's archive stands there; then the first name
@@ -52,8 +46,6 @@ struct ArchiveBundleGuard {
     // its bundle's lock (a bundle a running program holds is left alone). The lines
     // that say so.
     static QStringList recoverInterruptedRuns(const QString& outputFolder);
-    // The media of the archive standing at bundle that lie in the bundle.
-    static std::vector<MediumIdentity> standingArchiveMedia(const QString& bundle);
 
     // Device and inode of what a path names, links followed; none when nothing is there.
     using Identity = std::pair<dev_t, ino_t>;
@@ -62,8 +54,6 @@ struct ArchiveBundleGuard {
     // The same of the name itself: a link at the end of the path is not followed.
     static std::optional<Identity> identityOfName(const QString& path);
     static std::optional<Identity> identityOfName(const QByteArray& path);
-    // Both regular files (a link at copy is not followed) of the same size and bytes.
-    static bool sameContent(const QString& copy, const QString& source);
 };
 
 } // namespace collatix

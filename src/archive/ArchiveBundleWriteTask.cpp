@@ -1,5 +1,6 @@
 #include "archive/ArchiveBundleWriteTask.h"
 
+#include "archive/LeftoverSweep.h"
 #include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/BundleExchange.h"
@@ -10,6 +11,7 @@
 #include "model/MediaPath.h"
 #include "platform/AtomicFile.h"
 #include "platform/CopyCommand.h"
+#include "platform/DiskSync.h"
 #include "platform/FileTree.h"
 #include "platform/Language.h"
 #include "platform/PlatformError.h"
@@ -137,8 +139,7 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
         ArchiveBundleWriteTask::rewriteMediaReferences(*context.xmlDocument, *context.bundledAssets);
     }
     ArchiveBundleWriteTask::renameProject(*context.xmlDocument,
-                                          context.exportTimestamp + u'_' +
-                                              ArchiveBundleWriteTask::actionWord(context.actionType));
+                                          context.exportTimestamp + u'_' + shortWord(context.actionType));
 
     if (context.bundledAssets)
         context.bundledAssets->placePending(bundle);
@@ -146,7 +147,7 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
     FCPXMLIO::save(*context.xmlDocument, QDir(bundle).filePath(QStringLiteral("Info.fcpxml")));
     ArchiveBundleGuard::unmarkBuild(bundle);
     // What a write test or a copy could not remove under a temporary name stays out.
-    ArchiveBundleGuard::removeLeftovers(bundle);
+    LeftoverSweep::removeLeftovers(bundle);
     const std::vector<ClipTrimmingExportTask::OfflineMedium> offline =
         ArchiveBundleWriteTask::checkWrittenMedia(bundle);
     if (context.bundledAssets) {
@@ -206,18 +207,6 @@ std::vector<ClipTrimmingExportTask::OfflineMedium> ArchiveBundleWriteTask::check
     return offline;
 }
 
-QString ArchiveBundleWriteTask::actionWord(ExportActionType type) {
-    switch (type) {
-    case ExportActionType::colorGrading:
-        return QStringLiteral("colorgr");
-    case ExportActionType::youtube:
-        return QStringLiteral("youtube");
-    case ExportActionType::archiving:
-        break;
-    }
-    return QStringLiteral("archiv");
-}
-
 QString ArchiveBundleWriteTask::relativeMediaURL(const QString& relativePath) {
     const qsizetype slash = relativePath.lastIndexOf(u'/');
     const QString folder = relativePath.left(slash + 1);
@@ -266,7 +255,7 @@ QCoro::Task<> ArchiveBundleWriteTask::copyContentsSidecar(const ArchiveExportCon
                 QStringLiteral("Datei konnte nicht auf die Platte geschrieben werden: %1").arg(*failure));
         }
         if (!AtomicFile::replace(temporary, target)) {
-            if (const std::optional<QString> failure = AtomicFile::syncFolder(bundle))
+            if (const std::optional<QString> failure = DiskSync::syncFolder(bundle))
                 throw Error(QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)")
                                 .arg(bundle, *failure));
             context.log(LogEntryType::success,

@@ -38,8 +38,6 @@ public:
     // Appends " (<suffix>)" to the first project's name.
     static void renameProject(pugi::xml_document& document, const QString& suffix);
 
-    // "colorgr", "youtube", "archiv".
-    static QString actionWord(ExportActionType type);
     // A registry path as a relative URL: the file name percent-encoded, so that "%",
     // "#", "?" and blanks resolve to the file; plain names come out unchanged.
     static QString relativeMediaURL(const QString& relativePath);

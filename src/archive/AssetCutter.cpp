@@ -74,6 +74,11 @@ QCoro::Task<> requireVideo(const QString& output, const QString& shownName,
         *cutDuration = facts.duration;
 }
 
+void logAll(const ArchiveExportContext& context, const LogLines& lines) {
+    for (const LogLine& line : lines)
+        context.log(line.type, line.message);
+}
+
 } // namespace
 
 bool AssetCutter::isProRes4444FromAVFoundation(const FFProbe::ProbeResult& result) {
@@ -205,9 +210,68 @@ QCoro::Task<> AssetCutter::concatSegments(const QStringList& segmentFiles,
                                      temporaryFolder);
 }
 
+namespace Cutting {
+
+CutDecision decideCut(const TrimPlan& plan, const FFProbe::SourceStreams& streams,
+                      const QString& segmentFolder) {
+    CutDecision cut;
+    cut.assetID = plan.assetID;
+    cut.source = plan.originalPath;
+    cut.streamCopy = AssetCutter::isProRes4444FromAVFoundation(streams.video);
+    cut.audioCodec = cut.streamCopy ? streams.audioCodec : std::nullopt;
+    if (plan.segments.size() == 1) {
+        cut.pieces.push_back(
+            {plan.segments.front(), QString(),
+             cut.streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim")});
+        return cut;
+    }
+    const QString ext = ExportContext::splitExtension(QFileInfo(cut.source).fileName()).second;
+    const QString n = QString::number(plan.segments.size());
+    for (std::size_t i = 0; i < plan.segments.size(); ++i)
+        cut.pieces.push_back(
+            {plan.segments[i],
+             QDir(segmentFolder).filePath(QStringLiteral("seg_") + QString::number(i) + u'.' + ext),
+             QStringLiteral("Segment ") + QString::number(i + 1) + u'/' + n});
+    return cut;
+}
+
+QStringList pieceArguments(const CutDecision& cut, std::size_t k, const QString& target) {
+    return cutArguments(cut.streamCopy, cut.source, cut.pieces[k].segment, target, cut.audioCodec);
+}
+
+LogLines pieceLines(const CutDecision& cut, std::size_t k) {
+    LogLines lines;
+    if (cut.streamCopy)
+        lines.push_back(
+            {LogEntryType::info,
+             cut.pieces.size() == 1
+                 ? QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim")
+                 : QStringLiteral("       → Segment ") + QString::number(k + 1) + u'/' +
+                       QString::number(cut.pieces.size()) +
+                       QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy")});
+    lines.push_back({LogEntryType::info, gotLine(cut.streamCopy, cut.pieces[k].segment)});
+    return lines;
+}
+
+LogLines driftLines(std::size_t k, const SegmentDrift& drift) {
+    const QString segment = QStringLiteral("       Segment ") + QString::number(k + 1);
+    if (!drift.measured)
+        return {
+            {LogEntryType::error, segment + QStringLiteral(": ffprobe fehlgeschlagen → drift=0 angenommen")}};
+    return {{LogEntryType::info, segment + QStringLiteral(": nominal=") + drift.nominal.fcpxmlString() +
+                                     QStringLiteral(", gemessen=") + drift.measured->fcpxmlString() +
+                                     QStringLiteral(", drift=") + drift.drift().fcpxmlString()}};
+}
+
+LogLines streamCopyDriftLines() {
+    return {{LogEntryType::info, QStringLiteral("       ProRes 4444 (AVFoundation) Stream-Copy: "
+                                                "Drift-Neutralisierung, alle Segmente drift=0")}};
+}
+
+} // namespace Cutting
+
 QCoro::Task<AssetCutter::TrimResult> AssetCutter::trimAsset(const TrimPlan& plan,
                                                             std::optional<Rational>* cutDuration) {
-    using Segment = TrimPlan::Segment;
     const ArchiveExportContext& context = m_context;
     MediaNameAllocator& names = m_names;
     const QString source = plan.originalPath;
@@ -216,8 +280,6 @@ QCoro::Task<AssetCutter::TrimResult> AssetCutter::trimAsset(const TrimPlan& plan
     requireLocalRegularFile(source);
     // One probe for the video stream's codec and the audio codec the stream copy needs.
     const FFProbe::SourceStreams streams = co_await FFProbe::probeSourceStreams(source);
-    const bool streamCopy = isProRes4444FromAVFoundation(streams.video);
-    const std::optional<QString> audioCodec = streamCopy ? streams.audioCodec : std::nullopt;
 
     const QString outputName = names.cutName(plan.assetID, source);
     const QString output = QDir(MediaCopier::mediaFolder(context)).filePath(outputName);
@@ -231,17 +293,13 @@ QCoro::Task<AssetCutter::TrimResult> AssetCutter::trimAsset(const TrimPlan& plan
     };
 
     if (plan.segments.size() == 1) {
-        const Segment& segment = plan.segments.front();
-        if (streamCopy)
-            context.log(LogEntryType::info,
-                        QStringLiteral("       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim"));
-        context.log(LogEntryType::info, gotLine(streamCopy, segment));
+        const CutDecision cut = Cutting::decideCut(plan, streams, QString());
+        logAll(context, Cutting::pieceLines(cut, 0));
         // Written under a temporary name and renamed once the run is whole: a killed run,
         // a full disk or a failed cut never leaves a broken file under the final name.
         auto pending = std::make_unique<PendingMediaFile>(output);
-        co_await FFmpegRunner::runFFmpeg(
-            cutArguments(streamCopy, source, segment, pending->path(), audioCodec), context,
-            streamCopy ? QStringLiteral("Trim (Stream-Copy)") : QStringLiteral("Trim"));
+        co_await FFmpegRunner::runFFmpeg(Cutting::pieceArguments(cut, 0, pending->path()), context,
+                                         cut.pieces[0].label);
         co_await requireVideo(pending->path(), outputName, cutDuration);
         registerOutput(std::move(pending));
         co_return TrimResult{output, {}};
@@ -250,56 +308,37 @@ QCoro::Task<AssetCutter::TrimResult> AssetCutter::trimAsset(const TrimPlan& plan
     // Removed with its segments however the cut ends; a killed run's is removed by the next.
     const SegmentFolder segmentFolder(plan.assetID);
     const QString temporaryFolder = segmentFolder.path();
-    const QString ext = ExportContext::splitExtension(QFileInfo(source).fileName()).second;
-    const qsizetype n = plan.segments.size();
+    const CutDecision cut = Cutting::decideCut(plan, streams, temporaryFolder);
+    const std::size_t n = cut.pieces.size();
     QStringList segmentFiles;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Segment& segment = plan.segments[i];
-        const QString target =
-            QDir(temporaryFolder).filePath(QStringLiteral("seg_") + QString::number(i) + u'.' + ext);
-        const QString k = QString::number(i + 1);
-        if (streamCopy)
-            context.log(LogEntryType::info, QStringLiteral("       → Segment ") + k + u'/' +
-                                                QString::number(n) +
-                                                QStringLiteral(": ProRes 4444 (AVFoundation) → Stream-Copy"));
-        context.log(LogEntryType::info, gotLine(streamCopy, segment));
-        co_await FFmpegRunner::runFFmpeg(cutArguments(streamCopy, source, segment, target, audioCodec),
-                                         context, QStringLiteral("Segment ") + k + u'/' + QString::number(n));
-        segmentFiles << target;
+    for (std::size_t i = 0; i < n; ++i) {
+        logAll(context, Cutting::pieceLines(cut, i));
+        co_await FFmpegRunner::runFFmpeg(Cutting::pieceArguments(cut, i, cut.pieces[i].target), context,
+                                         cut.pieces[i].label);
+        segmentFiles << cut.pieces[i].target;
     }
 
-    std::vector<Rational> drifts(static_cast<std::size_t>(n));
-    if (streamCopy) {
-        context.log(LogEntryType::info, QStringLiteral("       ProRes 4444 (AVFoundation) Stream-Copy: "
-                                                       "Drift-Neutralisierung, alle Segmente drift=0"));
+    std::vector<Rational> drifts(n);
+    if (cut.streamCopy) {
+        logAll(context, Cutting::streamCopyDriftLines());
     } else {
-        for (qsizetype i = 0; i < n; ++i) {
-            const Segment& segment = plan.segments[i];
-            const QString k = QString::number(i + 1);
-            const Rational nominal = segment.second - segment.first;
+        for (std::size_t i = 0; i < n; ++i) {
+            const TrimPlan::Segment& segment = cut.pieces[i].segment;
+            Cutting::SegmentDrift drift{segment.second - segment.first, std::nullopt};
             try {
-                const Rational measured = co_await FFProbe::probeDuration(segmentFiles[i]);
-                const Rational drift = measured - nominal;
-                const QString line = QStringLiteral("       Segment ") + k + QStringLiteral(": nominal=") +
-                                     nominal.fcpxmlString() + QStringLiteral(", gemessen=") +
-                                     measured.fcpxmlString() + QStringLiteral(", drift=") +
-                                     drift.fcpxmlString();
-                drifts[size_t(i)] = drift;
-                context.log(LogEntryType::info, line);
+                drift.measured = co_await FFProbe::probeDuration(segmentFiles[qsizetype(i)]);
             } catch (const RunInterrupted&) {
                 throw;
             } catch (const Error&) {
-                context.log(LogEntryType::error,
-                            QStringLiteral("       Segment ") + k +
-                                QStringLiteral(": ffprobe fehlgeschlagen → drift=0 angenommen"));
             }
+            drifts[i] = drift.drift();
+            logAll(context, Cutting::driftLines(i, drift));
         }
     }
 
     std::vector<Rational> lengths;
-    for (qsizetype i = 0; i < n; ++i)
-        lengths.push_back(plan.segments[size_t(i)].second - plan.segments[size_t(i)].first +
-                          drifts[size_t(i)]);
+    for (std::size_t i = 0; i < n; ++i)
+        lengths.push_back(plan.segments[i].second - plan.segments[i].first + drifts[i]);
     auto pending = std::make_unique<PendingMediaFile>(output);
     co_await concatSegments(segmentFiles, lengths, pending->path(), temporaryFolder);
     co_await requireVideo(pending->path(), outputName, cutDuration);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "archive/CutDecision.h"
 #include "archive/FFProbe.h"
 #include "archive/TrimPlan.h"
+#include "model/LogLine.h"
 #include "platform/VideoEncoderProfile.h"
 
 #include <QCoro/QCoroTask>
@@ -15,6 +17,32 @@ namespace collatix {
 
 struct ArchiveExportContext;
 class MediaNameAllocator;
+
+// The cut's rules, free of the run: each decides from its inputs alone, and one function
+// per kind of decision makes its log lines.
+namespace Cutting {
+
+// Stream copy for ProRes 4444 from AVFoundation, a re-encode otherwise; one piece for one
+// segment, else one segment file each in segmentFolder.
+CutDecision decideCut(const TrimPlan& plan, const FFProbe::SourceStreams& streams,
+                      const QString& segmentFolder);
+// The command line of one piece, into target.
+QStringList pieceArguments(const CutDecision& cut, std::size_t k, const QString& target);
+// The lines before piece k runs.
+LogLines pieceLines(const CutDecision& cut, std::size_t k);
+
+// A segment file's drift: its measured length minus the planned one; none measured
+// (ffprobe failed) counts as no drift.
+struct SegmentDrift {
+    Rational nominal;
+    std::optional<Rational> measured;
+    Rational drift() const { return measured ? *measured - nominal : Rational(); }
+};
+// The line of segment k's drift; for a stream copy, the one line that every drift is 0.
+LogLines driftLines(std::size_t k, const SegmentDrift& drift);
+LogLines streamCopyDriftLines();
+
+} // namespace Cutting
 
 // Cuts the assets of one run with ffmpeg into the bundle's Media folder, under the
 // names the run's allocator gives them; and the command lines of the cuts.

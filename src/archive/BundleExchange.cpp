@@ -1,6 +1,7 @@
 #include "archive/BundleExchange.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DiskSync.h"
 #include "platform/Error.h"
 #include "platform/FileTree.h"
 
@@ -138,11 +139,11 @@ std::optional<QString> BundleExchange::syncTree(const QString& root) {
             continue;
         const QString path = item.filePath();
         const std::optional<QString> failure =
-            item.isDir() ? AtomicFile::syncFolder(path) : AtomicFile::syncFile(path);
+            item.isDir() ? DiskSync::syncFolder(path) : DiskSync::syncFile(path);
         if (failure)
             return path + QStringLiteral(" (") + *failure + u')';
     }
-    if (const std::optional<QString> failure = AtomicFile::syncFolder(root))
+    if (const std::optional<QString> failure = DiskSync::syncFolder(root))
         return root + QStringLiteral(" (") + *failure + u')';
     return std::nullopt;
 }
@@ -154,7 +155,7 @@ std::optional<QString> BundleExchange::putInPlace(const QString& build, const QS
     const QString folder = QFileInfo(bundle).path();
     // Once the new archive stands, a failing sync is no failure of the archive.
     const auto syncOutputFolder = [&]() -> std::optional<QString> {
-        if (const std::optional<QString> failure = AtomicFile::syncFolder(folder))
+        if (const std::optional<QString> failure = DiskSync::syncFolder(folder))
             return QStringLiteral("Ordner konnte nicht auf die Platte geschrieben werden: %1 (%2)").arg(folder, *failure);
         return std::nullopt;
     };
@@ -224,13 +225,13 @@ QStringList BundleExchange::recover(const QString& bundle) {
     // The build is synced whole before the old archive steps aside; its Info.fcpxml is
     // its last file.
     if (built == Found::complete && !renameFailed(build, bundle, &code)) {
-        AtomicFile::syncFolder(QFileInfo(bundle).path());
+        DiskSync::syncFolder(QFileInfo(bundle).path());
         removeQuietly(replaced);
         return lines << QStringLiteral("Unterbrochener Archiv-Austausch abgeschlossen: ") + name;
     }
     if (renameFailed(replaced, bundle, &code))
         fail(QStringLiteral("Archiv-Bundle konnte nicht wiederhergestellt werden"), bundle, code);
-    AtomicFile::syncFolder(QFileInfo(bundle).path());
+    DiskSync::syncFolder(QFileInfo(bundle).path());
     return lines << QStringLiteral("Unterbrochener Archiv-Austausch rückgängig gemacht: ") + name;
 }
 

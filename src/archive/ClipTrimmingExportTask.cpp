@@ -1,5 +1,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 
+#include "archive/LeftoverSweep.h"
+#include "archive/StandingArchive.h"
 #include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/AssetCutter.h"
@@ -124,7 +126,7 @@ void logPlanSettings(std::size_t usedAssets, double buffer, const ArchiveExportC
          QStringLiteral("s, gopSlack=15s (hardcoded), minSegment=") + Text::seconds(context.minSegment) +
          u's');
     QStringList extensions;
-    for (const QString& extension : TrimPlanner::trimmableExtensions())
+    for (const QString& extension : TrimPlanning::trimmableExtensions())
         extensions << extension;
     info(QStringLiteral("Trim-Filter (Extension): ") + extensions.join(QStringLiteral(", ")));
 }
@@ -149,7 +151,7 @@ QCoro::Task<CutOutcome> cutAll(const TrimPlanner::PlanTable& plans, const pugi::
     for (const auto& [assetID, plan] : plans) {
         context.progress(counter, std::int64_t(plans.size()),
                          Language::choose(QStringLiteral("Trimme Video"), QStringLiteral("Trimming video")));
-        if (const auto frame = TrimPlanner::assetFrameDuration(assetID, document))
+        if (const auto frame = TrimPlanning::assetFrameDuration(assetID, document))
             logSnapDetails(plan, *frame, context);
         context.log(LogEntryType::info,
                     QStringLiteral("  → Schneide Asset ") + assetID + QStringLiteral("..."));
@@ -192,8 +194,8 @@ void prepareBundle(const ArchiveExportContext& context) {
         context.log(LogEntryType::warning, line);
     QStringList leftovers = BundleExchange::removeHidden(bundle);
     ArchiveBundleGuard::markBuild(context);
-    leftovers << ArchiveBundleGuard::removeLeftovers(bundle);
-    leftovers << ArchiveBundleGuard::removeUnheldLocks(context.outputDirectory);
+    leftovers << LeftoverSweep::removeLeftovers(bundle);
+    leftovers << LeftoverSweep::removeUnheldLocks(context.outputDirectory);
     leftovers << SegmentFolder::removeAbandoned();
     if (!leftovers.isEmpty())
         context.log(LogEntryType::info, QStringLiteral("Aufgeräumt: ") + QString::number(leftovers.size()) +
@@ -270,7 +272,7 @@ void ClipTrimmingExportTask::refuseWorseArchive(const std::vector<OfflineMedium>
     if (offline.empty())
         return;
     const QString bundle = context.archiveBundleURL();
-    const std::vector<MediumIdentity> held = ArchiveBundleGuard::standingArchiveMedia(bundle);
+    const std::vector<MediumIdentity> held = StandingArchive::media(bundle);
     QStringList lost;
     for (const OfflineMedium& medium : offline)
         if (std::any_of(held.begin(), held.end(),

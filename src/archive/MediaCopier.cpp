@@ -1,5 +1,6 @@
 #include "archive/MediaCopier.h"
 
+#include "archive/StandingArchive.h"
 #include "model/AssetMedia.h"
 #include "archive/ArchiveBundleGuard.h"
 #include "archive/ArchiveExportContext.h"
@@ -47,27 +48,9 @@ Error unavailableSource(const QString& path) {
     return Error(QStringLiteral("Quelle ist keine lokale, reguläre Datei: ") + path);
 }
 
-void logFailure(const ArchiveExportContext& context, const std::exception& failure) {
-    const auto* error = dynamic_cast<const Error*>(&failure);
-    const QString description = error ? error->description() : QString::fromLocal8Bit(failure.what());
-    context.log(LogEntryType::error, QStringLiteral("     Error: ") + description);
-    if (!error || error->domain().isEmpty())
-        return;
-    context.log(LogEntryType::error, QStringLiteral("     NSError Domain: ") + error->domain());
-    context.log(LogEntryType::error, QStringLiteral("     NSError Code: ") + QString::number(error->code()));
-    const auto* platform = dynamic_cast<const PlatformError*>(error);
-    if (!platform)
-        return;
-    if (const auto text = platform->userInfoText(PlatformError::localizedDescriptionKey))
-        context.log(LogEntryType::error, QStringLiteral("     NSLocalizedDescriptionKey: ") + *text);
-    if (const auto text = platform->userInfoText(PlatformError::filePathKey))
-        context.log(LogEntryType::error, QStringLiteral("     NSFilePathErrorKey: ") + *text);
-    if (const auto text = platform->userInfoText(PlatformError::urlKey))
-        context.log(LogEntryType::error, QStringLiteral("     NSURLErrorKey: ") + *text);
-    if (const auto& underlying = platform->underlying())
-        context.log(LogEntryType::error, QStringLiteral("     NSUnderlyingError: Domain=") +
-                                             underlying->domain + QStringLiteral(", Code=") +
-                                             QString::number(underlying->code));
+void logAll(const ArchiveExportContext& context, const LogLines& lines) {
+    for (const LogLine& line : lines)
+        context.log(line.type, line.message);
 }
 
 // The fallback copy must be a real file with content: a link or an empty file in the
@@ -210,7 +193,7 @@ QCoro::Task<> MediaCopier::copyWithCp(const QString& source, const QString& targ
 }
 
 bool MediaCopier::holdsCopyOf(const QString& target, const QString& source) {
-    return ArchiveBundleGuard::sameContent(target, source);
+    return StandingArchive::sameContent(target, source);
 }
 
 std::vector<pugi::xml_node> MediaCopier::bypassCandidates(const std::set<QString>& cut) const {
@@ -234,7 +217,54 @@ void MediaCopier::rewriteMediaRep(pugi::xml_node asset, const QString& copy) {
     AssetMedia::pointAt(asset, MediaPath::src(copy));
 }
 
+BypassCopy::Decision MediaCopier::decideCopy(const pugi::xml_node& asset, const QString& media,
+                                             const QString& documentFolder) {
+    using Kind = BypassCopy::Decision::Kind;
+    const ArchiveExportContext& context = m_context;
+    MediaNameAllocator& names = m_names;
+    BypassCopy::Decision decision;
+    decision.assetID = QString::fromUtf8(asset.attribute("id").value());
+    const auto src = UsedRangeAnalysis::originalMediaSrc(asset);
+    if (!src)
+        return decision;
+    decision.src = *src;
+    const auto local = MediaPath::localFile(*src, documentFolder);
+    decision.local = local.has_value();
+    decision.sourcePath = local ? *local : MediaPath::path(*src);
+    decision.fileName = QFileInfo(decision.sourcePath).fileName();
+    const bool usable = isUsableName(decision.fileName);
+    decision.name = usable ? names.copyName(decision.sourcePath) : decision.fileName;
+    decision.target = QDir(media).filePath(decision.name);
+    const QString& name = decision.name;
+    const QString& sourcePath = decision.sourcePath;
+
+    // Only the source's own copy counts as present: a file of the same name and size
+    // with other bytes, a link or a folder is replaced. An unreachable source cannot be
+    // compared, so nothing at its name stands for it. A copy this run made is still
+    // pending under its temporary name.
+    const QString standing = context.bundledAssets->currentPath(decision.target);
+    bool somethingThere = usable && FileTree::exists(standing);
+    // The standing archive's equal copy is taken over by a link, not copied again.
+    if (usable && local && !names.isPlaced(name) && !(somethingThere && holdsCopyOf(standing, sourcePath)) &&
+        takeOverStandingCopy(name, sourcePath)) {
+        somethingThere = true;
+        names.markPlaced(name);
+    }
+    if (!somethingThere && usable && local &&
+        FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
+        somethingThere = true;
+    if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(standing, sourcePath))) {
+        decision.kind = Kind::present;
+        return decision;
+    }
+    decision.kind = Kind::copy;
+    decision.replaces = somethingThere && local;
+    decision.sourceExists = sourcePath.startsWith(u'/') && QFileInfo::exists(sourcePath);
+    return decision;
+}
+
 QCoro::Task<std::int64_t> MediaCopier::copyBypassAssets(const std::set<QString>& cut) {
+    using Kind = BypassCopy::Decision::Kind;
     const ArchiveExportContext& context = m_context;
     MediaNameAllocator& names = m_names;
     if (!context.xmlDocument)
@@ -246,120 +276,64 @@ QCoro::Task<std::int64_t> MediaCopier::copyBypassAssets(const std::set<QString>&
     const std::vector<pugi::xml_node> candidates = bypassCandidates(cut);
 
     const QString media = mediaFolder(context);
-    const auto info = [&](const QString& line) { context.log(LogEntryType::info, line); };
-    const bool sandboxed = qEnvironmentVariableIsSet("APP_SANDBOX_CONTAINER_ID");
-    info(QStringLiteral("┌─ DIAGNOSE: Bypass-Kopie-Phase"));
-    info(QStringLiteral("│  Pro-Target Sandbox: ") +
-         (sandboxed ? QStringLiteral("JA (com.apple.security.app-sandbox aktiv)") : QStringLiteral("NEIN")));
-    info(QStringLiteral("│  Ziel-Ordner: ") + media);
-    info(QStringLiteral("│  Ziel existiert: ") +
-         (QFileInfo::exists(media) ? QStringLiteral("JA") : QStringLiteral("NEIN")));
-    bool writable = false;
-    {
-        const QString probe = QDir(media).filePath(
-            QStringLiteral(".write_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        const std::optional<QString> failure = AtomicFile::tryWrite(probe, QByteArrayLiteral("test"));
-        if (!failure) {
-            writable = true;
-        } else {
-            info(QStringLiteral("│  Ziel-Schreibtest FEHLGESCHLAGEN: ") + *failure);
-        }
-    }
-    info(QStringLiteral("│  Ziel beschreibbar: ") +
-         (writable ? QStringLiteral("JA") : QStringLiteral("NEIN")));
-    info(QStringLiteral("└─ Assets zu kopieren: ") + QString::number(candidates.size()));
+    BypassCopy::Phase phase;
+    phase.sandboxed = qEnvironmentVariableIsSet("APP_SANDBOX_CONTAINER_ID");
+    phase.mediaFolder = media;
+    phase.folderExists = QFileInfo::exists(media);
+    phase.writeFailure = AtomicFile::tryWrite(
+        QDir(media).filePath(QStringLiteral(".write_test_") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()),
+        QByteArrayLiteral("test"));
+    phase.candidates = candidates.size();
+    logAll(context, BypassCopy::openingLines(phase));
 
     const QString documentFolder =
         context.sourceURL.isEmpty() ? QString() : QFileInfo(context.sourceURL).absolutePath();
-    std::int64_t copied = 0, present = 0, failed = 0, handled = 0;
+    BypassCopy::Tally tally;
     const std::int64_t total = std::int64_t(candidates.size());
     for (pugi::xml_node asset : candidates) {
         context.progress(
-            handled, total,
+            tally.handled, total,
             Language::choose(QStringLiteral("Kopiere Material"), QStringLiteral("Copying media")));
-        const QString id = QString::fromUtf8(asset.attribute("id").value());
-        const auto src = UsedRangeAnalysis::originalMediaSrc(asset);
-        if (!src) {
-            ++handled;
-            continue;
-        }
-        const auto local = MediaPath::localFile(*src, documentFolder);
-        const QString sourcePath = local ? *local : MediaPath::path(*src);
-        const QString fileName = QFileInfo(sourcePath).fileName();
-        const bool usable = isUsableName(fileName);
-        const QString name = usable ? names.copyName(sourcePath) : fileName;
-        const QString target = QDir(media).filePath(name);
-
+        const BypassCopy::Decision decision = decideCopy(asset, media, documentFolder);
+        logAll(context, BypassCopy::decisionLines(decision));
         const auto registerAndRewrite = [&] {
             context.bundledAssets->registerAsset(
-                id, {QStringLiteral("./Media/") + name, *src, /*isTrimmed=*/false,
-                     QFileInfo(context.bundledAssets->currentPath(target)).size()});
-            rewriteMediaRep(asset, target);
+                decision.assetID,
+                {QStringLiteral("./Media/") + decision.name, decision.src, /*isTrimmed=*/false,
+                 QFileInfo(context.bundledAssets->currentPath(decision.target)).size()});
+            rewriteMediaRep(asset, decision.target);
         };
-
-        // Only the source's own copy counts as present: a file of the same name and size
-        // with other bytes, a link or a folder is replaced. An unreachable source cannot be
-        // compared, so nothing at its name stands for it. A copy this run made is still
-        // pending under its temporary name.
-        const QString standing = context.bundledAssets->currentPath(target);
-        bool somethingThere = usable && FileTree::exists(standing);
-        // The standing archive's equal copy is taken over by a link, not copied again.
-        if (usable && local && !names.isPlaced(name) &&
-            !(somethingThere && holdsCopyOf(standing, sourcePath)) &&
-            takeOverStandingCopy(name, sourcePath)) {
-            somethingThere = true;
-            names.markPlaced(name);
-        }
-        if (!somethingThere && usable && local &&
-            FileTree::exists(QDir(standingMediaFolder(context)).filePath(name)))
-            somethingThere = true;
-        if (somethingThere && local && (names.isPlaced(name) || holdsCopyOf(standing, sourcePath))) {
-            ++present;
-            info(QStringLiteral("  ⊙ SKIP (existiert): ") + fileName);
+        if (decision.kind == Kind::present) {
+            ++tally.present;
             registerAndRewrite();
-            names.markPlaced(name);
-            ++handled;
-            continue;
-        }
-        if (somethingThere && local)
-            context.log(LogEntryType::warning,
-                        QStringLiteral("  ⚠ Ersetzt, weil es nicht die Kopie der Quelle ist: ") + name);
-
-        info(QStringLiteral("  → COPY: ") + fileName);
-        info(QStringLiteral("     Quelle: ") + sourcePath);
-        info(QStringLiteral("     Quelle existiert: ") +
-             (sourcePath.startsWith(u'/') && QFileInfo::exists(sourcePath) ? QStringLiteral("JA")
-                                                                           : QStringLiteral("NEIN")));
-        info(QStringLiteral("     Ziel: ") + target);
-        try {
-            if (!local)
-                throw unavailableSource(sourcePath);
-            co_await copyWithCp(sourcePath, target);
-            names.markPlaced(name);
-            ++copied;
-            context.log(LogEntryType::success, QStringLiteral("     ✓ ERFOLG"));
-            registerAndRewrite();
-        } catch (const RunInterrupted&) {
-            throw;
-        } catch (const std::exception& failure) {
-            ++failed;
-            context.log(LogEntryType::error, QStringLiteral("  ✗ FEHLER: ") + fileName);
-            context.log(LogEntryType::error, QStringLiteral("     Quelle: ") + sourcePath);
-            context.log(LogEntryType::error, QStringLiteral("     Ziel: ") + target);
-            logFailure(context, failure);
-            context.bundledAssets->noteUnplaced(
-                id, {fileName, MediaPath::localPathBytes(*src, documentFolder).value_or(QByteArray()),
+            names.markPlaced(decision.name);
+        } else if (decision.kind == Kind::copy) {
+            try {
+                if (!decision.local)
+                    throw unavailableSource(decision.sourcePath);
+                co_await copyWithCp(decision.sourcePath, decision.target);
+                names.markPlaced(decision.name);
+                ++tally.copied;
+                logAll(context, BypassCopy::outcomeLines(decision, nullptr));
+                registerAndRewrite();
+            } catch (const RunInterrupted&) {
+                throw;
+            } catch (const std::exception& failure) {
+                ++tally.failed;
+                logAll(context, BypassCopy::outcomeLines(decision, &failure));
+                context.bundledAssets->noteUnplaced(
+                    decision.assetID,
+                    {decision.fileName,
+                     MediaPath::localPathBytes(decision.src, documentFolder).value_or(QByteArray()),
                      failureWithReason(failure)});
+            }
         }
-        ++handled;
+        ++tally.handled;
     }
 
-    info(QStringLiteral("┌─ DIAGNOSE: Bypass-Kopie-Ergebnis"));
-    info(QStringLiteral("│  Kopiert: ") + QString::number(copied));
-    info(QStringLiteral("│  Bereits vorhanden: ") + QString::number(present));
-    info(QStringLiteral("│  FEHLGESCHLAGEN: ") + QString::number(failed));
-    info(QStringLiteral("└─ Gesamt verarbeitet: ") + QString::number(handled));
-    co_return failed;
+    logAll(context, BypassCopy::closingLines(tally));
+    co_return tally.failed;
 }
 
 QCoro::Task<bool> MediaCopier::fallbackCopy(const TrimPlan& plan) {

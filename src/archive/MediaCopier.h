@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/BypassCopy.h"
 #include "archive/TrimPlan.h"
 
 #include <QCoro/QCoroTask>
@@ -60,6 +61,11 @@ public:
     static void rewriteMediaRep(pugi::xml_node asset, const QString& copy);
 
 private:
+    // What to do with one asset's media: pass it over, keep what is there (taking the
+    // standing archive's equal copy over by a link), or copy it; gives it its name.
+    BypassCopy::Decision decideCopy(const pugi::xml_node& asset, const QString& media,
+                                    const QString& documentFolder);
+
     const ArchiveExportContext& m_context;
     MediaNameAllocator& m_names;
 };

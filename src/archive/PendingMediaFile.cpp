@@ -1,6 +1,7 @@
 #include "archive/PendingMediaFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DiskSync.h"
 #include "platform/PlatformError.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ void PendingMediaFile::place() {
                                 QStringLiteral(" (") + *failure + u')',
                             QStringLiteral("POSIX"), 0, {{PlatformError::filePathKey, m_target}});
     m_placed = true;
-    AtomicFile::startWriteback(m_target);
+    DiskSync::startWriteback(m_target);
 }
 
 } // namespace collatix

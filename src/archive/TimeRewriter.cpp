@@ -5,6 +5,7 @@
 #include "archive/FFProbe.h"
 #include "model/FCPXMLTime.h"
 #include "model/Text.h"
+#include "model/XmlWalk.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
 #include "platform/RunInterrupted.h"
@@ -51,6 +52,18 @@ bool isMatchingClip(const pugi::xml_node& element, const QByteArray& assetID) {
     return !named(element.parent(), "event");
 }
 
+// Every timeline asset-clip of the asset at or below element, in document order.
+template <typename Visit>
+void forEachMatchingClip(const pugi::xml_node& element, const QByteArray& id, Visit&& visit) {
+    if (isMatchingClip(element, id))
+        visit(element);
+    XmlWalk::elements(element, [&](pugi::xml_node node) {
+        if (isMatchingClip(node, id))
+            visit(node);
+        return true;
+    });
+}
+
 // Children that carry a start in the clip's own time and move with it. Chapter markers
 // write the warning the editor knows; the others name their element in the same line.
 bool isMarkerLike(const pugi::xml_node& child) {
@@ -70,7 +83,7 @@ bool isStoryElement(std::string_view name) {
 // Keyframes of the clip's own effects and adjustments are in the clip's time: the whole
 // curve moves by the start's difference, so the interpolation between them is kept.
 void shiftKeyframes(pugi::xml_node clip, const Rational& difference) {
-    FCPXMLIO::forEachDescendantElement(clip, [&](pugi::xml_node node) {
+    XmlWalk::elements(clip, [&](pugi::xml_node node) {
         const std::string_view name = node.name();
         if (isStoryElement(name) || name == "timeMap")
             return false;
@@ -161,71 +174,62 @@ struct ClipMapping {
     }
 };
 
-// One matching clip: its start, connected clips, audio start, markers, keyframes and time map.
-void rewriteClip(pugi::xml_node clip, const QString& assetID, const ClipMapping& map,
-                 const Rational& newDuration, const ArchiveExportContext& context) {
-    const Rational oldStart = FCPXMLTime::time(clip, "start");
-    const std::optional<Rational> newStart = map(oldStart);
-    if (!newStart) {
-        context.log(
-            LogEntryType::error,
-            QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
-                           "nicht auflösen können!")
-                .arg(assetID, text(oldStart)));
+// One matching clip: its start, connected clips, audio start and markers, read before
+// anything of it is written.
+// Into a value the caller keeps from clip to clip, so a long timeline allocates its
+// lists once.
+void decideClip(const pugi::xml_node& clip, const QString& assetID, const SegmentLanding& landing,
+                const Rational& newDuration, ClipRetime& retime) {
+    const ClipMapping map{landing, FCPXMLTime::linearSpeedMap(clip)};
+    retime.laneOffsets.clear();
+    retime.audioStart.reset();
+    retime.markers.clear();
+    retime.speedFactor.reset();
+    retime.assetID = assetID;
+    retime.clip = clip;
+    retime.newDuration = newDuration;
+    retime.oldStart = FCPXMLTime::time(clip, "start");
+    retime.newStart = map(retime.oldStart);
+    if (!retime.newStart)
         return;
+    const Rational difference = *retime.newStart - retime.oldStart;
+    for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || !child.attribute("lane"))
+            continue;
+        const pugi::xml_attribute offsetAttribute = child.attribute("offset");
+        if (!offsetAttribute)
+            continue;
+        if (const auto offset = Rational::parseUtf8(offsetAttribute.value()))
+            retime.laneOffsets.push_back({child, *offset, *offset + difference});
     }
-    setTime(clip, "start", *newStart);
-    const Rational difference = *newStart - oldStart;
-    TimeRewriter(context).rewriteLaneOffsets(clip, difference);
-
-    if (const pugi::xml_attribute audio = clip.attribute("audioStart")) {
-        if (const auto audioStart = Rational::parseUtf8(audio.value())) {
-            if (const auto mapped = map(*audioStart)) {
-                setTime(clip, "audioStart", *mapped);
-                context.log(LogEntryType::info,
-                            QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: audioStart ") +
-                                text(*audioStart) + QStringLiteral(" → ") + text(*mapped));
-            } else {
-                context.log(
-                    LogEntryType::info,
-                    QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert "
-                                   "gelassen")
-                        .arg(assetID, text(*audioStart)));
-            }
-        }
-    }
-
+    if (const pugi::xml_attribute audio = clip.attribute("audioStart"))
+        if (const auto audioStart = Rational::parseUtf8(audio.value()))
+            retime.audioStart = ClipRetime::Move{clip, *audioStart, map(*audioStart)};
     for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
         if (!isMarkerLike(child))
             continue;
         const Rational start = FCPXMLTime::time(child, "start");
-        if (const auto mapped = map(start)) {
-            setTime(child, "start", *mapped);
-        } else {
-            context.log(LogEntryType::info,
-                        QStringLiteral("  ⚠ %1 @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
-                            .arg(QString::fromUtf8(child.name()), text(start)));
-        }
+        retime.markers.push_back({child, start, map(start)});
     }
-
-    shiftKeyframes(clip, difference);
-
-    if (map.speed) {
-        TimeRewriter::rewriteTimeMap(clip, newDuration, map.speed->factor);
-        context.log(LogEntryType::info,
-                    QStringLiteral("  → ") + assetID +
-                        QStringLiteral(" asset-clip: TimeMap neu geschrieben (Source 0..") +
-                        text(newDuration) + QStringLiteral(", Timeline 0..") +
-                        text(newDuration / map.speed->factor) + u')');
-    }
-    context.log(LogEntryType::info, QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: start ") +
-                                        text(oldStart) + QStringLiteral(" → ") + text(*newStart));
+    if (map.speed)
+        retime.speedFactor = map.speed->factor;
 }
 
-void rewriteMatchingClip(pugi::xml_node clip, const QString& assetID, const SegmentLanding& landing,
-                         const Rational& newDuration, const ArchiveExportContext& context) {
-    const ClipMapping map{landing, FCPXMLTime::linearSpeedMap(clip)};
-    rewriteClip(clip, assetID, map, newDuration, context);
+// Keyframes and the time map follow the start; what lies outside every segment stays.
+void apply(const ClipRetime& retime) {
+    if (!retime.newStart)
+        return;
+    setTime(retime.clip, "start", *retime.newStart);
+    for (const ClipRetime::Move& lane : retime.laneOffsets)
+        setTime(lane.element, "offset", *lane.to);
+    if (retime.audioStart && retime.audioStart->to)
+        setTime(retime.clip, "audioStart", *retime.audioStart->to);
+    for (const ClipRetime::Move& marker : retime.markers)
+        if (marker.to)
+            setTime(marker.element, "start", *marker.to);
+    shiftKeyframes(retime.clip, *retime.newStart - retime.oldStart);
+    if (retime.speedFactor)
+        TimeRewriting::rewriteTimeMap(retime.clip, retime.newDuration, *retime.speedFactor);
 }
 
 Rational plannedLength(const TrimPlan::Segments& segments) {
@@ -235,37 +239,58 @@ Rational plannedLength(const TrimPlan::Segments& segments) {
     return sum;
 }
 
+void logAll(const ArchiveExportContext& context, const LogLines& lines) {
+    for (const LogLine& line : lines)
+        context.log(line.type, line.message);
+}
+
+// The lines of one clip, in the order its times are rewritten.
+template <typename Write> void writeLines(const ClipRetime& retime, Write&& write) {
+    const QString& assetID = retime.assetID;
+    if (!retime.newStart) {
+        write(LogEntryType::error,
+              QStringLiteral("  ✗ %1 asset-clip @ %2: liegt außerhalb aller Segmente — FCP wird diesen Clip "
+                             "nicht auflösen können!")
+                  .arg(assetID, text(retime.oldStart)));
+        return;
+    }
+    const auto info = [&write](const QString& message) { write(LogEntryType::info, message); };
+    for (const ClipRetime::Move& lane : retime.laneOffsets)
+        info(QStringLiteral("       ↳ Lane-Kind <") + QString::fromUtf8(lane.element.name()) +
+             QStringLiteral(" lane=") + attributeOr(lane.element, "lane", QStringLiteral("?")) +
+             QStringLiteral(" name='") + attributeOr(lane.element, "name", QStringLiteral("?")) +
+             QStringLiteral("'>: offset ") + text(lane.from) + QStringLiteral(" → ") + text(*lane.to));
+    if (const auto& audio = retime.audioStart) {
+        if (audio->to)
+            info(QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: audioStart ") +
+                 text(audio->from) + QStringLiteral(" → ") + text(*audio->to));
+        else
+            info(
+                QStringLiteral("  ⚠ %1 audioStart @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
+                    .arg(assetID, text(audio->from)));
+    }
+    for (const ClipRetime::Move& marker : retime.markers)
+        if (!marker.to)
+            info(QStringLiteral("  ⚠ %1 @ %2 liegt außerhalb aller Segmente — unverändert gelassen")
+                     .arg(QString::fromUtf8(marker.element.name()), text(marker.from)));
+    if (retime.speedFactor)
+        info(QStringLiteral("  → ") + assetID +
+             QStringLiteral(" asset-clip: TimeMap neu geschrieben (Source 0..") + text(retime.newDuration) +
+             QStringLiteral(", Timeline 0..") + text(retime.newDuration / *retime.speedFactor) + u')');
+    info(QStringLiteral("  → ") + assetID + QStringLiteral(" asset-clip: start ") + text(retime.oldStart) +
+         QStringLiteral(" → ") + text(*retime.newStart));
+}
+
 } // namespace
 
-std::optional<Rational> TimeRewriter::mapTimeThroughSegments(const Rational& t,
-                                                             const TrimPlan::Segments& segments,
-                                                             const std::vector<Rational>& drifts) {
+namespace TimeRewriting {
+
+std::optional<Rational> mapTimeThroughSegments(const Rational& t, const TrimPlan::Segments& segments,
+                                               const std::vector<Rational>& drifts) {
     return SegmentLanding(segments, drifts)(t);
 }
 
-void TimeRewriter::rewriteLaneOffsets(pugi::xml_node clip, const Rational& startDifference) const {
-    const ArchiveExportContext& context = m_context;
-    for (pugi::xml_node child = clip.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || !child.attribute("lane"))
-            continue;
-        const pugi::xml_attribute offsetAttribute = child.attribute("offset");
-        if (!offsetAttribute)
-            continue;
-        const auto offset = Rational::parseUtf8(offsetAttribute.value());
-        if (!offset)
-            continue;
-        const Rational shifted = *offset + startDifference;
-        setTime(child, "offset", shifted);
-        context.log(LogEntryType::info,
-                    QStringLiteral("       ↳ Lane-Kind <") + QString::fromUtf8(child.name()) +
-                        QStringLiteral(" lane=") + attributeOr(child, "lane", QStringLiteral("?")) +
-                        QStringLiteral(" name='") + attributeOr(child, "name", QStringLiteral("?")) +
-                        QStringLiteral("'>: offset ") + text(*offset) + QStringLiteral(" → ") +
-                        text(shifted));
-    }
-}
-
-void TimeRewriter::rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor) {
+void rewriteTimeMap(pugi::xml_node clip, const Rational& newDuration, const Rational& factor) {
     pugi::xml_node timeMap = clip.child("timeMap");
     if (!timeMap)
         return;
@@ -284,18 +309,100 @@ void TimeRewriter::rewriteTimeMap(pugi::xml_node clip, const Rational& newDurati
     second.append_attribute("interp").set_value("smooth2");
 }
 
+std::vector<ClipRetime> decideClips(const pugi::xml_node& element, const QString& assetID,
+                                    const TrimPlan::Segments& segments, const std::vector<Rational>& drifts,
+                                    const Rational& newDuration) {
+    const SegmentLanding landing(segments, drifts);
+    std::vector<ClipRetime> decided;
+    forEachMatchingClip(element, assetID.toUtf8(), [&](const pugi::xml_node& clip) {
+        decideClip(clip, assetID, landing, newDuration, decided.emplace_back());
+    });
+    return decided;
+}
+
+LogLines logLines(const ClipRetime& retime) {
+    LogLines lines;
+    writeLines(retime, [&lines](LogEntryType type, const QString& message) {
+        lines.push_back({type, message});
+    });
+    return lines;
+}
+
+AssetRetime decideAsset(const TrimPlan& plan, const std::optional<Rational>& measured,
+                        const QString& probeFailure, const SegmentDrifts& segmentDrifts,
+                        const pugi::xml_node& resources) {
+    AssetRetime retime;
+    retime.assetID = plan.assetID;
+    if (measured) {
+        retime.newDuration = *measured;
+    } else {
+        retime.newDuration = plannedLength(plan.segments);
+        retime.probeFailure = probeFailure;
+    }
+    retime.oneSegment = plan.segments.size() == 1;
+    if (retime.oneSegment) {
+        retime.drifts.push_back(retime.newDuration - (plan.segments[0].second - plan.segments[0].first));
+    } else {
+        const auto found = segmentDrifts.find(plan.assetID);
+        retime.drifts = found != segmentDrifts.end()
+                            ? found->second
+                            : std::vector<Rational>(plan.segments.size(), Rational());
+    }
+    // The grid is reported as the log has always named it; the times are mapped exactly.
+    retime.frameGrid = TrimPlanning::formatFrameDuration(plan.assetID, resources);
+    return retime;
+}
+
+LogLines logLines(const AssetRetime& retime) {
+    const QString& assetID = retime.assetID;
+    LogLines lines;
+    const auto info = [&lines](const QString& message) { lines.push_back({LogEntryType::info, message}); };
+    if (retime.probeFailure)
+        lines.push_back({LogEntryType::error,
+                         QStringLiteral("  → %1: ffprobe fehlgeschlagen (%2), nutze nominale Dauer %3")
+                             .arg(assetID, *retime.probeFailure, text(retime.newDuration))});
+    else
+        info(QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(retime.newDuration)));
+
+    if (retime.oneSegment) {
+        const Rational& drift = retime.drifts.front();
+        if (drift > Rational())
+            info(QStringLiteral("  → %1: Keyframe-Snap-Drift = %2 (%3s) — start-Werte werden korrigiert")
+                     .arg(assetID, text(drift), Text::seconds(drift.doubleValue())));
+    } else {
+        Rational sum;
+        QStringList items;
+        for (std::size_t k = 0; k < retime.drifts.size(); ++k) {
+            sum = sum + retime.drifts[k];
+            items << QStringLiteral("Seg%1=%2").arg(k + 1).arg(text(retime.drifts[k]));
+        }
+        if (!retime.drifts.empty() && sum > Rational())
+            info(QStringLiteral("  → %1: Multi-Segment-Drifts (%2), Gesamt=%3 — start-Werte werden "
+                                "segmentweise korrigiert")
+                     .arg(assetID, items.join(QStringLiteral(", ")), text(sum)));
+    }
+
+    if (retime.frameGrid)
+        info(QStringLiteral("  → %1: Source-Frame-Grid %2 (%3s/Frame) — start-Snap aktiv")
+                 .arg(assetID, text(*retime.frameGrid), Text::seconds(retime.frameGrid->doubleValue())));
+    else
+        info(QStringLiteral("  → %1: Source-Frame-Grid nicht ermittelbar — start-Snap deaktiviert")
+                 .arg(assetID));
+    return lines;
+}
+
+} // namespace TimeRewriting
+
 void TimeRewriter::rewriteClipTimes(pugi::xml_node element, const QString& assetID,
                                     const TrimPlan::Segments& segments, const std::vector<Rational>& drifts,
                                     const Rational& newDuration) const {
-    const ArchiveExportContext& context = m_context;
-    const QByteArray id = assetID.toUtf8();
     const SegmentLanding landing(segments, drifts);
-    if (isMatchingClip(element, id))
-        rewriteMatchingClip(element, assetID, landing, newDuration, context);
-    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
-        if (isMatchingClip(node, id))
-            rewriteMatchingClip(node, assetID, landing, newDuration, context);
-        return true;
+    ClipRetime retime;
+    forEachMatchingClip(element, assetID.toUtf8(), [&](const pugi::xml_node& clip) {
+        decideClip(clip, assetID, landing, newDuration, retime);
+        apply(retime);
+        writeLines(retime,
+                   [this](LogEntryType type, const QString& message) { m_context.log(type, message); });
     });
 }
 
@@ -316,7 +423,7 @@ QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& p
     std::map<QByteArray, std::vector<pugi::xml_node>, std::less<>> clipsByAsset;
     for (const auto& [assetID, url] : cutFiles)
         clipsByAsset[assetID.toUtf8()];
-    FCPXMLIO::forEachDescendantElement(root, [&](pugi::xml_node node) {
+    XmlWalk::elements(root, [&](pugi::xml_node node) {
         if (named(node, "asset-clip") && !named(node.parent(), "event")) {
             if (const pugi::xml_attribute ref = node.attribute("ref")) {
                 const auto found = clipsByAsset.find(ref.value());
@@ -337,81 +444,48 @@ QCoro::Task<> TimeRewriter::updateTimeAttributes(const TrimPlanner::PlanTable& p
         if (cut == cutFiles.end())
             continue;
 
-        Rational newDuration;
+        std::optional<Rational> measured;
+        QString probeFailure;
         try {
-            std::optional<Rational> given;
             if (probe)
-                given = probe(cut->second);
+                measured = probe(cut->second);
             // The cut still waits under its temporary name.
             const QString file =
                 context.bundledAssets ? context.bundledAssets->currentPath(cut->second) : cut->second;
-            if (given)
-                newDuration = *given;
-            else
-                newDuration = co_await FFProbe::probeDuration(file);
-            context.log(LogEntryType::info,
-                        QStringLiteral("  → %1: ffprobe Dauer = %2").arg(assetID, text(newDuration)));
+            if (!measured)
+                measured = co_await FFProbe::probeDuration(file);
         } catch (const RunInterrupted&) {
             throw;
         } catch (const Error& error) {
-            newDuration = plannedLength(plan.segments);
-            context.log(LogEntryType::error,
-                        QStringLiteral("  → %1: ffprobe fehlgeschlagen (%2), nutze nominale Dauer %3")
-                            .arg(assetID, error.description(), text(newDuration)));
+            measured.reset();
+            probeFailure = error.description();
         }
-
-        std::vector<Rational> drifts;
-        if (plan.segments.size() == 1) {
-            const Rational drift = newDuration - (plan.segments[0].second - plan.segments[0].first);
-            drifts.push_back(drift);
-            if (drift > Rational())
-                context.log(
-                    LogEntryType::info,
-                    QStringLiteral("  → %1: Keyframe-Snap-Drift = %2 (%3s) — start-Werte werden korrigiert")
-                        .arg(assetID, text(drift), Text::seconds(drift.doubleValue())));
-        } else {
-            const auto found = segmentDrifts.find(assetID);
-            drifts = found != segmentDrifts.end() ? found->second
-                                                  : std::vector<Rational>(plan.segments.size(), Rational());
-            Rational sum;
-            QStringList items;
-            for (std::size_t k = 0; k < drifts.size(); ++k) {
-                sum = sum + drifts[k];
-                items << QStringLiteral("Seg%1=%2").arg(k + 1).arg(text(drifts[k]));
-            }
-            if (!drifts.empty() && sum > Rational())
-                context.log(
-                    LogEntryType::info,
-                    QStringLiteral("  → %1: Multi-Segment-Drifts (%2), Gesamt=%3 — start-Werte werden "
-                                   "segmentweise korrigiert")
-                        .arg(assetID, items.join(QStringLiteral(", ")), text(sum)));
-        }
+        const AssetRetime asset =
+            TimeRewriting::decideAsset(plan, measured, probeFailure, segmentDrifts, resources);
+        logAll(context, TimeRewriting::logLines(asset));
 
         const QByteArray id = assetID.toUtf8();
-        for (pugi::xml_node asset = resources.child("asset"); asset; asset = asset.next_sibling("asset")) {
-            if (id != asset.attribute("id").value())
+        for (pugi::xml_node element = resources.child("asset"); element;
+             element = element.next_sibling("asset")) {
+            if (id != element.attribute("id").value())
                 continue;
-            FCPXMLIO::setAttribute(asset, "duration", text(newDuration));
-            for (pugi::xml_node rep = asset.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
+            FCPXMLIO::setAttribute(element, "duration", text(asset.newDuration));
+            for (pugi::xml_node rep = element.child("media-rep"); rep; rep = rep.next_sibling("media-rep"))
                 if (rep.attribute("duration"))
-                    FCPXMLIO::setAttribute(rep, "duration", text(newDuration));
+                    FCPXMLIO::setAttribute(rep, "duration", text(asset.newDuration));
             break;
         }
 
-        // The grid is reported as the log has always named it; the times are mapped exactly.
-        const std::optional<Rational> frameGrid = TrimPlanner::formatFrameDuration(assetID, resources);
-        if (frameGrid)
-            context.log(LogEntryType::info,
-                        QStringLiteral("  → %1: Source-Frame-Grid %2 (%3s/Frame) — start-Snap aktiv")
-                            .arg(assetID, text(*frameGrid), Text::seconds(frameGrid->doubleValue())));
-        else
-            context.log(LogEntryType::info,
-                        QStringLiteral("  → %1: Source-Frame-Grid nicht ermittelbar — start-Snap deaktiviert")
-                            .arg(assetID));
-
-        const SegmentLanding landing(plan.segments, drifts);
-        for (const pugi::xml_node& clip : clipsByAsset[id])
-            rewriteMatchingClip(clip, assetID, landing, newDuration, context);
+        const SegmentLanding landing(plan.segments, asset.drifts);
+        ClipRetime retime;
+        const auto log = [&context](LogEntryType type, const QString& message) {
+            context.log(type, message);
+        };
+        for (const pugi::xml_node& clip : clipsByAsset[id]) {
+            decideClip(clip, assetID, landing, asset.newDuration, retime);
+            apply(retime);
+            writeLines(retime, log);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/MediaPath.h"
 #include "model/Text.h"
 #include "model/TimeMap.h"
+#include "model/XmlWalk.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +77,7 @@ template <typename Visit> void walk(const pugi::xml_node& element, Visit&& visit
         return;
     if (element.type() == pugi::node_element)
         visit(element);
-    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
+    XmlWalk::elements(element, [&](pugi::xml_node node) {
         visit(node);
         return true;
     });

@@ -3,6 +3,7 @@
 #include "export/ExportContext.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
+#include "model/XmlCharacters.h"
 #include "platform/InputFile.h"
 
 #include <QFile>
@@ -74,9 +75,9 @@ EffectReference EffectPresetParser::parse(const QString& path) {
     for (const QString* text : {&effect.name, &effect.uid, effect.src ? &*effect.src : nullptr}) {
         if (!text)
             continue;
-        if (const std::optional<char32_t> forbidden = FCPXMLIO::forbiddenCharacter(*text))
+        if (const std::optional<char32_t> forbidden = XmlCharacters::forbidden(*text))
             throw Error(QStringLiteral("Name oder Pfad enthält ein in XML unzulässiges Zeichen (") +
-                        FCPXMLIO::codePointText(*forbidden) + u')');
+                        XmlCharacters::codePointText(*forbidden) + u')');
     }
     return effect;
 }

@@ -3,6 +3,7 @@
 #include "model/AssetMedia.h"
 
 #include "export/RoleCensus.h"
+#include "model/XmlWalk.h"
 #include "platform/Error.h"
 
 #include <cstdio>
@@ -233,7 +234,7 @@ void FCPXMLEffectInjector::collectSpines(const pugi::xml_node& element, std::vec
         return true;
     };
     if (visit(element))
-        FCPXMLIO::forEachDescendantElement(element, visit);
+        XmlWalk::elements(element, visit);
 }
 
 std::int64_t FCPXMLEffectInjector::injectRecursively(const pugi::xml_node& element, const QString& role,
@@ -243,7 +244,7 @@ std::int64_t FCPXMLEffectInjector::injectRecursively(const pugi::xml_node& eleme
     std::int64_t count = visitElement(element, injection, diagnostics);
     // The walk reads an element's children after visiting it, so a filter just placed
     // is among them; it never matches.
-    FCPXMLIO::forEachDescendantElement(element, [&](pugi::xml_node node) {
+    XmlWalk::elements(element, [&](pugi::xml_node node) {
         if (laneOnlyContainers().count(node.parent().name()) && !node.attribute("lane"))
             return false;
         count += visitElement(node, injection, diagnostics);

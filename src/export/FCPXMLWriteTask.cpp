@@ -1,6 +1,7 @@
 #include "export/FCPXMLWriteTask.h"
 
 #include "model/AssetMedia.h"
+#include "model/XmlWalk.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
 
@@ -16,7 +17,7 @@ QString FCPXMLWriteTask::projectSuffix(const QDateTime& now, ExportActionType ac
 void FCPXMLWriteTask::renameProject(pugi::xml_document& document, const QString& suffix) {
     // The first project in document order, found without recursion.
     pugi::xml_node project;
-    FCPXMLIO::forEachDescendantElement(document, [&project](pugi::xml_node node) {
+    XmlWalk::elements(document, [&project](pugi::xml_node node) {
         if (project)
             return false;
         if (std::string_view(node.name()) == "project") {

@@ -1,6 +1,7 @@
 #include "export/RoleCensus.h"
 
 #include "model/FCPXMLIO.h"
+#include "model/XmlWalk.h"
 
 #include <cstring>
 #include <string_view>
@@ -66,7 +67,7 @@ void RoleCensus::countVideoRoles(const pugi::xml_node& element, RoleCounts& coun
         return true;
     };
     count(element);
-    FCPXMLIO::forEachDescendantElement(element, count);
+    XmlWalk::elements(element, count);
     for (const auto& [source, number] : sources)
         counts[mainRole(QString::fromUtf8(source.data(), qsizetype(source.size())))] += number;
 }

@@ -1,6 +1,7 @@
 #include "export/TitleTextReader.h"
 
 #include "model/FCPXMLIO.h"
+#include "model/XmlWalk.h"
 #include "model/Text.h"
 
 #include <QStringList>
@@ -20,26 +21,9 @@ pugi::xml_node firstChildElement(const pugi::xml_node& parent, const char* name)
 
 // Visits the elements below root in document order until stop returns true.
 template <typename Stop> void walkUntil(const pugi::xml_node& root, Stop stop) {
-    pugi::xml_node current = root.first_child();
-    while (current) {
-        if (current.type() == pugi::node_element) {
-            if (stop(current))
-                return;
-            if (const pugi::xml_node child = current.first_child()) {
-                current = child;
-                continue;
-            }
-        }
-        for (;;) {
-            if (const pugi::xml_node next = current.next_sibling()) {
-                current = next;
-                break;
-            }
-            current = current.parent();
-            if (!current || current == root)
-                return;
-        }
-    }
+    XmlWalk::elements(root, [&stop](const pugi::xml_node& element) {
+        return stop(element) ? XmlWalk::Step::stop : XmlWalk::Step::into;
+    });
 }
 
 // Whether //resources/effect[@name='<name>'] selects the element: an effect under an

@@ -1,5 +1,7 @@
 #include "model/FCPXMLIO.h"
 
+#include "model/XmlCharacters.h"
+#include "model/XmlWalk.h"
 #include "platform/Error.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
@@ -69,34 +71,22 @@ const char* doubledAttribute(const pugi::xml_node& element) {
 // Refuses a document with an element deeper than the bound, or with an attribute
 // given twice on one element, naming where that element begins.
 void refuseMalformed(const pugi::xml_document& document) {
-    pugi::xml_node node = document.first_child();
-    int depth = 1; // of node: the root element is at 1
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            const auto position = [&node] { return qint64(node.offset_debug()) - 1; }; // its "<"
-            if (depth > FCPXMLIO::kMaxDepth)
-                throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: mehr als %1 Ebenen verschachtelt, "
-                                           "tiefer als jeder Export (Position %2)")
-                                .arg(FCPXMLIO::kMaxDepth)
-                                .arg(position()));
-            if (const char* name = doubledAttribute(node))
-                throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: Attribut %1 doppelt an <%2> "
-                                           "(Position %3)")
-                                .arg(QString::fromUtf8(name), QString::fromUtf8(node.name()))
-                                .arg(position()));
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            ++depth;
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node)
-            node = node.next_sibling();
-    }
+    XmlWalk::nodes(document, [](const pugi::xml_node& node, int depth) {
+        if (node.type() != pugi::node_element)
+            return XmlWalk::Step::into;
+        const auto position = [&node] { return qint64(node.offset_debug()) - 1; }; // its "<"
+        if (depth > FCPXMLIO::kMaxDepth)
+            throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: mehr als %1 Ebenen verschachtelt, "
+                                       "tiefer als jeder Export (Position %2)")
+                            .arg(FCPXMLIO::kMaxDepth)
+                            .arg(position()));
+        if (const char* name = doubledAttribute(node))
+            throw Error(QStringLiteral("FCPXML konnte nicht gelesen werden: Attribut %1 doppelt an <%2> "
+                                       "(Position %3)")
+                            .arg(QString::fromUtf8(name), QString::fromUtf8(node.name()))
+                            .arg(position()));
+        return XmlWalk::Step::into;
+    });
 }
 
 // Only an FCPXML document is a project; any other XML (an HTML page saved under the
@@ -246,97 +236,8 @@ public:
 
 namespace {
 
-// The first code point XML 1.0 forbids in a UTF-8 text (pugixml holds text as UTF-8).
-std::optional<char32_t> forbiddenInUtf8(const char* text) {
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        const unsigned char c = *p;
-        if (c < 0x20) {
-            if (c != '\t' && c != '\n' && c != '\r')
-                return char32_t(c);
-        } else if (c == 0xED && (p[1] & 0xE0) == 0xA0) { // U+D800..U+DFFF
-            return char32_t(0xD000 | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        } else if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) {
-            return char32_t(p[2] == 0xBE ? 0xFFFE : 0xFFFF);
-        }
-    }
-    return std::nullopt;
-}
-
-QString nodeLabel(const pugi::xml_node& node) {
-    switch (node.type()) {
-    case pugi::node_element:
-        return u'<' + QString::fromUtf8(node.name()) + u'>';
-    case pugi::node_pcdata:
-    case pugi::node_cdata:
-        return QStringLiteral("Text");
-    case pugi::node_comment:
-        return QStringLiteral("Kommentar");
-    default:
-        return QStringLiteral("Knoten");
-    }
-}
-
-QString found(char32_t codePoint, const QString& where) {
-    return where + QStringLiteral(": ") + FCPXMLIO::codePointText(codePoint);
-}
-
-} // namespace
-
-QString FCPXMLIO::codePointText(char32_t codePoint) {
-    return QStringLiteral("U+") + QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0');
-}
-
-std::optional<char32_t> FCPXMLIO::forbiddenCharacter(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x20) {
-            if (c != '\t' && c != '\n' && c != '\r')
-                return char32_t(c);
-        } else if (c == 0xFFFE || c == 0xFFFF) {
-            return char32_t(c);
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-                ++i;
-            else
-                return char32_t(c);
-        } else if (QChar::isLowSurrogate(c)) {
-            return char32_t(c);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> FCPXMLIO::forbiddenCharacterIn(const pugi::xml_document& document) {
-    // Every node in document order, without recursion.
-    pugi::xml_node node = document.first_child();
-    while (node) {
-        if (const auto c = forbiddenInUtf8(node.name()))
-            return found(*c, QStringLiteral("Name von ") + nodeLabel(node));
-        if (const auto c = forbiddenInUtf8(node.value()))
-            return found(*c, nodeLabel(node.parent()) + QStringLiteral(", ") + nodeLabel(node));
-        for (const pugi::xml_attribute attribute : node.attributes()) {
-            if (const auto c = forbiddenInUtf8(attribute.name()))
-                return found(*c, QStringLiteral("Attributname in ") + nodeLabel(node));
-            if (const auto c = forbiddenInUtf8(attribute.value()))
-                return found(*c, QStringLiteral("Attribut ") + QString::fromUtf8(attribute.name()) +
-                                     QStringLiteral(" von ") + nodeLabel(node));
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling())
-            node = node.parent();
-        if (node)
-            node = node.next_sibling();
-    }
-    return std::nullopt;
-}
-
-namespace {
-
 void refuseForbiddenCharacters(const pugi::xml_document& document) {
-    if (const std::optional<QString> where = FCPXMLIO::forbiddenCharacterIn(document))
+    if (const std::optional<QString> where = XmlCharacters::forbiddenIn(document))
         throw Error(QStringLiteral("FCPXML nicht geschrieben: in XML 1.0 unzulässiges Zeichen (") + *where +
                     u')');
 }
@@ -368,20 +269,11 @@ QString FCPXMLIO::stringValue(const pugi::xml_node& node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
         return QString::fromUtf8(node.value());
     QByteArray text;
-    pugi::xml_node current = node.first_child();
-    while (current) {
+    XmlWalk::nodes(node, [&text](const pugi::xml_node& current, int) {
         if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
             text.append(current.value());
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current && current != node && !current.next_sibling())
-            current = current.parent();
-        if (!current || current == node)
-            break;
-        current = current.next_sibling();
-    }
+        return XmlWalk::Step::into;
+    });
     return QString::fromUtf8(text);
 }
 

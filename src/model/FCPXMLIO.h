@@ -52,15 +52,6 @@ struct FCPXMLIO {
     // The largest document load reads: a third of the machine's memory, since the
     // parsed tree takes about twice the text.
     static qint64 documentSizeLimit();
-    // The first character XML 1.0 forbids: below U+0020 except tab, line feed and
-    // carriage return, U+FFFE, U+FFFF and a lone surrogate.
-    static std::optional<char32_t> forbiddenCharacter(QStringView text);
-    // Where a document holds such a character ("Attribut name von <filter-video>" and
-    // the character), or none.
-    static std::optional<QString> forbiddenCharacterIn(const pugi::xml_document& document);
-    // "U+001B".
-    static QString codePointText(char32_t codePoint);
-
     // The concatenation of all text below a node.
     static QString stringValue(const pugi::xml_node& node);
     // Sets the value where the attribute stands, so the order of attributes is kept; a
@@ -68,32 +59,6 @@ struct FCPXMLIO {
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
     static void setAttribute(pugi::xml_node element, const char* name, const char* utf8Value);
     static QString attribute(const pugi::xml_node& element, const char* name);
-    // Visits every element below root (root excluded) in document order, without
-    // recursion. The visitor returns false to skip the element's descendants. A template,
-    // so the visit of every element of a large document is no call through a std::function.
-    template <typename Visit> static void forEachDescendantElement(const pugi::xml_node& root, Visit&& visit);
 };
-
-template <typename Visit> void FCPXMLIO::forEachDescendantElement(const pugi::xml_node& root, Visit&& visit) {
-    pugi::xml_node current = root.first_child();
-    while (current) {
-        if (current.type() == pugi::node_element && visit(current)) {
-            if (const pugi::xml_node child = current.first_child()) {
-                current = child;
-                continue;
-            }
-        }
-        // The next node in document order outside this one's subtree, never leaving root.
-        for (;;) {
-            if (const pugi::xml_node next = current.next_sibling()) {
-                current = next;
-                break;
-            }
-            current = current.parent();
-            if (!current || current == root)
-                return;
-        }
-    }
-}
 
 } // namespace collatix

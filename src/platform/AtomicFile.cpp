@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/DiskSync.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
 
@@ -19,11 +20,6 @@
 namespace collatix {
 
 namespace {
-
-// A file system that cannot sync (a pipe, some network mounts) is no failure.
-bool syncFailed(int result) {
-    return result != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP;
-}
 
 const QString kMarker = QStringLiteral(".collatix-tmp-");
 
@@ -268,7 +264,7 @@ std::optional<QString> AtomicFile::commit(AtomicFile& file) {
     if (file.m_durability == Durability::final) {
         const int named = ::openat(file.m_folder, QFile::encodeName(file.m_temporary).constData(),
                                    O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        const bool failed = named < 0 || syncFailed(::fsync(named));
+        const bool failed = named < 0 || DiskSync::failed(::fsync(named));
         const int code = errno;
         if (named >= 0)
             ::close(named);
@@ -282,7 +278,7 @@ std::optional<QString> AtomicFile::commit(AtomicFile& file) {
                    QFile::encodeName(QFileInfo(file.m_target).fileName()).constData()) != 0)
         return discard(Error::systemReason(errno));
     file.m_committed = true;
-    if (file.m_durability == Durability::final && syncFailed(::fsync(file.m_folder)))
+    if (file.m_durability == Durability::final && DiskSync::failed(::fsync(file.m_folder)))
         return Error::systemReason(errno);
     return std::nullopt;
 }
@@ -312,43 +308,6 @@ std::optional<QString> AtomicFile::replace(const QString& from, const QString& t
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
         return Error::systemReason(errno);
     return std::nullopt;
-}
-
-namespace {
-
-// Opens what stands at path with the given flags and syncs it; the system's reason on failure.
-std::optional<QString> syncOpened(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return Error::systemReason(errno);
-    const bool failed = syncFailed(::fsync(fd));
-    const int code = errno;
-    ::close(fd);
-    if (failed)
-        return Error::systemReason(code);
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<QString> AtomicFile::syncFile(const QString& path) {
-    return syncOpened(path, O_NOFOLLOW);
-}
-
-void AtomicFile::startWriteback(const QString& path) {
-#if defined(Q_OS_LINUX)
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return;
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(fd);
-#else
-    Q_UNUSED(path);
-#endif
-}
-
-std::optional<QString> AtomicFile::syncFolder(const QString& folder) {
-    return syncOpened(folder, O_DIRECTORY);
 }
 
 } // namespace collatix

@@ -58,13 +58,6 @@ public:
                                                         int* code = nullptr);
     // rename(2): replaces what stands at target, a link included, never what it leads to.
     static std::optional<QString> replace(const QString& from, const QString& target);
-    // Writes the file's data to the disk (fsync); a link is not followed.
-    static std::optional<QString> syncFile(const QString& path);
-    // Starts writing the file's data to the disk without waiting for it, so a later
-    // syncFile finds little left to do. Does nothing where the system cannot.
-    static void startWriteback(const QString& path);
-    // Syncs a folder, so the names renamed into it last.
-    static std::optional<QString> syncFolder(const QString& folder);
 
 protected:
     qint64 writeData(const char* data, qint64 size) override;

@@ -5,6 +5,7 @@
 #include "archive/ArchiveExportContext.h"
 #include "model/FCPXMLIO.h"
 #include "model/MediaPath.h"
+#include "model/XmlWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ struct PlanningDocument {
         PlanningDocument planning;
         QDir(planning.folder()).mkpath(QStringLiteral("Media"));
         planning.document = FCPXMLIO::load(TestMedia::fixture(name));
-        FCPXMLIO::forEachDescendantElement(*planning.document, [&](pugi::xml_node node) {
+        XmlWalk::elements(*planning.document, [&](pugi::xml_node node) {
             if (QLatin1String(node.name()) == QLatin1String("media-rep")) {
                 const QString file = QFileInfo(MediaPath::path(FCPXMLIO::attribute(node, "src"))).fileName();
                 planning.touch(file);

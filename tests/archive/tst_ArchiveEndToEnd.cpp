@@ -11,6 +11,7 @@
 #include "archive/ClipTrimmingExportTask.h"
 #include "model/FCPXMLTime.h"
 #include "model/MediaPath.h"
+#include "model/XmlWalk.h"
 #include "platform/Error.h"
 #include "platform/Language.h"
 
@@ -160,7 +161,7 @@ QString offGridTimeline(const QString& media) {
 // The names of every element's attributes in document order, one line per element.
 QStringList attributeOrder(const pugi::xml_document& document) {
     QStringList lines;
-    FCPXMLIO::forEachDescendantElement(document, [&](pugi::xml_node node) {
+    XmlWalk::elements(document, [&](pugi::xml_node node) {
         QString line = QString::fromUtf8(node.name());
         for (const pugi::xml_attribute attribute : node.attributes())
             line += u' ' + QString::fromUtf8(attribute.name());

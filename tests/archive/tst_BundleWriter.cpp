@@ -141,20 +141,18 @@ private slots:
     }
 
     void projectName_data() {
-        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("archiving") << int(ExportActionType::archiving) << "Interview (20250314_0930_archiv)";
-        QTest::newRow("colour grading")
-            << int(ExportActionType::colorGrading) << "Interview (20250314_0930_colorgr)";
-        QTest::newRow("youtube") << int(ExportActionType::youtube) << "Interview (20250314_0930_youtube)";
+        QTest::newRow("archiving") << "20250314_0930_" + shortWord(ExportActionType::archiving)
+                                   << "Interview (20250314_0930_archiv)";
+        QTest::newRow("colour grading") << "20250314_0930_colorgr" << "Interview (20250314_0930_colorgr)";
+        QTest::newRow("youtube") << "20250314_0930_youtube" << "Interview (20250314_0930_youtube)";
     }
     void projectName() {
-        QFETCH(int, action);
+        QFETCH(QString, suffix);
         QFETCH(QString, expected);
         Run run;
-        ArchiveBundleWriteTask::renameProject(
-            *run.context.xmlDocument,
-            "20250314_0930_" + ArchiveBundleWriteTask::actionWord(ExportActionType(action)));
+        ArchiveBundleWriteTask::renameProject(*run.context.xmlDocument, suffix);
         const pugi::xml_node root = run.context.xmlDocument->document_element();
         QCOMPARE(ArchiveXml::attribute(root, "(//project)[1]", "name"), expected);
         QCOMPARE(ArchiveXml::attribute(root, "(//project)[2]", "name"), QStringLiteral("Second"));

@@ -199,6 +199,71 @@ private slots:
         QCOMPARE(AssetCutter::isProRes4444FromAVFoundation(r), streamCopy);
     }
 
+    // The cut as a value: its pieces, their files and names, and the lines before each.
+    void decidesTheCut_data() {
+        QTest::addColumn<bool>("proRes4444");
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<QString>("pieces");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one piece, re-encoded") << false << 1 << "Trim: 2.0..5.0 into the pending file"
+                                               << QStringList{"       trimSingleSegment got: 2.0..5.0"};
+        QTest::newRow("one piece, stream copy")
+            << true << 1 << "Trim (Stream-Copy): 2.0..5.0 into the pending file"
+            << QStringList{"       → ProRes 4444 (AVFoundation) erkannt → Stream-Copy-Trim",
+                           "       trimSingleSegmentStreamCopy got: 2.0..5.0"};
+        QTest::newRow("segments, re-encoded")
+            << false << 2 << "Segment 1/2: 2.0..5.0 into seg_0.mov; Segment 2/2: 12.0..15.0 into seg_1.mov"
+            << QStringList{"       trimSingleSegment got: 2.0..5.0",
+                           "       trimSingleSegment got: 12.0..15.0"};
+        QTest::newRow("segments, stream copy")
+            << true << 2 << "Segment 1/2: 2.0..5.0 into seg_0.mov; Segment 2/2: 12.0..15.0 into seg_1.mov"
+            << QStringList{"       → Segment 1/2: ProRes 4444 (AVFoundation) → Stream-Copy",
+                           "       trimSingleSegmentStreamCopy got: 2.0..5.0",
+                           "       → Segment 2/2: ProRes 4444 (AVFoundation) → Stream-Copy",
+                           "       trimSingleSegmentStreamCopy got: 12.0..15.0"};
+    }
+    void decidesTheCut() {
+        QFETCH(bool, proRes4444);
+        QFETCH(int, segments);
+        QFETCH(QString, pieces);
+        QFETCH(QStringList, lines);
+        TrimPlan plan;
+        plan.assetID = "r1";
+        plan.originalPath = "/media/A.mov";
+        for (int i = 0; i < segments; ++i)
+            plan.segments.push_back({Rational(2 + 10 * i), Rational(5 + 10 * i)});
+        const FFProbe::SourceStreams streams{
+            {proRes4444 ? "prores" : "h264", proRes4444 ? "ap4h" : "avc1", 0, QString("Apple ProRes 4444")},
+            QString("pcm_s16le")};
+        const CutDecision cut = Cutting::decideCut(plan, streams, "/tmp/segments");
+        QCOMPARE(cut.streamCopy, proRes4444);
+        QCOMPARE(cut.audioCodec, proRes4444 ? std::optional<QString>("pcm_s16le") : std::nullopt);
+        QStringList described, logged;
+        for (std::size_t k = 0; k < cut.pieces.size(); ++k) {
+            const CutDecision::Piece& piece = cut.pieces[k];
+            described << piece.label + ": " + Text::seconds(piece.segment.first.doubleValue()) + ".." +
+                             Text::seconds(piece.segment.second.doubleValue()) + " into " +
+                             (piece.target.isEmpty() ? "the pending file"
+                                                     : QFileInfo(piece.target).fileName());
+            if (!piece.target.isEmpty())
+                QCOMPARE(QFileInfo(piece.target).path(), QString("/tmp/segments"));
+            for (const LogLine& line : Cutting::pieceLines(cut, k))
+                logged << line.message;
+        }
+        QCOMPARE(described.join("; "), pieces);
+        QCOMPARE(logged, lines);
+    }
+
+    void driftLines() {
+        QCOMPARE(
+            Cutting::driftLines(1, {Rational(3), Rational(76, 25)}),
+            (LogLines{{LogEntryType::info, "       Segment 2: nominal=3s, gemessen=76/25s, drift=1/25s"}}));
+        QCOMPARE(Cutting::driftLines(0, {Rational(3), std::nullopt}),
+                 (LogLines{{LogEntryType::error,
+                            "       Segment 1: ffprobe fehlgeschlagen → drift=0 angenommen"}}));
+        QCOMPARE((Cutting::SegmentDrift{Rational(3), std::nullopt}.drift()), Rational());
+    }
+
     void keepsTheTemporaryFolderInsideTheTemporaryDirectory_data() {
         QTest::addColumn<QString>("assetID");
         QTest::addColumn<QString>("safe");

@@ -132,8 +132,9 @@ private slots:
         QFETCH(QString, drifts);
         QFETCH(QString, t);
         QFETCH(QString, expected);
-        QCOMPARE(describe(TimeRewriter::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts))),
-                 expected);
+        QCOMPARE(
+            describe(TimeRewriting::mapTimeThroughSegments(time(t), ::segments(segments), times(drifts))),
+            expected);
     }
 
     // Segments (100s, 130s) and (200s, 260s) with drifts 1s and 0s, D = 91s, no grid.
@@ -253,6 +254,140 @@ private slots:
         QCOMPARE(ArchiveXml::canonical(ArchiveXml::select(fixture.root(), "//spine")),
                  ArchiveXml::canonical("<spine>" + expected + "</spine>"));
         QCOMPARE(fixture.log.messages(), lines);
+    }
+
+    // The same clips as values: where each time goes, or that it stays.
+    void decidesClips_data() {
+        QTest::addColumn<QString>("spine");
+        QTest::addColumn<QString>("decisions");
+        QTest::newRow("connected clips")
+            << "<asset-clip ref=\"a1\" start=\"210s\"><title lane=\"1\" offset=\"212s\"/>"
+               "<video lane=\"2\" offset=\"x\"/><video offset=\"5s\"/></asset-clip>"
+            << "210s → 41s, lane 212s → 43s";
+        QTest::newRow("start outside every segment")
+            << "<asset-clip ref=\"a1\" start=\"150s\" audioStart=\"110s\"><marker start=\"110s\"/>"
+               "<title lane=\"1\" offset=\"150s\"/></asset-clip>"
+            << "150s stays";
+        QTest::newRow("times outside stay")
+            << "<asset-clip ref=\"a1\" start=\"120s\" audioStart=\"150s\"><chapter-marker value=\"x\"/>"
+               "<marker start=\"300s\"/><keyword start=\"121s\"/></asset-clip>"
+               "<asset-clip ref=\"a1\" start=\"130s\" audioStart=\"abc\"/>"
+            << "120s → 20s, audio 150s stays, chapter-marker 0s stays, marker 300s stays, "
+               "keyword 121s → 21s; 130s → 30s";
+        QTest::newRow("linear speed")
+            << "<asset-clip ref=\"a1\" start=\"55s\" audioStart=\"56s\"><timeMap><timept time=\"0s\" "
+               "value=\"0s\"/><timept time=\"60s\" value=\"120s\"/></timeMap></asset-clip>"
+            << "55s → 5s, audio 56s → 6s, speed 2s";
+        QTest::newRow("other clips and assets") << "<clip ref=\"a1\" start=\"110s\"/><asset-clip ref=\"a2\" "
+                                                   "start=\"110s\"/>"
+                                                << "";
+    }
+    void decidesClips() {
+        QFETCH(QString, spine);
+        QFETCH(QString, decisions);
+        Fixture fixture(documentAround(spine));
+        const QByteArray before = FCPXMLIO::serialize(*fixture.context.xmlDocument);
+        const auto move = [](const ClipRetime::Move& m) {
+            return m.from.fcpxmlString() + (m.to ? " → " + m.to->fcpxmlString() : QStringLiteral(" stays"));
+        };
+        QStringList out;
+        for (const ClipRetime& retime : TimeRewriting::decideClips(
+                 fixture.root(), "a1", segments("100-130,200-260"), times("1,0"), time("91s"))) {
+            QStringList parts{retime.oldStart.fcpxmlString() + (retime.newStart
+                                                                    ? " → " + retime.newStart->fcpxmlString()
+                                                                    : QStringLiteral(" stays"))};
+            for (const auto& lane : retime.laneOffsets)
+                parts << "lane " + move(lane);
+            if (retime.audioStart)
+                parts << "audio " + move(*retime.audioStart);
+            for (const auto& marker : retime.markers)
+                parts << QString::fromUtf8(marker.element.name()) + ' ' + move(marker);
+            if (retime.speedFactor)
+                parts << "speed " + retime.speedFactor->fcpxmlString();
+            out << parts.join(", ");
+        }
+        QCOMPARE(out.join("; "), decisions);
+        QCOMPARE(FCPXMLIO::serialize(*fixture.context.xmlDocument), before);
+        QVERIFY(fixture.log.lines.empty());
+    }
+
+    // What one cut asset's length, drifts and grid come to, and the lines they make.
+    void decidesAssets_data() {
+        QTest::addColumn<QString>("segments");
+        QTest::addColumn<QString>("measured"); // "-": the probe failed
+        QTest::addColumn<QString>("drifts");   // "-": no entry in the drift map
+        QTest::addColumn<QString>("frameDuration");
+        QTest::addColumn<QString>("decision");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one segment, longer")
+            << "10-20"
+            << "251/25s"
+            << "-"
+            << "1/25s"
+            << "251/25s drifts 1/25s grid 1/25s"
+            << QStringList{"ℹ️  → a1: ffprobe Dauer = 251/25s",
+                           "ℹ️  → a1: Keyframe-Snap-Drift = 1/25s (0.04s) — "
+                           "start-Werte werden korrigiert",
+                           "ℹ️  → a1: Source-Frame-Grid 1/25s (0.04s/Frame) — "
+                           "start-Snap aktiv"};
+        QTest::newRow("failed probe")
+            << "10-20"
+            << "-"
+            << "-"
+            << ""
+            << "10s failed drifts 0s grid none"
+            << QStringList{"❌  → a1: ffprobe fehlgeschlagen (boom), nutze nominale "
+                           "Dauer 10s",
+                           "ℹ️  → a1: Source-Frame-Grid nicht ermittelbar — "
+                           "start-Snap deaktiviert"};
+        QTest::newRow("segments with drifts")
+            << "0-10,30-40"
+            << "501/25s"
+            << "1/25,0"
+            << "1/25s"
+            << "501/25s drifts 1/25s,0s grid 1/25s"
+            << QStringList{"ℹ️  → a1: ffprobe Dauer = 501/25s",
+                           "ℹ️  → a1: Multi-Segment-Drifts (Seg1=1/25s, "
+                           "Seg2=0s), Gesamt=1/25s — start-Werte werden "
+                           "segmentweise korrigiert",
+                           "ℹ️  → a1: Source-Frame-Grid 1/25s (0.04s/Frame) — "
+                           "start-Snap aktiv"};
+        QTest::newRow("segments without an entry")
+            << "0-10,30-40"
+            << "20s"
+            << "-"
+            << "0s"
+            << "20s drifts 0s,0s grid none"
+            << QStringList{"ℹ️  → a1: ffprobe Dauer = 20s",
+                           "ℹ️  → a1: Source-Frame-Grid nicht ermittelbar "
+                           "— start-Snap deaktiviert"};
+    }
+    void decidesAssets() {
+        QFETCH(QString, segments);
+        QFETCH(QString, measured);
+        QFETCH(QString, drifts);
+        QFETCH(QString, frameDuration);
+        QFETCH(QString, decision);
+        QFETCH(QStringList, lines);
+        Fixture fixture(documentAround("", frameDuration));
+        const Task::TrimPlan plan{"a1", "/m/a1.mov",          "file:///m/a1.mov",  time("300s"),
+                                  true, ::segments(segments), ::segments(segments)};
+        TimeRewriter::SegmentDrifts driftMap;
+        if (drifts != "-")
+            driftMap["a1"] = times(drifts);
+        const AssetRetime retime =
+            TimeRewriting::decideAsset(plan, measured == "-" ? std::nullopt : std::optional(time(measured)),
+                                       "boom", driftMap, fixture.root().child("resources"));
+        QStringList driftTexts;
+        for (const Rational& drift : retime.drifts)
+            driftTexts << drift.fcpxmlString();
+        QCOMPARE(retime.newDuration.fcpxmlString() + (retime.probeFailure ? " failed" : "") + " drifts " +
+                     driftTexts.join(',') + " grid " + describe(retime.frameGrid),
+                 decision);
+        QStringList written;
+        for (const LogLine& line : TimeRewriting::logLines(retime))
+            written << rawValue(line.type) + line.message;
+        QCOMPARE(written, lines);
     }
 
     // One cut asset a1 with a clip per start, and z, planned but not cut.

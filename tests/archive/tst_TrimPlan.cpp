@@ -12,6 +12,8 @@ using namespace collatix::test;
 
 using Task = ClipTrimmingExportTask;
 
+Q_DECLARE_METATYPE(collatix::TrimDecision)
+
 namespace {
 
 // Formats: f30 at 1/30 s, f2997 at 1001/30000 s, fx without a frame duration.
@@ -52,6 +54,55 @@ QString describe(const Task::PlanTable& plans) {
     return out.join("; ");
 }
 
+QString describe(const std::vector<TrimDecision>& decisions) {
+    using V = TrimDecision::Verdict;
+    using Kind = UsedRangeAnalysis::TimeMapStatus::Kind;
+    static const QStringList snaps{"no frame duration", "aligned", "snapped"};
+    QStringList out;
+    for (const TrimDecision& d : decisions) {
+        QString text = d.assetID;
+        if (d.verdict < V::speedRamp) {
+            out << text + (d.verdict == V::notInResources ? " not in resources"
+                           : d.verdict == V::notTrimmable ? " not trimmable"
+                                                          : " not local " + d.originalSrc);
+            continue;
+        }
+        text += " ." + d.extension;
+        if (d.speed && d.speed->kind == Kind::linearConsistent)
+            text += " ×" + d.speed->factor.fcpxmlString();
+        else if (d.speed && d.speed->kind == Kind::linearMixed)
+            text += " ×mixed";
+        const QString snap = snaps.at(int(d.snap));
+        switch (d.verdict) {
+        case V::speedRamp:
+            text += " speed ramp";
+            break;
+        case V::splitEdit:
+            text += " split edit";
+            break;
+        case V::timecoded:
+            text += " timecoded " + d.assetStart.fcpxmlString();
+            break;
+        case V::otherReference:
+            text += " also <" + d.otherElement + ">";
+            break;
+        case V::outsideDuration:
+            text += " outside " + d.duration.fcpxmlString();
+            break;
+        case V::shorterThanMinimum:
+            text += " shorter " + d.duration.fcpxmlString() + " < " + d.minSegment.fcpxmlString();
+            break;
+        case V::noSaving:
+            text += " no saving " + d.saving.fcpxmlString() + ", merged " + describe(d.merged) + ", " + snap;
+            break;
+        default:
+            text += " planned " + d.saving.fcpxmlString() + ", " + snap + (d.hasAudio ? "" : ", video only");
+        }
+        out << text;
+    }
+    return out.join("; ");
+}
+
 // The lines of a plan that keeps one range and cuts the rest.
 QStringList planned(const QString& id, const QString& ext, const QString& duration, const QString& interval,
                     const QString& merged, const QString& snap, const QString& result) {
@@ -79,32 +130,28 @@ private slots:
         QTest::addColumn<double>("buffer");
         QTest::addColumn<double>("minSegment");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("decisions");
         const QString a120 = asset("r1", "a.mov", "120s");
 
         QTest::newRow("planned") << project(a120, clip("r1", "30s", "30s")) << 10.0 << 20.0
                                  << "r1: 20s..70s | 20s..70s"
-                                 << planned("r1", "mov", "120s (120.0s)", "30s..60s (30.0..60.0)",
-                                            "20s..70s (20.0..70.0)", kAligned,
-                                            "1 Segment(e), Einsparung: 70s (58.3%)");
+                                 << "r1 .mov planned 70s, aligned";
         QTest::newRow("handles truncated to whole seconds")
             << project(a120, clip("r1", "30s", "30s")) << 7.9 << 20.9 << "r1: 23s..67s | 23s..67s"
-            << planned("r1", "mov", "120s (120.0s)", "30s..60s (30.0..60.0)", "23s..67s (23.0..67.0)",
-                       kAligned, "1 Segment(e), Einsparung: 76s (63.3%)");
+            << "r1 .mov planned 76s, aligned";
         QTest::newRow("upper-case extension")
             << project(asset("r1", "a.MOV", "120s", ""), clip("r1", "20s", "70s")) << 10.0 << 20.0
             << "r1: 10s..100s | 10s..100s"
-            << planned("r1", "mov", "120s (120.0s)", "20s..90s (20.0..90.0)", "10s..100s (10.0..100.0)",
-                       kAligned, "1 Segment(e), Einsparung: 30s (25.0%) [Video-only]");
+            << "r1 .mov planned 30s, aligned, video only";
         QTest::newRow("not in resources")
             << project("<media id='r8' name='M'/>", clip("r8", "0s", "1s") + clip("r9", "0s", "1s")) << 10.0
             << 20.0 << ""
-            << QStringList{"  ⚠️ Asset r8 nicht in <resources> gefunden",
-                           "  ⚠️ Asset r9 nicht in <resources> gefunden"};
+            << "r8 not in resources; r9 not in resources";
         QTest::newRow("other file types pass silently")
             << project(asset("r1", "a.mxf", "120s") + asset("r2", "b.wav", "120s") + asset("r3", "c", "120s"),
                        clip("r1", "0s", "1s") + clip("r2", "0s", "1s") + clip("r3", "0s", "1s"))
-            << 10.0 << 20.0 << "" << QStringList{};
+            << 10.0 << 20.0 << ""
+            << "r1 not trimmable; r2 not trimmable; r3 not trimmable";
         QTest::newRow("not a local file")
             << project(
                    "<asset id='r1' duration='120s'><media-rep src='https://example.com/a.mov'/></asset>"
@@ -112,45 +159,28 @@ private slots:
                    "<asset id='r3' duration='120s'><media-rep src='file:///collatix-missing/c.mp4'/></asset>",
                    clip("r1", "0s", "1s") + clip("r2", "0s", "1s") + clip("r3", "0s", "1s"))
             << 10.0 << 20.0 << ""
-            << QStringList{
-                   "  ⚠️ Asset r1: Quelle 'https://example.com/a.mov' ist keine lokale Datei → "
-                   "übersprungen",
-                   "  ⚠️ Asset r2: Quelle 'file://server/b.mov' ist keine lokale Datei → übersprungen",
-                   "  ⚠️ Asset r3: Quelle 'file:///collatix-missing/c.mp4' ist keine lokale Datei → "
-                   "übersprungen"};
+            << "r1 not local https://example.com/a.mov; r2 not local file://server/b.mov; "
+               "r3 not local file:///collatix-missing/c.mp4";
         QTest::newRow("speed ramp before split edit")
             << project(a120, "<transition/><asset-clip ref='r1' start='1s' duration='1s' audioStart='1s'>" +
                                  timeMap("<timept time='0s' value='0s'/><timept time='1s' value='1s'/>"
                                          "<timept time='2s' value='4s'/>") +
                                  "</asset-clip>")
             << 10.0 << 20.0 << ""
-            << QStringList{
-                   kCandidate,
-                   "  ⚠️ Asset r1 hat echte Speed-Ramp (≥3 Punkte oder verschobener Nullpunkt) → "
-                   "übersprungen, nur kopiert"};
+            << "r1 .mov speed ramp";
         QTest::newRow("linear factor, planned")
             << project(a120, "<asset-clip ref='r1' start='10s' duration='10s'>" +
                                  timeMap("<timept time='0s' value='0s'/><timept time='100s' value='200s'/>") +
                                  "</asset-clip>")
             << 10.0 << 20.0 << "r1: 10s..50s | 10s..50s"
-            << QStringList{
-                   kCandidate,
-                   "  → Asset r1: lineares Speed-Adjustment, Faktor=2s (2.0) — Trim mit Faktor-Korrektur",
-                   "  → Asset r1 [.mov]: assetDuration=120s (120.0s), 1 intervals",
-                   "       [0] 20s..40s (20.0..40.0)",
-                   "       merged[0] 10s..50s (10.0..50.0)",
-                   "       Frame-Grid-Snap" + kAligned,
-                   "  → Asset r1: 1 Segment(e), Einsparung: 80s (66.7%)"};
+            << "r1 .mov ×2s planned 80s, aligned";
         QTest::newRow("linear factor, then too short")
             << project(asset("r1", "a.mov", "15s"),
                        "<asset-clip ref='r1' start='10s' duration='10s'>" +
                            timeMap("<timept time='0s' value='0s'/><timept time='100s' value='50s'/>") +
                            "</asset-clip>")
             << 10.0 << 20.0 << ""
-            << QStringList{
-                   kCandidate,
-                   "  → Asset r1: lineares Speed-Adjustment, Faktor=1/2s (0.5) — Trim mit Faktor-Korrektur",
-                   "  → Asset r1: Originallänge 15s < minSegment 20s → übersprungen"};
+            << "r1 .mov ×1/2s shorter 15s < 20s";
         QTest::newRow("mixed factors, then split edit next to a transition")
             << project(a120, "<asset-clip ref='r1' start='1s' duration='1s'>" +
                                  timeMap("<timept time='0s' value='0s'/><timept time='2s' value='1s'/>") +
@@ -159,125 +189,209 @@ private slots:
                                  timeMap("<timept time='0s' value='0s'/><timept time='1s' value='2s'/>") +
                                  "</asset-clip>")
             << 10.0 << 20.0 << ""
-            << QStringList{
-                   kCandidate,
-                   "  → Asset r1: mehrere lineare Speed-Faktoren — Trim mit Faktor-Korrektur pro Clip",
-                   "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur kopiert "
-                   "(FCP-Import-Klemmung der Audio-Wanne)"};
+            << "r1 .mov ×mixed split edit";
         QTest::newRow("split edit before a timecoded start")
             << project(asset("r1", "a.mov", "120s", "start='3600s'"),
                        clip("r1", "3610s", "1s", "audioStart='3609s'") + "<transition/>")
             << 10.0 << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur "
-                           "kopiert (FCP-Import-Klemmung der Audio-Wanne)"};
+            << "r1 .mov split edit";
         QTest::newRow("timecoded media")
             << project(asset("r1", "a.mov", "120s", "start='3600s'"), clip("r1", "3630s", "30s")) << 10.0
             << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  ⚠️ Asset r1: Asset-Start 3600s ≠ 0 (Timecode-Medium) → übersprungen, "
-                           "nur kopiert"};
+            << "r1 .mov timecoded 3600s";
         QTest::newRow("timecoded media inside its duration")
             << project(asset("r1", "a.mov", "120s", "start='1001/30000s'"), clip("r1", "30s", "30s")) << 10.0
             << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  ⚠️ Asset r1: Asset-Start 1001/30000s ≠ 0 (Timecode-Medium) → "
-                           "übersprungen, nur kopiert"};
+            << "r1 .mov timecoded 1001/30000s";
         QTest::newRow("also used by a clip's video")
             << project(a120, clip("r1", "30s", "30s") + "<clip name='K'><video ref='r1'/></clip>") << 10.0
             << 20.0 << ""
-            << QStringList{kCandidate, "  ⚠️ Asset r1: auch von <video> außerhalb der Timeline-Clips "
-                                       "referenziert → übersprungen, nur kopiert"};
+            << "r1 .mov also <video>";
         QTest::newRow("also a browser clip")
             << project(a120, clip("r1", "30s", "30s"), clip("r1", "0s", "120s")) << 10.0 << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  ⚠️ Asset r1: auch von <asset-clip> außerhalb der Timeline-Clips "
-                           "referenziert → übersprungen, nur kopiert"};
-        const QString outside = "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=30s "
-                                "(kaputtes/offline FCPXML?) → übersprungen, "
-                                "nur kopiert";
+            << "r1 .mov also <asset-clip>";
         QTest::newRow("interval past the end")
             << project(asset("r1", "a.mov", "30s"), clip("r1", "0s", "1s") + clip("r1", "20s", "11s")) << 10.0
-            << 20.0 << "" << QStringList{kCandidate, outside};
-        QTest::newRow("empty interval") << project(asset("r1", "a.mov", "30s"), clip("r1", "5s", "0s"))
-                                        << 10.0 << 20.0 << "" << QStringList{kCandidate, outside};
-        QTest::newRow("negative start") << project(asset("r1", "a.mov", "30s"), clip("r1", "-1s", "5s"))
-                                        << 10.0 << 20.0 << "" << QStringList{kCandidate, outside};
+            << 20.0 << ""
+            << "r1 .mov outside 30s";
+        QTest::newRow("empty interval")
+            << project(asset("r1", "a.mov", "30s"), clip("r1", "5s", "0s")) << 10.0 << 20.0 << ""
+            << "r1 .mov outside 30s";
+        QTest::newRow("negative start")
+            << project(asset("r1", "a.mov", "30s"), clip("r1", "-1s", "5s")) << 10.0 << 20.0 << ""
+            << "r1 .mov outside 30s";
         QTest::newRow("asset without duration")
             << project("<asset id='r1'><media-rep src='{media}/a.mov'/></asset>", clip("r1", "0s", "1s"))
             << 10.0 << 20.0 << ""
-            << QStringList{"  → Asset r1 [.mov]: Rollen=[Video] → Trim-Kandidat",
-                           "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=0s (kaputtes/offline "
-                           "FCPXML?) → "
-                           "übersprungen, nur kopiert"};
+            << "r1 .mov outside 0s";
         QTest::newRow("one frame short of the minimum")
             << project(asset("r1", "a.mov", "599/30s"), clip("r1", "2s", "1s")) << 10.0 << 20.0 << ""
-            << QStringList{kCandidate, "  → Asset r1: Originallänge 599/30s < minSegment 20s → übersprungen"};
+            << "r1 .mov shorter 599/30s < 20s";
         QTest::newRow("exactly the minimum, one second saved")
             << project(asset("r1", "a.mov", "20s"), clip("r1", "8s", "1s")) << 5.0 << 20.0
             << "r1: 3s..14s | 3s..14s"
-            << planned("r1", "mov", "20s (20.0s)", "8s..9s (8.0..9.0)", "3s..14s (3.0..14.0)", kAligned,
-                       "1 Segment(e), Einsparung: 9s (45.0%)");
-        QTest::newRow("saving of one second")
-            << project(asset("r1", "a.mov", "22s"), clip("r1", "10s", "1s")) << 10.0 << 20.0
-            << "r1: 0s..21s | 0s..21s"
-            << planned("r1", "mov", "22s (22.0s)", "10s..11s (10.0..11.0)", "0s..21s (0.0..21.0)", kAligned,
-                       "1 Segment(e), Einsparung: 1s (4.5%)");
+            << "r1 .mov planned 9s, aligned";
+        QTest::newRow("saving of one second") << project(asset("r1", "a.mov", "22s"), clip("r1", "10s", "1s"))
+                                              << 10.0 << 20.0 << "r1: 0s..21s | 0s..21s"
+                                              << "r1 .mov planned 1s, aligned";
         QTest::newRow("saving below one second")
             << project(asset("r1", "a.mov", "659/30s"), clip("r1", "10s", "1s")) << 10.0 << 20.0 << ""
-            << QStringList{kCandidate,
-                           "  → Asset r1 [.mov]: assetDuration=659/30s (21.966666666666665s), 1 intervals",
-                           "       [0] 10s..11s (10.0..11.0)",
-                           "       merged[0] 0s..21s (0.0..21.0)",
-                           "       Frame-Grid-Snap" + kAligned,
-                           "  → Asset r1: keine nennenswerte Einsparung (29/30s) → übersprungen"};
+            << "r1 .mov no saving 29/30s, merged 0s..21s, aligned";
         QTest::newRow("frame snap") << project(asset("r1", "a.mov", "120s", "hasAudio='1'", "f2997"),
                                                clip("r1", "15s", "1s"))
                                     << 5.0 << 20.0 << "r1: 299299/30000s..21021/1000s | 10s..21s"
-                                    << planned("r1", "mov", "120s (120.0s)", "15s..16s (15.0..16.0)",
-                                               "10s..21s (10.0..21.0)", " aktiv (Details beim Trim)",
-                                               "1 Segment(e), Einsparung: 3268669/30000s (90.8%)");
+                                    << "r1 .mov planned 3268669/30000s, snapped";
         QTest::newRow("segments already on the frame grid")
             << project(asset("r1", "a.mov", "3003/25s", "hasAudio='1'", "f2997"),
                        clip("r1", "0s", "501/50s") + clip("r1", "1101/10s", "9/10s"))
             << 10.0 << 20.0 << "r1: 0s..1001/50s, 1001/10s..3003/25s | 0s..1001/50s, 1001/10s..3003/25s"
-            << QStringList{kCandidate,
-                           "  → Asset r1 [.mov]: assetDuration=3003/25s (120.12s), 2 intervals",
-                           "       [0] 0s..501/50s (0.0..10.02)",
-                           "       [1] 1101/10s..111s (110.1..111.0)",
-                           "       merged[0] 0s..1001/50s (0.0..20.02)",
-                           "       merged[1] 1001/10s..3003/25s (100.1..120.12)",
-                           "       Frame-Grid-Snap" + kAligned,
-                           "  → Asset r1: 2 Segment(e), Einsparung: 2002/25s (66.7%)"};
+            << "r1 .mov planned 2002/25s, aligned";
         QTest::newRow("no frame duration")
             << project(asset("r1", "a.mov", "120s", "hasAudio='1'", "fx"), clip("r1", "30s", "30s")) << 10.0
             << 20.0 << "r1: 20s..70s | 20s..70s"
-            << planned("r1", "mov", "120s (120.0s)", "30s..60s (30.0..60.0)", "20s..70s (20.0..70.0)",
-                       ": frameDuration nicht ermittelbar, Segmente unverändert",
-                       "1 Segment(e), Einsparung: 70s (58.3%)");
+            << "r1 .mov planned 70s, no frame duration";
         QTest::newRow("assets in ascending order")
             << project(asset("r2", "b.mp4", "120s") + asset("r1", "a.mov", "1s"),
                        clip("r2", "30s", "30s") + clip("r1", "0s", "1s"))
             << 10.0 << 20.0 << "r2: 20s..70s | 20s..70s"
-            << QStringList{kCandidate, "  → Asset r1: Originallänge 1s < minSegment 20s → übersprungen"} +
-                   planned("r2", "mp4", "120s (120.0s)", "30s..60s (30.0..60.0)", "20s..70s (20.0..70.0)",
-                           kAligned, "1 Segment(e), Einsparung: 70s (58.3%)");
+            << "r1 .mov shorter 1s < 20s; r2 .mp4 planned 70s, aligned";
     }
     void plans() {
         QFETCH(QString, xml);
         QFETCH(double, buffer);
         QFETCH(double, minSegment);
         QFETCH(QString, expected);
-        QFETCH(QStringList, lines);
+        QFETCH(QString, decisions);
         RecordingLog log;
         const PlanningDocument planning = PlanningDocument::fromText(xml);
         const ArchiveExportContext context = planning.context(log, {"Video"}, buffer, minSegment);
         const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
-        log.lines.clear();
+        const auto decided = TrimPlanning::decideAll(intervals, TrimPlanning::inputsOf(context, buffer));
+        QCOMPARE(describe(decided), decisions);
         const auto plans = TrimPlanner(context).buildTrimPlans(intervals, buffer);
         QCOMPARE(describe(plans), expected);
-        QCOMPARE(log.messages(), lines);
-        QCOMPARE(log.messages(LogEntryType::info).size(), lines.size());
+    }
+
+    // The lines of each kind of decision, word for word.
+    void logLines_data() {
+        using V = TrimDecision::Verdict;
+        QTest::addColumn<TrimDecision>("decision");
+        QTest::addColumn<QStringList>("lines");
+        const QString candidate = "  → Asset r1 [.mov]: Rollen=[Video] → Trim-Kandidat";
+        const auto made = [](V verdict, auto&& fill) {
+            TrimDecision decision;
+            decision.assetID = "r1";
+            decision.verdict = verdict;
+            decision.extension = "mov";
+            decision.roles = std::set<QString>{"Video"};
+            fill(decision);
+            return decision;
+        };
+        const auto none = [](TrimDecision&) {};
+        const auto linear = [](Rational factor) {
+            return UsedRangeAnalysis::TimeMapStatus{UsedRangeAnalysis::TimeMapStatus::Kind::linearConsistent,
+                                                    factor};
+        };
+        QTest::newRow("not in resources") << made(V::notInResources, none)
+                                          << QStringList{"  ⚠️ Asset r1 nicht in <resources> gefunden"};
+        QTest::newRow("other file type") << made(V::notTrimmable, none) << QStringList{};
+        QTest::newRow("not a local file")
+            << made(V::notLocal, [](TrimDecision& d) { d.originalSrc = "https://example.com/a.mov"; })
+            << QStringList{"  ⚠️ Asset r1: Quelle 'https://example.com/a.mov' ist keine lokale Datei → "
+                           "übersprungen"};
+        QTest::newRow("speed ramp")
+            << made(V::speedRamp, none)
+            << QStringList{candidate, "  ⚠️ Asset r1 hat echte Speed-Ramp (≥3 Punkte oder verschobener "
+                                      "Nullpunkt) → übersprungen, nur kopiert"};
+        QTest::newRow("mixed factors, split edit")
+            << made(V::splitEdit,
+                    [](TrimDecision& d) {
+                        d.speed = {UsedRangeAnalysis::TimeMapStatus::Kind::linearMixed, Rational()};
+                    })
+            << QStringList{
+                   candidate,
+                   "  → Asset r1: mehrere lineare Speed-Faktoren — Trim mit Faktor-Korrektur pro Clip",
+                   "  ⚠️ Asset r1 hat J/L-Cut mit angrenzender Transition → übersprungen, nur kopiert "
+                   "(FCP-Import-Klemmung der Audio-Wanne)"};
+        QTest::newRow("timecoded")
+            << made(V::timecoded, [](TrimDecision& d) { d.assetStart = Rational(3600); })
+            << QStringList{candidate, "  ⚠️ Asset r1: Asset-Start 3600s ≠ 0 (Timecode-Medium) → "
+                                      "übersprungen, nur kopiert"};
+        QTest::newRow("other reference")
+            << made(V::otherReference, [](TrimDecision& d) { d.otherElement = "video"; })
+            << QStringList{candidate, "  ⚠️ Asset r1: auch von <video> außerhalb der Timeline-Clips "
+                                      "referenziert → übersprungen, nur kopiert"};
+        QTest::newRow("outside")
+            << made(V::outsideDuration, [](TrimDecision& d) { d.duration = Rational(30); })
+            << QStringList{candidate, "  ⚠️ Asset r1: Intervall liegt außerhalb assetDuration=30s "
+                                      "(kaputtes/offline FCPXML?) → übersprungen, nur kopiert"};
+        QTest::newRow("linear factor, too short")
+            << made(V::shorterThanMinimum,
+                    [&](TrimDecision& d) {
+                        d.speed = linear(Rational(1, 2));
+                        d.duration = Rational(15);
+                        d.minSegment = Rational(20);
+                    })
+            << QStringList{
+                   candidate,
+                   "  → Asset r1: lineares Speed-Adjustment, Faktor=1/2s (0.5) — Trim mit Faktor-Korrektur",
+                   "  → Asset r1: Originallänge 15s < minSegment 20s → übersprungen"};
+        QTest::newRow("no saving, snapped")
+            << made(V::noSaving,
+                    [](TrimDecision& d) {
+                        d.duration = Rational(659, 30);
+                        d.intervals = {{Rational(10), Rational(11)}};
+                        d.merged = {{Rational(), Rational(21)}};
+                        d.snap = TrimDecision::Snap::moved;
+                        d.saving = Rational(29, 30);
+                    })
+            << QStringList{candidate,
+                           "  → Asset r1 [.mov]: assetDuration=659/30s (21.966666666666665s), 1 intervals",
+                           "       [0] 10s..11s (10.0..11.0)",
+                           "       merged[0] 0s..21s (0.0..21.0)",
+                           "       Frame-Grid-Snap aktiv (Details beim Trim)",
+                           "  → Asset r1: keine nennenswerte Einsparung (29/30s) → übersprungen"};
+        QTest::newRow("planned, video only, no frame duration")
+            << made(V::planned,
+                    [](TrimDecision& d) {
+                        d.roles.reset();
+                        d.duration = Rational(120);
+                        d.intervals = {{Rational(20), Rational(90)}};
+                        d.merged = {{Rational(10), Rational(100)}};
+                        d.saving = Rational(30);
+                        d.plan = TrimPlan{};
+                        d.plan->segments = d.merged;
+                    })
+            << QStringList{"  → Asset r1 [.mov]: Rollen=[—] → Trim-Kandidat",
+                           "  → Asset r1 [.mov]: assetDuration=120s (120.0s), 1 intervals",
+                           "       [0] 20s..90s (20.0..90.0)",
+                           "       merged[0] 10s..100s (10.0..100.0)",
+                           "       Frame-Grid-Snap: frameDuration nicht ermittelbar, Segmente unverändert",
+                           "  → Asset r1: 1 Segment(e), Einsparung: 30s (25.0%) [Video-only]"};
+    }
+    void logLines() {
+        QFETCH(TrimDecision, decision);
+        QFETCH(QStringList, lines);
+        QCOMPARE(TrimPlanning::logLines(decision), lines);
+    }
+
+    // The run logs each decision's lines, asset by asset, and nothing else.
+    void runLogsTheDecisions() {
+        RecordingLog log;
+        const PlanningDocument planning = PlanningDocument::fromText(
+            project(asset("r2", "b.mp4", "120s") + asset("r1", "a.mov", "1s"),
+                    clip("r2", "30s", "30s") + clip("r1", "0s", "1s") + clip("r3", "0s", "1s")));
+        const ArchiveExportContext context = planning.context(log);
+        const auto intervals = UsedRangeAnalysis(*planning.document, context).collectUsedIntervals();
+        log.lines.clear();
+        TrimPlanner(context).buildTrimPlans(intervals, 10);
+        const QStringList expected =
+            QStringList{kCandidate, "  → Asset r1: Originallänge 1s < minSegment 20s → übersprungen"} +
+            planned("r2", "mp4", "120s (120.0s)", "30s..60s (30.0..60.0)", "20s..70s (20.0..70.0)", kAligned,
+                    "1 Segment(e), Einsparung: 70s (58.3%)") +
+            QStringList{"  ⚠️ Asset r3 nicht in <resources> gefunden"};
+        QCOMPARE(log.messages(), expected);
+        QCOMPARE(log.messages(LogEntryType::info).size(), expected.size());
     }
 
     void planCarriesTheAssetFacts() {
@@ -432,17 +546,17 @@ private slots:
         QFETCH(QString, expected);
         const auto document =
             FCPXMLIO::parse(("<fcpxml><resources>" + resources + "</resources></fcpxml>").toUtf8());
-        const auto frame = TrimPlanner::assetFrameDuration("r1", *document);
+        const auto frame = TrimPlanning::assetFrameDuration("r1", *document);
         QCOMPARE(frame ? frame->fcpxmlString() : QString("none"), expected);
         const auto direct =
-            TrimPlanner::formatFrameDuration("r1", document->document_element().child("resources"));
+            TrimPlanning::formatFrameDuration("r1", document->document_element().child("resources"));
         QCOMPARE(direct ? direct->fcpxmlString() : QString("none"), expected);
-        QVERIFY(!TrimPlanner::assetFrameDuration("r1", *FCPXMLIO::parse("<fcpxml/>")));
-        QVERIFY(!TrimPlanner::assetFrameDuration("r1", pugi::xml_document()));
+        QVERIFY(!TrimPlanning::assetFrameDuration("r1", *FCPXMLIO::parse("<fcpxml/>")));
+        QVERIFY(!TrimPlanning::assetFrameDuration("r1", pugi::xml_document()));
     }
 
     void trimmableExtensions() {
-        QCOMPARE(TrimPlanner::trimmableExtensions(), (std::set<QString>{"m4v", "mov", "mp4"}));
+        QCOMPARE(TrimPlanning::trimmableExtensions(), (std::set<QString>{"m4v", "mov", "mp4"}));
     }
 
     // Real exports: clips of two files with room to cut, on a 25 fps grid.
@@ -503,9 +617,10 @@ private slots:
         log.lines.clear();
         QVERIFY(TrimPlanner(context).buildTrimPlans(intervals, 10).empty());
         QCOMPARE(log.messages(),
-                 (QStringList{"  → Asset r53 [.mov]: Rollen=[VFX Scanline DI Final] → Trim-Kandidat",
-                              "  ⚠️ Asset r53: Asset-Start 192926/5s ≠ 0 (Timecode-Medium) → übersprungen, "
-                              "nur kopiert"}));
+                 (QStringList{
+                     "  → Asset r53 [.mov]: Rollen=[VFX Scanline DI Final] → Trim-Kandidat",
+                     "  ⚠️ Asset r53: Asset-Start 192926/5s ≠ 0 (Timecode-Medium) → übersprungen, "
+                     "nur kopiert"}));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "export/EffectPresetParser.h"
 #include "export/FCPXMLEffectInjector.h"
+#include "model/XmlCharacters.h"
 #include "platform/Error.h"
 #include "model/FCPXMLIO.h"
 
@@ -63,7 +64,7 @@ private slots:
     void forbiddenCharacter() {
         QFETCH(QString, text);
         QFETCH(std::optional<char32_t>, expected);
-        QCOMPARE(FCPXMLIO::forbiddenCharacter(text), expected);
+        QCOMPARE(XmlCharacters::forbidden(text), expected);
     }
 
     void effectNamesAreRefused_data() {

@@ -5,6 +5,7 @@
 #include "model/FCPXMLIO.h"
 #include "model/LogEntry.h"
 #include "model/Text.h"
+#include "model/XmlWalk.h"
 #include "platform/Language.h"
 
 #include <QTemporaryDir>
@@ -144,16 +145,35 @@ private slots:
             deep += "</n>";
         const auto doc = FCPXMLIO::parse(deep);
         int count = 0;
-        FCPXMLIO::forEachDescendantElement(*doc, [&](pugi::xml_node) { return ++count > 0; });
+        XmlWalk::elements(*doc, [&](pugi::xml_node) { return ++count > 0; });
         QCOMPARE(count, depth);
 
         const auto small = FCPXMLIO::parse("<r><a><b/></a><c/><d><e/></d></r>");
         QStringList order;
-        FCPXMLIO::forEachDescendantElement(small->document_element(), [&](pugi::xml_node n) {
+        XmlWalk::elements(small->document_element(), [&](pugi::xml_node n) {
             order << QString::fromUtf8(n.name());
             return QByteArray(n.name()) != "d";
         });
         QCOMPARE(order.join(u','), QStringLiteral("a,b,c,d"));
+
+        // Every node with its depth; a skipped subtree and a stop end where they should.
+        const auto mixed = FCPXMLIO::parse("<r><a>t<b/></a><!--c--><d><e/></d><f/></r>");
+        QStringList visited;
+        const bool whole = XmlWalk::nodes(*mixed, [&](const pugi::xml_node& n, int depth) {
+            visited << (n.type() == pugi::node_element ? QString::fromUtf8(n.name()) : QStringLiteral("#")) +
+                           QString::number(depth);
+            if (QByteArray(n.name()) == "d")
+                return XmlWalk::Step::over;
+            return QByteArray(n.name()) == "f" ? XmlWalk::Step::stop : XmlWalk::Step::into;
+        });
+        QVERIFY(!whole);
+        QCOMPARE(visited.join(u','), QStringLiteral("r1,a2,#3,b3,#2,d2,f2"));
+        int deepest = 0;
+        QVERIFY(XmlWalk::nodes(*doc, [&](const pugi::xml_node&, int depth) {
+            deepest = std::max(deepest, depth);
+            return XmlWalk::Step::into;
+        }));
+        QCOMPARE(deepest, depth);
     }
 
     void registry() {

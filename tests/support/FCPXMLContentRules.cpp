@@ -1,6 +1,7 @@
 #include "FCPXMLContentRules.h"
 
 #include "model/FCPXMLIO.h"
+#include "model/XmlWalk.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -123,7 +124,7 @@ QStringList FCPXMLContentRules::violations(const pugi::xml_node& root, const QSt
         return true;
     };
     check(root);
-    FCPXMLIO::forEachDescendantElement(root, check);
+    XmlWalk::elements(root, check);
     return lines;
 }
 
