@@ -9,14 +9,6 @@
 using namespace collatix;
 using namespace collatix::test;
 
-namespace {
-
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
-
-} // namespace
-
 // The output folder and its bookmark in the settings file.
 class OutputFolderChoiceTest : public QObject {
     Q_OBJECT
@@ -34,8 +26,8 @@ private slots:
             QVERIFY(choice.set(root.path()));
             QVERIFY(!choice.set(root.path()));
             choice.saveBookmark();
-            QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
-            const QVariant before = userDefaults().value("outputDirectoryBookmark");
+            QVERIFY(AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
+            const QVariant before = AppTestEnvironment::userDefaults().value("outputDirectoryBookmark");
             QCOMPARE(QVariant(*choice.bookmark()), before);
             // A folder that cannot be bookmarked keeps the earlier bookmark stored.
             const QString missing = root.filePath("missing");
@@ -45,14 +37,14 @@ private slots:
             QCOMPARE(log.last(),
                      QString("❌ Fehler beim Speichern des Zielordner-Bookmarks: Der Ordner „%1“ existiert nicht.")
                          .arg(missing));
-            QCOMPARE(userDefaults().value("outputDirectoryBookmark"), before);
+            QCOMPARE(AppTestEnvironment::userDefaults().value("outputDirectoryBookmark"), before);
             // The stored one still leads back to the folder.
             const std::optional<OutputFolderChoice::Stored> stored = choice.loadBookmark();
             QVERIFY(stored && stored->bookmark);
             QCOMPARE(stored->folder, root.path());
             choice.set(std::nullopt);
             choice.saveBookmark();
-            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+            QVERIFY(!AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
             QVERIFY(!choice.bookmark());
         }
         OutputFolderChoice choice([](LogEntryType, const QString&) {}, nullptr);

@@ -1,18 +1,7 @@
 #include "AppTestEnvironment.h"
-#include "TestDocuments.h"
-#include "FakeWindowServices.h"
-#include "InstallerSandbox.h"
 #include "TestRegistry.h"
-#include "app/ContentViewModel.h"
 #include "app/LinkOpener.h"
-#include "app/LogTailModel.h"
-#include "export/RoleEffectMapping.h"
 
-#include <QAbstractItemModelTester>
-#include <QDir>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace collatix;
@@ -24,9 +13,6 @@ class SettingsOperationsTest : public QObject {
 private slots:
     void initTestCase() { AppTestEnvironment::prepare(); }
     void init() { AppTestEnvironment::reset(); }
-    void cleanup() {
-        RoleEffectMapping::setApplicationSupportOverride(AppTestEnvironment::applicationSupport());
-    }
 
     void webAddresses_data() {
         QTest::addColumn<QString>("address");

@@ -16,14 +16,6 @@
 using namespace collatix;
 using namespace collatix::test;
 
-namespace {
-
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
-
-} // namespace
-
 class ViewModelStartupTest : public QObject {
     Q_OBJECT
 private slots:
@@ -53,8 +45,8 @@ private slots:
             QCOMPARE(status.kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(AppTestEnvironment::logLines(viewModel), QStringList{"ℹ️ FCP Collatix started"});
         // The start's own assignments of the switches are stored; the numbers are not.
-        QCOMPARE(userDefaults().value("exportChapterMarkers"), QVariant(false));
-        QVERIFY(!userDefaults().contains("buffer"));
+        QCOMPARE(AppTestEnvironment::userDefaults().value("exportChapterMarkers"), QVariant(false));
+        QVERIFY(!AppTestEnvironment::userDefaults().contains("buffer"));
     }
 
     // A mapping file that cannot be read never stops the start: the window opens with no
@@ -162,7 +154,7 @@ private slots:
             ContentViewModel viewModel;
             viewModel.setOutputDirectory(folder);
         }
-        const QByteArray stored = userDefaults().value("outputDirectoryBookmark").toByteArray();
+        const QByteArray stored = AppTestEnvironment::userDefaults().value("outputDirectoryBookmark").toByteArray();
         QVERIFY(!stored.isEmpty());
         if (change == "replace") {
             QVERIFY(QDir().mkpath(root.filePath("new")));
@@ -178,13 +170,13 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel), expectedLog);
         QCOMPARE(viewModel.outputDirectory().has_value(), restored);
         if (!restored) {
-            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+            QVERIFY(!AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
             return;
         }
         QCOMPARE(*viewModel.outputDirectory(), folder);
         // A fresh bookmark of the folder now there is stored at every start.
         const FolderBookmark::Resolution now =
-            FolderBookmark::resolve(userDefaults().value("outputDirectoryBookmark").toByteArray());
+            FolderBookmark::resolve(AppTestEnvironment::userDefaults().value("outputDirectoryBookmark").toByteArray());
         QCOMPARE(now.path, folder);
         QVERIFY(!now.isStale);
     }
@@ -261,12 +253,12 @@ private slots:
 
         QTemporaryDir root;
         QVERIFY(viewModel.setProperty("buffer", 12.5));
-        QCOMPARE(userDefaults().value("buffer").toDouble(), 12.5);
+        QCOMPARE(AppTestEnvironment::userDefaults().value("buffer").toDouble(), 12.5);
         QVERIFY(viewModel.setProperty("outputDirectory", root.path()));
-        QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
         QVERIFY(viewModel.setProperty("outputDirectory", QString()));
         QVERIFY(!viewModel.outputDirectory());
-        QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(!AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
         QVERIFY(viewModel.setProperty("includedRoles", QStringList{"b", "a", "b"}));
         QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
         QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind,

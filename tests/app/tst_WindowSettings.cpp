@@ -9,14 +9,6 @@
 using namespace collatix;
 using namespace collatix::test;
 
-namespace {
-
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
-
-} // namespace
-
 // The run's settings: what the file gives them, and what a setter writes.
 class WindowSettingsTest : public QObject {
     Q_OBJECT
@@ -41,11 +33,11 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QVariant, stored);
         QFETCH(double, expected);
-        userDefaults().setValue(key, stored);
+        AppTestEnvironment::userDefaults().setValue(key, stored);
         WindowSettings settings([] { return false; }, nullptr);
         settings.load();
         QCOMPARE(key == "buffer" ? settings.values().buffer : settings.values().minSegment, expected);
-        QCOMPARE(userDefaults().value(key).toString(), stored.toString());
+        QCOMPARE(AppTestEnvironment::userDefaults().value(key).toString(), stored.toString());
     }
 
     // A setter writes its value at once, a description only when saved; while a run
@@ -60,11 +52,11 @@ private slots:
         settings.setYoutubeDescription1("Erste");
         QCOMPARE(changed.count(), 3);
         QCOMPARE(changed.first().first().value<WindowSettings::Field>(), WindowSettings::buffer);
-        QCOMPARE(userDefaults().value("buffer").toDouble(), 4.5);
-        QCOMPARE(userDefaults().value("exportVideoDescription").toBool(), true);
-        QVERIFY(!userDefaults().contains("youtubeDescription1"));
+        QCOMPARE(AppTestEnvironment::userDefaults().value("buffer").toDouble(), 4.5);
+        QCOMPARE(AppTestEnvironment::userDefaults().value("exportVideoDescription").toBool(), true);
+        QVERIFY(!AppTestEnvironment::userDefaults().contains("youtubeDescription1"));
         settings.saveDescriptions();
-        QCOMPARE(userDefaults().value("youtubeDescription1").toString(), "Erste");
+        QCOMPARE(AppTestEnvironment::userDefaults().value("youtubeDescription1").toString(), "Erste");
 
         locked = true;
         settings.setBuffer(7.0);
@@ -72,7 +64,7 @@ private slots:
         QCOMPARE(settings.values().buffer, 4.5);
         QVERIFY(settings.values().exportVideoDescription);
         QCOMPARE(changed.count(), 3);
-        QCOMPARE(userDefaults().value("buffer").toDouble(), 4.5);
+        QCOMPARE(AppTestEnvironment::userDefaults().value("buffer").toDouble(), 4.5);
     }
 };
 
