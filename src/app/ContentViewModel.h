@@ -40,9 +40,11 @@ namespace collatix {
 
 class WindowServices;
 
-// The state of one window and every operation its views call: the document and its
-// roles, the effect assignments, the settings, the processing log and the three
-// workflows. Confined to the main thread; a run is one coroutine owned by the view
+// The state of one window and every operation its views call. It keeps the document,
+// its roles and the window's own state, and hands the other jobs to objects of their
+// own, whose signals it forwards: the run (WorkflowRun), the effect assignments
+// (EffectAssignments), the settings (WindowSettings), the output folder
+// (OutputFolderChoice) and the log (ProcessingLog). Confined to the main thread; a run is one coroutine owned by the view
 // model, whose tasks run in order inside it and which suspends while a child process
 // runs. While a run is under way, what would change its inputs is refused. The owner
 // keeps the view model until its run has ended (deleteAfterRun): a run cannot end
