@@ -4,32 +4,17 @@
 #include "app/UserDefaults.h"
 #include "app/WindowServices.h"
 #include "archive/ArchiveBundleGuard.h"
-#include "platform/FolderBookmark.h"
 
 #include <QVariantMap>
 
 namespace collatix {
 
-namespace {
-
-// A stored number counts only when it reads as a number greater than 0.
-std::optional<double> positiveNumber(const UserDefaults& settings, const QString& key) {
-    bool ok = false;
-    const double value = settings.value(key).toDouble(&ok);
-    if (!ok || !(value > 0))
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
-
 ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     : QObject(parent), m_services(services) {
-    m_assignmentStore = new AssignmentStore([this] { return loadStoredEffectMappings(false); },
-                                            [this] { return m_roleEffectMappings; }, this);
-    m_assignmentStore->setStored(loadStoredEffectMappings(true).value_or(RoleEffectMapping()));
-    connect(m_assignmentStore, &AssignmentStore::saveFailed, this, &ContentViewModel::assignmentSaveFailed);
-    connect(m_assignmentStore, &AssignmentStore::storedChanged, this, &ContentViewModel::adoptStoredAssignments);
+    m_assignments = new EffectAssignments(
+        logger(), [this] { return isProcessing(); }, [this]() -> const std::vector<VideoRole>& { return m_videoRoles; },
+        this);
+    connectParts();
     // The settings file is checked before anything reads it.
     UserDefaults::checkFile();
     if (const std::optional<QString> warning = UserDefaults::takeWarning())
@@ -42,26 +27,41 @@ ContentViewModel::ContentViewModel(WindowServices* services, QObject* parent)
     connectRun();
     connect(this, &ContentViewModel::roleEffectMappingsChanged, this, [this] {
         std::map<QString, QString> names;
-        for (const auto& [role, effect] : m_roleEffectMappings)
+        for (const auto& [role, effect] : roleEffectMappings())
             names.emplace(role, effect.name);
         m_videoRoleList->setEffectNames(names);
     });
     connect(this, &ContentViewModel::includedRolesChanged, this,
             [this] { m_videoRoleList->setIncludedRoles(m_includedRoles); });
-    loadSettings();
+    loadOutputDirectoryBookmark();
+    m_settings->load();
     addLog(LogEntryType::info, QStringLiteral("FCP Collatix started"));
     // An archive exchange that a kill cut short is completed or undone before anything else.
-    if (m_outputDirectory)
-        for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*m_outputDirectory))
+    if (outputDirectory())
+        for (const QString& line : ArchiveBundleGuard::recoverInterruptedRuns(*outputDirectory()))
             addLog(line.startsWith(QStringLiteral("Aufgeräumt: ")) ? LogEntryType::info : LogEntryType::warning, line);
     NotificationManager::shared().requestAuthorization();
+}
+
+void ContentViewModel::connectParts() {
+    connect(m_log, &ProcessingLog::entriesChanged, this, &ContentViewModel::logEntriesChanged);
+    connect(m_outputFolder, &OutputFolderChoice::changed, this, &ContentViewModel::outputDirectoryChanged);
+    connect(m_assignments, &EffectAssignments::changed, this, &ContentViewModel::roleEffectMappingsChanged);
+    connect(m_assignments, &EffectAssignments::effectNotRead, this, &ContentViewModel::effectNotRead);
+    // In the order of WindowSettings::Field.
+    static constexpr void (ContentViewModel::*settingChanged[])() = {
+        &ContentViewModel::bufferChanged,        &ContentViewModel::minSegmentChanged,
+        &ContentViewModel::youtubeDescription1Changed, &ContentViewModel::youtubeDescription2Changed,
+        &ContentViewModel::exportChapterMarkersChanged, &ContentViewModel::exportVideoDescriptionChanged};
+    connect(m_settings, &WindowSettings::changed, this,
+            [this](WindowSettings::Field field) { emit(this->*settingChanged[field])(); });
 }
 
 void ContentViewModel::connectRun() {
     connect(m_run, &WorkflowRun::isProcessingChanged, this, [this] {
         emit isProcessingChanged();
         // Only the run's state changed: the other conditions decide alone.
-        if (m_selectedFileURL && m_outputDirectory && m_startBlockedReason.isEmpty())
+        if (m_selectedFileURL && outputDirectory() && m_startBlockedReason.isEmpty())
             emit canStartActionChanged();
     });
     connect(m_run, &WorkflowRun::processingStatusChanged, this, &ContentViewModel::processingStatusChanged);
@@ -88,7 +88,7 @@ void ContentViewModel::stopRun() {
 // still ends here once stopped; one that waits for a child cannot, and its coroutine
 // would resume into freed memory.
 ContentViewModel::~ContentViewModel() {
-    m_assignmentStore->flush();
+    m_assignments->flush();
     stopRun();
     if (isRunActive())
         qFatal("A view model was destroyed during its run");
@@ -103,72 +103,21 @@ void ContentViewModel::deleteAfterRun() {
 
 // ---- Settings ----
 
-void ContentViewModel::loadSettings() {
-    loadOutputDirectoryBookmark();
-    const UserDefaults settings;
-    if (const auto stored = positiveNumber(settings, QStringLiteral("buffer")))
-        setBuffer(*stored);
-    if (const auto stored = positiveNumber(settings, QStringLiteral("minSegment")))
-        setMinSegment(*stored);
-    setExportChapterMarkers(settings.value(QStringLiteral("exportChapterMarkers"), false).toBool());
-    setExportVideoDescription(settings.value(QStringLiteral("exportVideoDescription"), false).toBool());
-    // The start's assignments store the switches, also when they keep their defaults.
-    UserDefaults stored;
-    stored.setValue(QStringLiteral("exportChapterMarkers"), m_settings.exportChapterMarkers);
-    stored.setValue(QStringLiteral("exportVideoDescription"), m_settings.exportVideoDescription);
-    setYoutubeDescription1(settings.value(QStringLiteral("youtubeDescription1")).toString());
-    setYoutubeDescription2(settings.value(QStringLiteral("youtubeDescription2")).toString());
-}
-
 void ContentViewModel::loadOutputDirectoryBookmark() {
-    const QVariant stored = UserDefaults().value(QStringLiteral("outputDirectoryBookmark"));
-    if (!stored.isValid())
-        return;
-    const QByteArray data = stored.toByteArray();
-    FolderBookmark::Resolution resolution;
-    try {
-        resolution = FolderBookmark::resolve(data);
-    } catch (const Error& error) {
-        addLog(LogEntryType::error,
-               QStringLiteral("Fehler beim Laden des Zielordner-Bookmarks: ") + error.description());
-        UserDefaults().remove(QStringLiteral("outputDirectoryBookmark"));
-        return;
-    }
-    if (resolution.isStale) {
-        addLog(LogEntryType::info, QStringLiteral("Zielordner-Bookmark veraltet, wird erneuert..."));
-        setOutputDirectory(resolution.path);
-        return;
-    }
-    setOutputDirectory(resolution.path);
-    m_outputDirectoryBookmark = data;
-}
-
-void ContentViewModel::saveOutputDirectoryBookmark() {
-    UserDefaults settings;
-    if (!m_outputDirectory) {
-        settings.remove(QStringLiteral("outputDirectoryBookmark"));
-        m_outputDirectoryBookmark.reset();
-        return;
-    }
-    try {
-        const QByteArray data = FolderBookmark::create(*m_outputDirectory);
-        settings.setValue(QStringLiteral("outputDirectoryBookmark"), data);
-        m_outputDirectoryBookmark = data;
-    } catch (const Error& error) {
-        addLog(LogEntryType::error,
-               QStringLiteral("Fehler beim Speichern des Zielordner-Bookmarks: ") + error.description());
+    if (const std::optional<OutputFolderChoice::Stored> stored = m_outputFolder->loadBookmark()) {
+        setOutputDirectory(stored->folder);
+        if (stored->bookmark)
+            m_outputFolder->keepBookmark(*stored->bookmark);
     }
 }
 
 void ContentViewModel::saveDescriptions() {
-    UserDefaults settings;
-    settings.setValue(QStringLiteral("youtubeDescription1"), m_settings.youtubeDescription1);
-    settings.setValue(QStringLiteral("youtubeDescription2"), m_settings.youtubeDescription2);
+    m_settings->saveDescriptions();
     addLog(LogEntryType::success, QStringLiteral("YouTube-Beschreibungen gespeichert"));
 }
 
 // ---- Setters ----
-// Each emits its signal, and writes its setting, only when the value changes: a
+// Each emits its signal only when the value changes: a
 // two-way binding writes the value back it has just read. Those holding an input of
 // a run refuse while one is under way.
 
@@ -204,69 +153,15 @@ void ContentViewModel::setVideoRoles(std::vector<VideoRole> roles) {
     emit videoRolesChanged();
 }
 
-void ContentViewModel::setRoleEffectMappings(std::map<QString, EffectReference> mappings) {
-    if (isProcessing() || m_roleEffectMappings == mappings)
-        return;
-    m_roleEffectMappings = std::move(mappings);
-    emit roleEffectMappingsChanged();
-}
-
 void ContentViewModel::setOutputDirectory(const std::optional<QString>& folder) {
-    if (isProcessing() || m_outputDirectory == folder)
+    if (isProcessing() || outputDirectory() == folder)
         return;
     const bool couldStart = canStartAction();
-    m_outputDirectory = folder;
-    emit outputDirectoryChanged();
+    m_outputFolder->set(folder);
     updateStartBlockedReason();
     if (couldStart != canStartAction())
         emit canStartActionChanged();
-    saveOutputDirectoryBookmark();
-}
-
-void ContentViewModel::setBuffer(double seconds) {
-    if (isProcessing() || m_settings.buffer == seconds)
-        return;
-    m_settings.buffer = seconds;
-    emit bufferChanged();
-    UserDefaults().setValue(QStringLiteral("buffer"), seconds);
-}
-
-void ContentViewModel::setMinSegment(double seconds) {
-    if (isProcessing() || m_settings.minSegment == seconds)
-        return;
-    m_settings.minSegment = seconds;
-    emit minSegmentChanged();
-    UserDefaults().setValue(QStringLiteral("minSegment"), seconds);
-}
-
-void ContentViewModel::setYoutubeDescription1(const QString& text) {
-    if (isProcessing() || m_settings.youtubeDescription1 == text)
-        return;
-    m_settings.youtubeDescription1 = text;
-    emit youtubeDescription1Changed();
-}
-
-void ContentViewModel::setYoutubeDescription2(const QString& text) {
-    if (isProcessing() || m_settings.youtubeDescription2 == text)
-        return;
-    m_settings.youtubeDescription2 = text;
-    emit youtubeDescription2Changed();
-}
-
-void ContentViewModel::setExportChapterMarkers(bool on) {
-    if (isProcessing() || m_settings.exportChapterMarkers == on)
-        return;
-    m_settings.exportChapterMarkers = on;
-    emit exportChapterMarkersChanged();
-    UserDefaults().setValue(QStringLiteral("exportChapterMarkers"), on);
-}
-
-void ContentViewModel::setExportVideoDescription(bool on) {
-    if (isProcessing() || m_settings.exportVideoDescription == on)
-        return;
-    m_settings.exportVideoDescription = on;
-    emit exportVideoDescriptionChanged();
-    UserDefaults().setValue(QStringLiteral("exportVideoDescription"), on);
+    m_outputFolder->saveBookmark();
 }
 
 void ContentViewModel::setIncludedRoles(std::set<QString> roles) {
@@ -300,43 +195,20 @@ void ContentViewModel::setShowSettings(bool show) {
 // ---- Processing log ----
 
 void ContentViewModel::addLog(LogEntryType type, const QString& message) {
-    m_logEntries.push_back(LogEntry::make(type, message));
-    m_logTail->append(m_logEntries.back());
-    emit logEntriesChanged();
+    m_log->add(type, message);
     if (isProcessing())
         m_run->setProcessingStatus(message);
 }
 
-QString ContentViewModel::logText(const std::vector<LogEntry>& entries) {
-    QStringList lines;
-    for (const LogEntry& entry : entries)
-        lines << entry.timestamp.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u' ' +
-                     rawValue(entry.type) + u' ' + entry.message;
-    return lines.join(u'\n');
-}
-
 void ContentViewModel::copyLogToPasteboard() {
     if (m_services)
-        m_services->setClipboardText(logText(m_logEntries));
+        m_services->setClipboardText(logText(logEntries()));
 }
 
 // ---- Views' forms of the state ----
 
 QVariant ContentViewModel::processingProgressForView() const {
     return processingProgress() ? QVariant::fromValue(*processingProgress()) : QVariant();
-}
-
-QVariantMap ContentViewModel::roleEffectMappingsForView() const {
-    QVariantMap map;
-    for (const auto& [role, effect] : m_roleEffectMappings) {
-        QVariantMap value{{QStringLiteral("name"), effect.name},
-                          {QStringLiteral("uid"), effect.uid},
-                          {QStringLiteral("sourceType"), EffectReference::rawValue(effect.sourceType)}};
-        if (effect.src)
-            value.insert(QStringLiteral("src"), *effect.src);
-        map.insert(role, value);
-    }
-    return map;
 }
 
 void ContentViewModel::setOutputDirectoryFromView(const QString& folder) {

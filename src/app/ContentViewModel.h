@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/AssignmentStore.h"
-#include "app/LogTailModel.h"
+#include "app/EffectAssignments.h"
+#include "app/OutputFolderChoice.h"
+#include "app/ProcessingLog.h"
 #include "app/VideoRoleListModel.h"
+#include "app/WindowSettings.h"
 #include "app/WorkflowRun.h"
 #include "archive/ArchiveExportContext.h"
 #include "export/EffectReference.h"
@@ -38,9 +40,11 @@ namespace collatix {
 
 class WindowServices;
 
-// The state of one window and every operation its views call: the document and its
-// roles, the effect assignments, the settings, the processing log and the three
-// workflows. Confined to the main thread; a run is one coroutine owned by the view
+// The state of one window and every operation its views call. It keeps the document,
+// its roles and the window's own state, and hands the other jobs to objects of their
+// own, whose signals it forwards: the run (WorkflowRun), the effect assignments
+// (EffectAssignments), the settings (WindowSettings), the output folder
+// (OutputFolderChoice) and the log (ProcessingLog). Confined to the main thread; a run is one coroutine owned by the view
 // model, whose tasks run in order inside it and which suspends while a child process
 // runs. While a run is under way, what would change its inputs is refused. The owner
 // keeps the view model until its run has ended (deleteAfterRun): a run cannot end
@@ -126,32 +130,31 @@ public:
     void setSelectedWorkflow(int workflow);
     const std::optional<QString>& selectedFileURL() const { return m_selectedFileURL; }
     const std::optional<QDateTime>& fileLoadedAt() const { return m_fileLoadedAt; }
-    const std::vector<LogEntry>& logEntries() const { return m_logEntries; }
+    const std::vector<LogEntry>& logEntries() const { return m_log->entries(); }
     // While the workflow's tasks are under way, until its status is set.
     bool isProcessing() const { return m_run->isProcessing(); }
     const QString& processingStatus() const { return m_run->processingStatus(); }
     const std::optional<ProcessingProgress>& processingProgress() const { return m_run->processingProgress(); }
     const std::vector<VideoRole>& videoRoles() const { return m_videoRoles; }
-    const std::map<QString, EffectReference>& roleEffectMappings() const { return m_roleEffectMappings; }
-    // The settings sheet's "delete all" empties the assignments through this.
-    void setRoleEffectMappings(std::map<QString, EffectReference> mappings);
+    const std::map<QString, EffectReference>& roleEffectMappings() const { return m_assignments->mappings(); }
+    void setRoleEffectMappings(std::map<QString, EffectReference> mappings) { m_assignments->set(std::move(mappings)); }
     const XmlDocumentRef& xmlDocument() const { return m_xmlDocument; }
-    const std::optional<QString>& outputDirectory() const { return m_outputDirectory; }
+    const std::optional<QString>& outputDirectory() const { return m_outputFolder->folder(); }
     // Stores the folder's bookmark, or removes it for none.
     void setOutputDirectory(const std::optional<QString>& folder);
-    const std::optional<QByteArray>& outputDirectoryBookmark() const { return m_outputDirectoryBookmark; }
-    double buffer() const { return m_settings.buffer; }
-    void setBuffer(double seconds);
-    double minSegment() const { return m_settings.minSegment; }
-    void setMinSegment(double seconds);
-    const QString& youtubeDescription1() const { return m_settings.youtubeDescription1; }
-    void setYoutubeDescription1(const QString& text);
-    const QString& youtubeDescription2() const { return m_settings.youtubeDescription2; }
-    void setYoutubeDescription2(const QString& text);
-    bool exportChapterMarkers() const { return m_settings.exportChapterMarkers; }
-    void setExportChapterMarkers(bool on);
-    bool exportVideoDescription() const { return m_settings.exportVideoDescription; }
-    void setExportVideoDescription(bool on);
+    const std::optional<QByteArray>& outputDirectoryBookmark() const { return m_outputFolder->bookmark(); }
+    double buffer() const { return m_settings->values().buffer; }
+    void setBuffer(double seconds) { m_settings->setBuffer(seconds); }
+    double minSegment() const { return m_settings->values().minSegment; }
+    void setMinSegment(double seconds) { m_settings->setMinSegment(seconds); }
+    const QString& youtubeDescription1() const { return m_settings->values().youtubeDescription1; }
+    void setYoutubeDescription1(const QString& text) { m_settings->setYoutubeDescription1(text); }
+    const QString& youtubeDescription2() const { return m_settings->values().youtubeDescription2; }
+    void setYoutubeDescription2(const QString& text) { m_settings->setYoutubeDescription2(text); }
+    bool exportChapterMarkers() const { return m_settings->values().exportChapterMarkers; }
+    void setExportChapterMarkers(bool on) { m_settings->setExportChapterMarkers(on); }
+    bool exportVideoDescription() const { return m_settings->values().exportVideoDescription; }
+    void setExportVideoDescription(bool on) { m_settings->setExportVideoDescription(on); }
     const ActionStatus& colorGradingStatus() const { return m_run->status(ExportActionType::colorGrading); }
     const ActionStatus& youtubeDescriptionStatus() const { return m_run->status(ExportActionType::youtube); }
     const ActionStatus& archivingStatus() const { return m_run->status(ExportActionType::archiving); }
@@ -165,7 +168,7 @@ public:
     void setShowSettings(bool show);
     bool debugMode() const { return true; }
     const QString& originalFileName() const { return m_originalFileName; }
-    const RoleEffectMapping& persistentEffectMappings() const;
+    const RoleEffectMapping& persistentEffectMappings() const { return m_assignments->stored(); }
 
     // ---- Settings ----
     Q_INVOKABLE void saveDescriptions();
@@ -174,10 +177,9 @@ public:
     void addLog(LogEntryType type, const QString& message);
     Q_INVOKABLE void addLog(int type, const QString& message) { addLog(LogEntryType(type), message); }
     Q_INVOKABLE void copyLogToPasteboard();
-    LogTailModel* logTail() const { return m_logTail; }
+    LogTailModel* logTail() const { return m_log->tail(); }
     VideoRoleListModel* videoRoleList() const { return m_videoRoleList; }
-    // One line per entry: "HH:mm:ss", the type's symbol and the message, joined by line feeds.
-    static QString logText(const std::vector<LogEntry>& entries);
+    static QString logText(const std::vector<LogEntry>& entries) { return ProcessingLog::text(entries); }
 
     // ---- Document, roles, effects ----
     Q_INVOKABLE void chooseFCPXMLFile();
@@ -194,16 +196,14 @@ public:
     // The effect chooser of a role's card; the chosen file comes back as effectFileChosen,
     // for the card to take as it takes a dropped one.
     Q_INVOKABLE void chooseEffect(const QString& roleName);
-    Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile);
-    Q_INVOKABLE void removeEffect(const QString& roleName);
-    // Writes the roles this window changed into the shared file, under its lock; when
-    // another process holds it, from the event loop a little later.
-    void saveRoleEffectMappings();
+    Q_INVOKABLE void assignEffect(const QString& roleName, const QUrl& effectFile) {
+        m_assignments->assign(roleName, effectFile);
+    }
+    Q_INVOKABLE void removeEffect(const QString& roleName) { m_assignments->remove(roleName); }
+    void saveRoleEffectMappings() { m_assignments->save(); }
     // The start button of colour grading: canStartAction and a ticked role with an effect.
     bool canStartColorGrading() const;
-    // Empties the assignments and the stored file; logs that it did, also when the
-    // file could not be written.
-    Q_INVOKABLE void deleteAllAssignments();
+    Q_INVOKABLE void deleteAllAssignments() { m_assignments->deleteAll(); }
 
     // ---- Workflows ----
     bool canStartAction() const;
@@ -217,9 +217,9 @@ public:
     const QString& documentError() const { return m_documentError; }
     QDateTime fileLoadedAtForView() const { return m_fileLoadedAt.value_or(QDateTime()); }
     QVariant processingProgressForView() const;
-    QVariantMap roleEffectMappingsForView() const;
-    QVariantList savedAssignmentsForView() const;
-    QString outputDirectoryForView() const { return m_outputDirectory.value_or(QString()); }
+    QVariantMap roleEffectMappingsForView() const { return m_assignments->forView(); }
+    QVariantList savedAssignmentsForView() const { return m_assignments->rowsForView(); }
+    QString outputDirectoryForView() const { return outputDirectory().value_or(QString()); }
     void setOutputDirectoryFromView(const QString& folder);
     QStringList includedRolesForView() const;
     void setIncludedRolesFromView(const QStringList& roles);
@@ -265,26 +265,17 @@ signals:
     void runFinished();
 
 private:
-    void loadSettings();
-    // role_effects.json as the start and every save read it; a file that cannot be used
-    // is put aside with a warning line and gives none.
-    std::optional<RoleEffectMapping> loadStoredEffectMappings(bool atStart);
-    // Shows the file's assignments of the roles that another window or program changed
-    // since before (those this window changed and has not saved yet stay).
-    void adoptStoredAssignments(const RoleEffectMapping& before);
-    void assignmentSaveFailed(const QString& description);
+    // Each part's changes as the view model's signals.
+    void connectParts();
     void updateCanStartColorGrading();
     void updateStartBlockedReason();
     // Logs the refusal and returns true when the output folder must not be written.
     bool refuseOutputFolder();
     void loadOutputDirectoryBookmark();
-    void saveOutputDirectoryBookmark();
 
     void handleDroppedURL(const std::optional<QUrl>& item);
     void parseVideoRoles(const QString& documentURL);
     static std::vector<VideoRole> makeVideoRoles(const RoleCensus::RoleCounts& counts);
-    // The assignments a colour-grading run applies: those of roles whose check mark is set.
-    std::map<QString, EffectReference> tickedRoleEffectMappings() const;
 
     void setSelectedFileURL(const std::optional<QString>& url);
     void setDocumentError(const QString& line);
@@ -297,29 +288,29 @@ private:
     // What a run reads, as the window holds it now.
     WorkflowRun::Inputs runInputs() const;
 
+    Logger logger() {
+        return [this](LogEntryType type, const QString& message) { addLog(type, message); };
+    }
+
     WindowServices* m_services = nullptr;
-    WorkflowRun* m_run =
-        new WorkflowRun([this](LogEntryType type, const QString& message) { addLog(type, message); }, this);
+    ProcessingLog* m_log = new ProcessingLog(this);
+    WorkflowRun* m_run = new WorkflowRun(logger(), this);
+    WindowSettings* m_settings = new WindowSettings([this] { return isProcessing(); }, this);
+    OutputFolderChoice* m_outputFolder = new OutputFolderChoice(logger(), this);
+    EffectAssignments* m_assignments = nullptr;
 
     int m_selectedWorkflow = PreProduction;
     std::optional<QString> m_selectedFileURL;
     QString m_documentError;
     std::optional<QDateTime> m_fileLoadedAt;
-    std::vector<LogEntry> m_logEntries;
-    LogTailModel* m_logTail = new LogTailModel(this);
     std::vector<VideoRole> m_videoRoles;
     VideoRoleListModel* m_videoRoleList = new VideoRoleListModel(this);
-    std::map<QString, EffectReference> m_roleEffectMappings;
     XmlDocumentRef m_xmlDocument;
-    std::optional<QString> m_outputDirectory;
-    std::optional<QByteArray> m_outputDirectoryBookmark;
-    WorkflowRun::Settings m_settings;
     std::set<QString> m_includedRoles;
     bool m_showPermissionAlert = false;
     QString m_permissionAlertMessage;
     bool m_showSettings = false;
     QString m_originalFileName;
-    AssignmentStore* m_assignmentStore = nullptr;
     bool m_canStartColorGrading = false;
     QString m_startBlockedReason;
 };

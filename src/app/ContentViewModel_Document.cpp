@@ -1,10 +1,7 @@
 #include "app/ContentViewModel.h"
 #include "app/Installer.h"
 
-#include "app/Diagnostics.h"
 #include "app/WindowServices.h"
-#include "export/EffectPresetParser.h"
-#include "model/MediaPath.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -178,23 +175,7 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
         addLog(LogEntryType::info, QStringLiteral("  → ") + role.name + QStringLiteral(": ") +
                                        QString::number(role.clipCount) + QStringLiteral(" Clips"));
 
-    bool assigned = false;
-    for (const VideoRole& role : roles) {
-        const auto stored = persistentEffectMappings().mappings.find(role.name);
-        if (stored == persistentEffectMappings().mappings.end())
-            continue;
-        m_roleEffectMappings[role.name] = stored->second;
-        assigned = true;
-        addLog(LogEntryType::info,
-               QStringLiteral("  ↳ Auto-Effekt: ") + role.name + QStringLiteral(" → ") + stored->second.name);
-        // Still applied: the effect may live on the editing machine, not on this one.
-        if (const std::optional<QString>& src = stored->second.src;
-            src && !MediaPath::localFile(*src, QString()))
-            addLog(LogEntryType::warning,
-                   QStringLiteral("  ⚠️ Effektdatei fehlt auf diesem Rechner: ") + MediaPath::path(*src));
-    }
-    if (assigned)
-        emit roleEffectMappingsChanged();
+    m_assignments->applyStored();
 
     std::set<QString> names;
     for (const VideoRole& role : roles)
@@ -261,51 +242,8 @@ void ContentViewModel::includeAllRoles() {
     setIncludedRoles(std::move(names));
 }
 
-void ContentViewModel::assignEffect(const QString& roleName, const QUrl& effectFile) {
-    if (isProcessing())
-        return;
-    EffectReference effect;
-    try {
-        effect = EffectPresetParser::parse(effectFile.isLocalFile() ? effectFile.toLocalFile()
-                                                                    : effectFile.toString());
-    } catch (const Error& error) {
-        const QString line = QStringLiteral("Effekt konnte nicht gelesen werden: ") + error.description();
-        addLog(LogEntryType::error, line);
-        emit effectNotRead(roleName, line);
-        return;
-    }
-    m_roleEffectMappings[roleName] = effect;
-    m_assignmentStore->changed(roleName);
-    emit roleEffectMappingsChanged();
-    addLog(LogEntryType::success,
-           QStringLiteral("Effekt zugewiesen: ") + roleName + QStringLiteral(" → ") + effect.name);
-    saveRoleEffectMappings();
-}
-
-void ContentViewModel::removeEffect(const QString& roleName) {
-    if (isProcessing())
-        return;
-    if (m_roleEffectMappings.erase(roleName))
-        emit roleEffectMappingsChanged();
-    m_assignmentStore->changed(roleName);
-    addLog(LogEntryType::info, QStringLiteral("Effekt entfernt von: ") + roleName);
-    saveRoleEffectMappings();
-}
-
-std::map<QString, EffectReference> ContentViewModel::tickedRoleEffectMappings() const {
-    // A cleared check mark keeps its role out of the run, as the card shows it.
-    std::map<QString, EffectReference> ticked;
-    for (const VideoRole& role : m_videoRoles) {
-        if (!role.isEnabled)
-            continue;
-        if (const auto effect = m_roleEffectMappings.find(role.name); effect != m_roleEffectMappings.end())
-            ticked.insert(*effect);
-    }
-    return ticked;
-}
-
 bool ContentViewModel::canStartColorGrading() const {
-    return canStartAction() && !tickedRoleEffectMappings().empty();
+    return canStartAction() && !m_assignments->ticked().empty();
 }
 
 void ContentViewModel::updateCanStartColorGrading() {
@@ -314,47 +252,6 @@ void ContentViewModel::updateCanStartColorGrading() {
         return;
     m_canStartColorGrading = canStart;
     emit canStartColorGradingChanged();
-}
-
-const RoleEffectMapping& ContentViewModel::persistentEffectMappings() const {
-    return m_assignmentStore->stored();
-}
-
-void ContentViewModel::saveRoleEffectMappings() {
-    // The file is shared by every project, window and program: only the roles this
-    // window changed are replaced, read, merged and written under the file's lock. A save
-    // that fails waits in this window for its next save.
-    m_assignmentStore->save();
-}
-
-void ContentViewModel::assignmentSaveFailed(const QString& description) {
-    Diagnostics::print(QStringLiteral("❌ Failed to save role effect mappings: ") + description);
-    addLog(LogEntryType::error, QStringLiteral("Effektzuordnungen konnten nicht gespeichert werden: ") + description);
-}
-
-void ContentViewModel::adoptStoredAssignments(const RoleEffectMapping& before) {
-    // A run keeps the assignments it started with; the file is read again at its end.
-    if (isProcessing())
-        return;
-    const RoleEffectMapping& stored = persistentEffectMappings();
-    std::set<QString> shown;
-    for (const VideoRole& role : m_videoRoles)
-        shown.insert(role.name);
-    for (const auto& [role, effect] : m_roleEffectMappings)
-        shown.insert(role);
-    bool changed = false;
-    for (const QString& role : shown) {
-        const std::optional<EffectReference> now = stored.effect(role);
-        if (now == before.effect(role) || m_assignmentStore->isPending(role))
-            continue;
-        if (now)
-            m_roleEffectMappings.insert_or_assign(role, *now);
-        else
-            m_roleEffectMappings.erase(role);
-        changed = true;
-    }
-    if (changed)
-        emit roleEffectMappingsChanged();
 }
 
 } // namespace collatix

@@ -5,7 +5,7 @@
 namespace collatix {
 
 bool ContentViewModel::canStartAction() const {
-    return m_selectedFileURL.has_value() && m_outputDirectory.has_value() && !isProcessing() &&
+    return m_selectedFileURL.has_value() && outputDirectory().has_value() && !isProcessing() &&
            m_startBlockedReason.isEmpty();
 }
 
@@ -14,8 +14,8 @@ void ContentViewModel::updateStartBlockedReason() {
     QString reason;
     if (m_selectedFileURL && !m_documentError.isEmpty())
         reason = m_documentError;
-    else if (m_selectedFileURL && m_outputDirectory)
-        reason = OutputFolder::refusal(*m_selectedFileURL, *m_outputDirectory);
+    else if (m_selectedFileURL && outputDirectory())
+        reason = OutputFolder::refusal(*m_selectedFileURL, *outputDirectory());
     if (reason == m_startBlockedReason)
         return;
     m_startBlockedReason = reason;
@@ -37,8 +37,8 @@ bool ContentViewModel::refuseOutputFolder() {
 // ---- Start ----
 
 WorkflowRun::Inputs ContentViewModel::runInputs() const {
-    return {*m_selectedFileURL, m_outputDirectory, m_originalFileName, tickedRoleEffectMappings(), m_includedRoles,
-            m_settings};
+    return {*m_selectedFileURL, outputDirectory(), m_originalFileName, m_assignments->ticked(), m_includedRoles,
+            m_settings->values()};
 }
 
 // A second activation while a run is under way (a key press, a queued click) returns
@@ -59,7 +59,7 @@ void ContentViewModel::startArchiving() {
     // Refused before the write test, which writes into the folder too.
     if (!m_selectedFileURL || isRunActive() || refuseOutputFolder())
         return;
-    const OutputFolder::WriteTestResult test = OutputFolder::checkWritable(m_outputDirectory);
+    const OutputFolder::WriteTestResult test = OutputFolder::checkWritable(outputDirectory());
     if (!test.succeeded) {
         setPermissionAlertMessage(test.message);
         setShowPermissionAlert(true);

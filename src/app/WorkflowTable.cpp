@@ -71,6 +71,7 @@ const WorkflowRun::Workflow& WorkflowRun::workflow(ExportActionType action) {
                                        false,
                                        QStringLiteral("Color-Grading erfolgreich abgeschlossen"),
                                        nullptr,
+                                       nullptr,
                                        nullptr};
     static const Workflow youtube{ExportActionType::youtube,
                                   QStringLiteral("YouTube-Beschreibung wird erstellt..."),
@@ -83,6 +84,7 @@ const WorkflowRun::Workflow& WorkflowRun::workflow(ExportActionType action) {
                                   false,
                                   QStringLiteral("YouTube-Beschreibung erfolgreich erstellt"),
                                   nullptr,
+                                  nullptr,
                                   nullptr};
     static const Workflow archiving{ExportActionType::archiving,
                                     QStringLiteral("Trim & Archivierung wird ausgeführt..."),
@@ -94,6 +96,7 @@ const WorkflowRun::Workflow& WorkflowRun::workflow(ExportActionType action) {
                                     QStringLiteral("Trim & Archivierung fehlgeschlagen: "),
                                     true,
                                     QString(),
+                                    &ClipTrimmingExportTask::logClosingLine,
                                     &WorkflowRun::postArchiveNotification,
                                     &WorkflowRun::postArchiveFailureNotification};
     switch (action) {
@@ -114,7 +117,7 @@ QCoro::Task<std::optional<ArchiveReport>> WorkflowRun::runExport(ExportContextFi
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<ArchiveReport>> WorkflowRun::runArchive(ExportContextFields fields, const Workflow*) {
+QCoro::Task<std::optional<ArchiveReport>> WorkflowRun::runArchive(ExportContextFields fields, const Workflow* workflow) {
     const XmlDocumentRef document = fields.xmlDocument;
     ArchiveExportContext archiveContext(std::move(fields));
     archiveContext.exportTimestamp = ArchiveExportContext::timestamp(QDateTime::currentDateTime());
@@ -127,6 +130,7 @@ QCoro::Task<std::optional<ArchiveReport>> WorkflowRun::runArchive(ExportContextF
     tasks.push_back(std::make_unique<ClipTrimmingExportTask>());
     tasks.push_back(std::make_unique<ArchiveBundleWriteTask>());
     co_await runTaskLoop(tasks, archiveContext);
+    workflow->archiveClosingLines(archiveContext);
     m_bundle = QFileInfo(archiveContext.archiveBundleURL()).fileName();
 
     // Progress posted by the tasks takes effect before the report is made.

@@ -26,6 +26,8 @@ struct WorkflowRun::Workflow {
     // The reason in the status line, not only deep in the log.
     bool reasonInStatus;
     QString successLine; // none for the archive, whose pipeline logs its closing line
+    // The archive's closing lines, once its tasks have all ended well; null for an export.
+    void (*archiveClosingLines)(const ArchiveExportContext&);
     // Notifications, for runs long enough for the editor to turn away; may be null.
     void (WorkflowRun::*notifySuccess)();
     void (WorkflowRun::*notifyFailure)(const Error&);

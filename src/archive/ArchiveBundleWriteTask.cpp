@@ -168,7 +168,6 @@ QCoro::Task<> writeBundle(const ArchiveExportContext& context) {
                                       QStringLiteral("New archive is complete; warning: ")) +
                      *failedStep);
     }
-    ClipTrimmingExportTask::logClosingLine(context);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ public:
     // offline media is the same medium as one in the standing bundle.
     static void refuseWorseArchive(const std::vector<OfflineMedium>& offline, const ArchiveExportContext& context);
     // The trim run's closing line, with the media the finished archive lacks; logged by
-    // the bundle writer once the bundle stands complete, so no success precedes a failure.
+    // the run once the bundle stands complete, so no success precedes a failure.
     static void logClosingLine(const ArchiveExportContext& context);
     // Throws when the archive bundle would be the bundle the source document lies in:
     // the run would write into the user's own bundle and replace its document.

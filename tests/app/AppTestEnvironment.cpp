@@ -115,6 +115,10 @@ void AppTestEnvironment::reset() {
     Language::setOverride(QStringLiteral("de-DE"));
 }
 
+QSettings AppTestEnvironment::userDefaults() {
+    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
+}
+
 QString AppTestEnvironment::applicationSupport() {
     return QDir(state().root->path()).filePath(QStringLiteral("support"));
 }

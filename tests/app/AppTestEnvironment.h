@@ -2,6 +2,7 @@
 
 #include "model/LogEntry.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -23,6 +24,7 @@ struct AppTestEnvironment {
     // Empties the user defaults and the application-support folder; German texts.
     static void reset();
     static QString applicationSupport(); // stands for the user's application-support folder
+    static QSettings userDefaults();     // the settings file the program reads
     static QString busAddress();         // the private session bus
     // The notification service on that bus, registered from prepare() on, so every
     // view model's permission request is answered.

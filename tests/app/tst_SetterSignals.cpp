@@ -13,10 +13,6 @@ using namespace collatix::test;
 
 namespace {
 
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
-
 struct Setter {
     const char* signal;                                 // the change signal's name
     const char* settingsKey;                            // the setting it stores, or nullptr
@@ -112,17 +108,17 @@ private slots:
         QVERIFY(spy.isValid());
         // A stand-in value shows whether the setting was written.
         if (setter.settingsKey)
-            userDefaults().setValue(setter.settingsKey, "unberührt");
+            AppTestEnvironment::userDefaults().setValue(setter.settingsKey, "unberührt");
 
         setter.write(viewModel, false);
         QCOMPARE(spy.size(), 0);
         if (setter.settingsKey)
-            QCOMPARE(userDefaults().value(setter.settingsKey).toString(), QStringLiteral("unberührt"));
+            QCOMPARE(AppTestEnvironment::userDefaults().value(setter.settingsKey).toString(), QStringLiteral("unberührt"));
 
         setter.write(viewModel, true);
         QCOMPARE(spy.size(), 1);
         if (setter.settingsKey)
-            QVERIFY(userDefaults().value(setter.settingsKey).toString() != QStringLiteral("unberührt"));
+            QVERIFY(AppTestEnvironment::userDefaults().value(setter.settingsKey).toString() != QStringLiteral("unberührt"));
 
         setter.write(viewModel, false);
         QCOMPARE(spy.size(), 1);

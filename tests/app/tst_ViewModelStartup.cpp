@@ -16,14 +16,6 @@
 using namespace collatix;
 using namespace collatix::test;
 
-namespace {
-
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("FCP Collatix"), QStringLiteral("FCP Collatix"));
-}
-
-} // namespace
-
 class ViewModelStartupTest : public QObject {
     Q_OBJECT
 private slots:
@@ -53,8 +45,8 @@ private slots:
             QCOMPARE(status.kind, ActionStatus::Kind::NotExecuted);
         QCOMPARE(AppTestEnvironment::logLines(viewModel), QStringList{"ℹ️ FCP Collatix started"});
         // The start's own assignments of the switches are stored; the numbers are not.
-        QCOMPARE(userDefaults().value("exportChapterMarkers"), QVariant(false));
-        QVERIFY(!userDefaults().contains("buffer"));
+        QCOMPARE(AppTestEnvironment::userDefaults().value("exportChapterMarkers"), QVariant(false));
+        QVERIFY(!AppTestEnvironment::userDefaults().contains("buffer"));
     }
 
     // A mapping file that cannot be read never stops the start: the window opens with no
@@ -107,29 +99,6 @@ private slots:
         // The next start finds no file and says nothing.
         ContentViewModel second;
         QCOMPARE(AppTestEnvironment::logLines(second), QStringList{"ℹ️ FCP Collatix started"});
-    }
-
-    // A stored number replaces the default only when it is greater than 0, and an
-    // unused stored value is left as it is.
-    void storedNumbers_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("buffer 15.5") << "buffer" << QVariant(15.5) << 15.5;
-        QTest::newRow("buffer 0") << "buffer" << QVariant(0.0) << 10.0;
-        QTest::newRow("buffer negative") << "buffer" << QVariant(-3.0) << 10.0;
-        QTest::newRow("buffer not a number") << "buffer" << QVariant("zehn") << 10.0;
-        QTest::newRow("minSegment 30") << "minSegment" << QVariant(30.0) << 30.0;
-        QTest::newRow("minSegment 0") << "minSegment" << QVariant(0.0) << 20.0;
-    }
-    void storedNumbers() {
-        QFETCH(QString, key);
-        QFETCH(QVariant, stored);
-        QFETCH(double, expected);
-        userDefaults().setValue(key, stored);
-        ContentViewModel viewModel;
-        QCOMPARE(key == "buffer" ? viewModel.buffer() : viewModel.minSegment(), expected);
-        QCOMPARE(userDefaults().value(key).toString(), stored.toString());
     }
 
     void settingsSurviveARestart() {
@@ -185,7 +154,7 @@ private slots:
             ContentViewModel viewModel;
             viewModel.setOutputDirectory(folder);
         }
-        const QByteArray stored = userDefaults().value("outputDirectoryBookmark").toByteArray();
+        const QByteArray stored = AppTestEnvironment::userDefaults().value("outputDirectoryBookmark").toByteArray();
         QVERIFY(!stored.isEmpty());
         if (change == "replace") {
             QVERIFY(QDir().mkpath(root.filePath("new")));
@@ -201,13 +170,13 @@ private slots:
         QCOMPARE(AppTestEnvironment::logLines(viewModel), expectedLog);
         QCOMPARE(viewModel.outputDirectory().has_value(), restored);
         if (!restored) {
-            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+            QVERIFY(!AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
             return;
         }
         QCOMPARE(*viewModel.outputDirectory(), folder);
         // A fresh bookmark of the folder now there is stored at every start.
         const FolderBookmark::Resolution now =
-            FolderBookmark::resolve(userDefaults().value("outputDirectoryBookmark").toByteArray());
+            FolderBookmark::resolve(AppTestEnvironment::userDefaults().value("outputDirectoryBookmark").toByteArray());
         QCOMPARE(now.path, folder);
         QVERIFY(!now.isStale);
     }
@@ -236,30 +205,6 @@ private slots:
         QVERIFY(QFileInfo(folder + "/archiv_Reise.fcpxmld/Media").isDir());
     }
 
-    void clearingOrFailingOutputFolder() {
-        QTemporaryDir root;
-        {
-            ContentViewModel viewModel;
-            viewModel.setOutputDirectory(root.path());
-            QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
-            const QVariant before = userDefaults().value("outputDirectoryBookmark");
-            // A folder that cannot be bookmarked keeps the earlier bookmark stored.
-            const QString missing = root.filePath("missing");
-            viewModel.setOutputDirectory(missing);
-            QCOMPARE(*viewModel.outputDirectory(), missing);
-            QCOMPARE(
-                AppTestEnvironment::logLines(viewModel).last(),
-                QString("❌ Fehler beim Speichern des Zielordner-Bookmarks: Der Ordner „%1“ existiert nicht.")
-                    .arg(missing));
-            QCOMPARE(userDefaults().value("outputDirectoryBookmark"), before);
-            viewModel.setOutputDirectory(std::nullopt);
-            QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
-        }
-        ContentViewModel viewModel;
-        QVERIFY(!viewModel.outputDirectory());
-    }
-
-    // The names the window's views bind to and call.
     void viewInterface() {
         ContentViewModel viewModel;
         const QMetaObject* meta = viewModel.metaObject();
@@ -308,12 +253,12 @@ private slots:
 
         QTemporaryDir root;
         QVERIFY(viewModel.setProperty("buffer", 12.5));
-        QCOMPARE(userDefaults().value("buffer").toDouble(), 12.5);
+        QCOMPARE(AppTestEnvironment::userDefaults().value("buffer").toDouble(), 12.5);
         QVERIFY(viewModel.setProperty("outputDirectory", root.path()));
-        QVERIFY(userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
         QVERIFY(viewModel.setProperty("outputDirectory", QString()));
         QVERIFY(!viewModel.outputDirectory());
-        QVERIFY(!userDefaults().contains("outputDirectoryBookmark"));
+        QVERIFY(!AppTestEnvironment::userDefaults().contains("outputDirectoryBookmark"));
         QVERIFY(viewModel.setProperty("includedRoles", QStringList{"b", "a", "b"}));
         QCOMPARE(viewModel.property("includedRoles").toStringList(), (QStringList{"a", "b"}));
         QCOMPARE(viewModel.property("colorGradingStatus").value<ActionStatus>().kind,

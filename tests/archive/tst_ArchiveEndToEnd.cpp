@@ -247,6 +247,7 @@ struct ArchiveRun {
     void run() {
         waitForTask(ClipTrimmingExportTask().run(context));
         waitForTask(ArchiveBundleWriteTask().run(context));
+        ClipTrimmingExportTask::logClosingLine(context);
     }
     QString bundle() const { return context.archiveBundleURL(); }
     QString mediaFile(const QString& name) const { return QDir(bundle()).filePath("Media/" + name); }
