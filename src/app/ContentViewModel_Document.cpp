@@ -2,6 +2,7 @@
 #include "app/Installer.h"
 
 #include "app/WindowServices.h"
+#include "model/Text.h"
 #include "platform/Language.h"
 
 #include <QDir>
@@ -21,14 +22,6 @@ QString lastPathComponent(const QString& path) {
 
 QString lowercasedExtension(const QString& path) {
     return ExportContext::splitExtension(lastPathComponent(path)).second.toLower();
-}
-
-// Role names in the order of their Unicode scalar values after canonical composition,
-// so capitals come before small letters.
-bool roleNameLess(const VideoRole& a, const VideoRole& b) {
-    const QList<uint> left = a.name.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = b.name.normalized(QString::NormalizationForm_C).toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
 // Where the effect chooser opens: the folder the settings sheet installs the effect
@@ -166,7 +159,8 @@ void ContentViewModel::parseVideoRoles(const QString& documentURL) {
     RoleCensus::RoleCounts counts; // titles are not counted
     RoleCensus::countVideoRoles(document->document_element(), counts);
     std::vector<VideoRole> roles = makeVideoRoles(counts);
-    std::stable_sort(roles.begin(), roles.end(), roleNameLess);
+    std::stable_sort(roles.begin(), roles.end(),
+                     [](const VideoRole& a, const VideoRole& b) { return Text::codePointLess(a.name, b.name); });
     setVideoRoles(roles);
 
     addLog(LogEntryType::info,

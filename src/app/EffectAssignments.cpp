@@ -3,25 +3,13 @@
 #include "app/Diagnostics.h"
 #include "export/EffectPresetParser.h"
 #include "model/MediaPath.h"
+#include "model/Text.h"
 #include "platform/Error.h"
 
 #include <algorithm>
 #include <set>
 
 namespace collatix {
-
-namespace {
-
-// Unicode scalar values after canonical composition: capitals before small letters,
-// and a character beyond the Basic Multilingual Plane after every one inside it
-// (UTF-16 order would put it among U+D800..U+DFFF).
-bool codePointLess(const QString& a, const QString& b) {
-    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
-
-} // namespace
 
 EffectAssignments::EffectAssignments(Logger log, std::function<bool()> locked, Roles roles, QObject* parent)
     : QObject(parent), m_log(std::move(log)), m_locked(std::move(locked)), m_roles(std::move(roles)) {
@@ -177,7 +165,7 @@ QVariantList EffectAssignments::rowsForView() const {
     for (const auto& row : m_mappings)
         rows.push_back(&row);
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto* a, const auto* b) { return codePointLess(a->first, b->first); });
+                     [](const auto* a, const auto* b) { return Text::codePointLess(a->first, b->first); });
     QVariantList list;
     list.reserve(qsizetype(rows.size()));
     for (const auto* row : rows)

@@ -1,6 +1,8 @@
 #include "model/Text.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <charconv>
 
 namespace collatix {
@@ -86,6 +88,12 @@ QString Text::seconds(double value) {
 
 QString Text::lowercased(const QString& text) {
     return text.toLower();
+}
+
+bool Text::codePointLess(const QString& a, const QString& b) {
+    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
 } // namespace collatix

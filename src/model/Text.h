@@ -19,6 +19,10 @@ struct Text {
     static QString seconds(double value);
     // Full Unicode lower-casing.
     static QString lowercased(const QString& text);
+    // Order of Unicode scalar values after canonical composition: capitals before small
+    // letters, and a character beyond the Basic Multilingual Plane after every one inside
+    // it (UTF-16 order would put it among U+D800..U+DFFF).
+    static bool codePointLess(const QString& a, const QString& b);
 };
 
 } // namespace collatix
